@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and runs Vantorin. Options are passed to the
+# program; without --rom it runs the project's own test cartridge.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build
+has_rom=0
+for a in "$@"; do [ "$a" = "--rom" ] && has_rom=1; done
+if [ $has_rom -eq 0 ]; then
+  if [ -f build/test-cartridge.gba ]; then
+    set -- --rom build/test-cartridge.gba "$@"
+  else
+    set -- --rom build/test-roms/idle.gba "$@"
+  fi
+fi
+exec build/vantorin "$@"
