@@ -35,33 +35,67 @@ constexpr uint32_t GBA_ROM_SPACE = 0x2000000;
 
 constexpr int MEM_VIEW_MAX_REGIONS = 8;
 
+constexpr int MEM_SHA1_SIZE = 20;
+
+// Host bytes of one emulated area; they belong to the core and stay at the
+// same host address for the core's lifetime.
 struct MemoryRegion {
   uint32_t base;
   uint64_t size;
   uint8_t* data;
+  // Overlaps a region added before it, so a hit here is only the first region
+  // holding the address once the earlier ones have been asked.
+  uint8_t shadowed;
 };
 
+// Game memory as host regions (searched in insertion order, first hit wins),
+// with the core answering every address no region holds.
 struct MemoryView {
   MemoryRegion regions[MEM_VIEW_MAX_REGIONS];
   uint64_t region_count;
   struct mCore* core;
   uint8_t (*fallback_read8)(struct mCore* core, uint32_t address);
-  uint8_t rom_sha1[20];
+  uint8_t rom_sha1[MEM_SHA1_SIZE];
   uint8_t rom_sha1_valid;
+  // Index of the region that answered last. Only unshadowed regions are
+  // remembered, so trying it first never changes which region wins.
+  uint32_t hot_region;
 };
 
+// Core-backed access. The I/O page is read without side effects (raw read);
+// every other address goes through the bus. A null core reads 0 and ignores
+// writes.
 uint8_t mem_core_read8(struct mCore* core, uint32_t address);
 void mem_core_write8(void* core, uint32_t address, uint8_t value);
 
+// Zeroes the view, then keeps the core and the fallback (which may be null).
 void mem_view_init(MemoryView* view, struct mCore* core, uint8_t (*fallback_read8)(struct mCore*, uint32_t));
+// Appends a region; refused (view unchanged) for a null view or data, size 0,
+// a ninth region, or an end past 2^32. Adding the ROM region (base
+// 0x08000000) computes the ROM digest: from the core's loaded ROM when the
+// view has a core, else over the mapped bytes. A digest that cannot be
+// computed leaves rom_sha1_valid at 0.
 bool mem_view_add_region(MemoryView* view, uint32_t base, void* data, uint64_t size);
+// The view of a running core: mem_view_init(view, core, mem_core_read8), then
+// the core's host blocks at EWRAM, IWRAM, palette, VRAM, OAM and ROM, in that
+// order; a block the core does not hand out is left to the fallback. Built
+// once after the ROM is loaded: state loads change the bytes, not the blocks.
+// Returns false only for a null view or core.
+bool mem_view_init_core(MemoryView* view, struct mCore* core);
+// ByteReader function over a MemoryView; a null view reads 0.
 uint8_t mem_view_read8(void* view, uint32_t address);
+// The 20-byte ROM SHA-1, or null when there is none.
 const uint8_t* mem_view_rom_digest(const MemoryView* view);
 
+// Little-endian composed reads, one read8 per byte, lowest address first;
+// no alignment needed, addresses wrap at 32 bits. A null reader reads 0.
 uint16_t mem_read16(const ByteReader* reader, uint32_t address);
 uint32_t mem_read32(const ByteReader* reader, uint32_t address);
 
+// True inside EWRAM, IWRAM or the cartridge ROM space.
 bool mem_is_gba_pointer(uint32_t address);
+// True when n bytes from address lie wholly inside the area. Holds for any n:
+// an n larger than the area is simply false.
 bool mem_ewram_fits(uint32_t address, uint32_t n);
 bool mem_iwram_fits(uint32_t address, uint32_t n);
 bool mem_rom_fits(uint32_t address, uint32_t n);

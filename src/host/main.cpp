@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "host/runner.h"
+
+int main(int argc, char** argv) { return app_main(argc, argv); }

@@ -1,0 +1,11 @@
+// Whether a unit can use an item, and if not, why. Decided from the decoded
+// item and the unit's roster entry alone; no game memory is read.
+#pragma once
+
+#include "shared.h"
+
+struct RosterUnit;
+struct ItemInfo;
+
+// RESTRICT_ITEM for a null unit or item. Pure.
+RestrictionCode roster_item_restriction(const RosterUnit* unit, const ItemInfo* info);

@@ -1,0 +1,215 @@
+// One pass per presented frame: apply what changed, poll events, emulate,
+// build the canvas, present, test the capture conditions, wait.
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+
+#include "host/capture.h"
+#include "host/inventory_pass.h"
+#include "host/map_pass.h"
+#include "host/runner.h"
+#include "host/session.h"
+#include "host/state_files.h"
+
+namespace {
+
+constexpr uint32_t OPAQUE_ALPHA = 0xff000000u;
+
+uint64_t counter_now(void*) { return SDL_GetPerformanceCounter(); }
+void counter_delay(void*, uint32_t ms) { SDL_Delay(ms); }
+constexpr PacingClock SDL_CLOCK = {nullptr, counter_now, counter_delay};
+
+const char* on_off(int value) { return value ? "on" : "off"; }
+
+MapHeader header_of_snapshot(const MapSnapshot& m) {
+  return MapHeader{m.map_w,       m.map_h,       m.camera_x,           m.camera_y,
+                   m.cursor_x,    m.cursor_y,    m.cursor_target_px_x, m.cursor_target_px_y,
+                   m.cursor_px_x, m.cursor_px_y, m.active_unit,        m.state_bits,
+                   m.input_lock,  m.map_id,      m.chapter_byte15,     m.windows_visible};
+}
+
+void forget_map_hover(GameSession* s) {
+  s->hover_known = 0;
+  s->hover_tile_known = 0;
+}
+
+void on_state_loaded(GameSession* s) {
+  s->last_state_generation = state_generation;
+  hud_reset_panels(s->hud);
+  s->hud->published.pixels = nullptr;
+  s->inv.open = 0;
+  s->journal.count = 0;
+  map_pass_reset(s);
+}
+
+// 0 when the canvas could not follow the window (the loop then ends).
+int on_resize(GameSession* s) {
+  int remembered = 0;
+  int32_t centre_x = 0, centre_y = 0;
+  if (s->snapshot_ok) {
+    remembered = 1;
+    centre_x = s->snapshot.camera_x + s->canvas_w / 2 - s->viewport.gba_x;
+    centre_y = s->snapshot.camera_y + s->canvas_h / 2 - s->viewport.gba_y;
+  }
+  if (!app_resize_canvas(s)) {
+    std::fprintf(stderr, "Unable to resize host canvas\n");
+    return 0;
+  }
+  if (s->view_state.state != XMAP_STATE_ACTIVE) {
+    xmap_view_state_reset(&s->view_state);
+    s->last_pass_active = 0;
+  }
+  s->cached_render_valid = 0;
+  if (remembered && !s->inv.open) {
+    // Keep the map pixel that was at the centre at the centre.
+    s->origin_x = centre_x - s->canvas_w / 2 - s->snapshot.camera_x + s->gba_origin_x;
+    s->origin_y = centre_y - s->canvas_h / 2 - s->snapshot.camera_y + s->gba_origin_y;
+    const MapHeader header = header_of_snapshot(s->snapshot);
+    xmap_viewport_clamp(&s->origin_x, &s->origin_y, &header, &s->viewport, s->gba_origin_x, s->gba_origin_y);
+  } else {
+    s->viewport.gba_x = s->gba_origin_x;
+    s->viewport.gba_y = s->gba_origin_y;
+  }
+  forget_map_hover(s);
+  return 1;
+}
+
+void apply_settings(GameSession* s) {
+  Settings* st = &s->settings;
+  s->held_buttons = 0;
+  s->held_hotkeys = 0;
+  mouse_path_cancel(&s->path);
+  s->panning = 0;
+  if (s->speedup_active) {
+    s->speedup_active = 0;
+    if (!display_set_vsync(&s->display, st->vsync))
+      std::fprintf(stderr, "Unable to change VSync for speed-up: %s\n", SDL_GetError());
+    if (s->audio_opened) audio_set_enabled(&s->audio, st->audio);
+    std::fprintf(stderr, "Speed Up: %s (%s)\n", "off", settings_speed_name(st->speed));
+  }
+  if (st->mouse != s->last_mouse_setting) {
+    mouse_path_cancel(&s->path);
+    s->panning = 0;
+    s->pointer_in_canvas = 0;
+    s->last_mouse_setting = st->mouse;
+    if (!st->mouse && s->system_cursor_hidden) {
+      SDL_ShowCursor(SDL_ENABLE);
+      s->system_cursor_hidden = 0;
+    }
+  }
+  if (s->audio_opened) audio_set_enabled(&s->audio, st->audio);
+  if (!display_set_vsync(&s->display, st->vsync))
+    std::fprintf(stderr, "Unable to change VSync: %s\n", SDL_GetError());
+  if (!display_set_filter(&s->display, s->inv.open ? 0 : st->filter))
+    std::fprintf(stderr, "Unable to apply shader '%s'\n", display_filter_name(st->filter));
+  s->rom_is_fe8 = snap_rom_is_fe8(&s->reader) ? 1 : 0;
+  map_pass_reset(s);
+  s->last_change_counter = st->change_counter;
+  s->deadline = SDL_GetPerformanceCounter();
+  std::fprintf(stderr,
+               "Settings applied: audio=%s VSync=%s extensions=%s mouse=%s shader=%s zoom=%.1f%% speed-up=%s\n",
+               on_off(st->audio), on_off(s->display.vsync), on_off(st->extended), on_off(st->mouse),
+               display_filter_name(st->filter), st->zoom_sensitivity * 100.0, settings_speed_name(st->speed));
+  forget_map_hover(s);
+}
+
+void read_header(GameSession* s) {
+  s->header_ok = s->rom_is_fe8 && snap_read_map_header(&s->reader, s->profile, &s->header);
+}
+
+void emulate(GameSession* s) {
+  s->journal.count = 0;
+  s->inv.undo_count = 0;
+  const int factor = s->speedup_active ? settings_speed_factor(s->settings.speed) : 1;
+  const uint32_t frames = app_frames_per_pass(s->speedup_active, factor);
+  const uint64_t burst_start = SDL_GetPerformanceCounter();
+  for (uint32_t i = 0; i < frames; ++i) {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    ++s->frame_index;
+    const uint32_t script =
+        s->options.auto_continue && !s->large_map_ready ? auto_continue_keys(s->frame_index) : 0;
+    const uint32_t path_keys =
+        mouse_path_step(&s->path, &s->header, s->settings.mouse && s->header_ok && s->last_pass_active);
+    s->core->setKeys(s->core, script | path_keys | s->held_buttons);
+    s->core->runFrame(s->core);
+    ++s->perf.frames_emulated;
+    s->perf.emulation += SDL_GetPerformanceCounter() - start;
+    // The next frame's path step must see where the cursor went.
+    read_header(s);
+    if (factor == 0 &&
+        app_pass_budget_exceeded(i + 1, SDL_GetPerformanceCounter() - burst_start, s->perf_frequency))
+      break;
+  }
+}
+
+void copy_frame(GameSession* s) {
+  constexpr size_t pixels = static_cast<size_t>(GBA_SCREEN_W) * GBA_SCREEN_H;
+  for (size_t i = 0; i < pixels; ++i) s->frame[i] = s->video_buffer[i] | OPAQUE_ALPHA;
+}
+
+void present(GameSession* s) {
+  const uint64_t start = SDL_GetPerformanceCounter();
+  const int ok = display_present(&s->display, s->canvas, &s->hud->published);
+  s->perf.present += SDL_GetPerformanceCounter() - start;
+  ++s->perf.frames_presented;
+  if (!ok) {
+    std::fprintf(stderr, "Video presentation failed: %s\n", SDL_GetError());
+    s->running = 0;
+  }
+}
+
+// One pass; returns how it ends.
+PassEnd run_pass(GameSession* s) {
+  if (state_generation != s->last_state_generation) on_state_loaded(s);
+  if (display_on_resize(&s->display) && !on_resize(s)) return PASS_END_LOOP;
+  if (s->settings.change_counter != s->last_change_counter) apply_settings(s);
+  read_header(s);
+  if (s->pending_inventory && s->rom_is_fe8 && inventory_try_auto_open(s) < 0) {
+    s->exit_code = 1;
+    return PASS_END_LOOP;
+  }
+
+  if (!s->large_map_ready) {
+    const int qualifies = large_map_pass_qualifies(s->snapshot_ok, s->last_pass_active, s->snapshot.input_lock,
+                                                   s->snapshot.map_w, s->snapshot.map_h);
+    if (large_map_readiness_step(&s->ready_streak, &s->large_map_ready, qualifies))
+      std::fprintf(stderr, "Large interactive map ready: %ux%u\n", s->snapshot.map_w, s->snapshot.map_h);
+  }
+
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (!app_handle_event(s, &event)) break;
+  }
+
+  if (!s->inv.open) emulate(s);
+  copy_frame(s);
+  if (s->audio_opened) audio_pump(&s->audio);
+
+  if (s->rom_is_fe8) {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    s->snapshot_ok = snap_read_tactical_map(&s->reader, s->profile, &s->snapshot) ? 1 : 0;
+    s->perf.snapshot += SDL_GetPerformanceCounter() - start;
+  } else {
+    s->snapshot_ok = 0;
+  }
+  map_pass_draw(s);
+
+  present(s);
+  capture_state_out_step(s);
+  capture_composed_step(s);
+
+  const int unlimited = s->speedup_active && settings_speed_factor(s->settings.speed) == 0;
+  return app_pass_end(&s->options, s->running, s->terrain_capture_done, unlimited);
+}
+
+}  // namespace
+
+void app_run_loop(GameSession* s) {
+  for (;;) {
+    const PassEnd end = run_pass(s);
+    if (end == PASS_END_LOOP) break;
+    if (end == PASS_NEXT_PACED) pacing_end_pass(&s->deadline, s->period, s->perf_frequency, &SDL_CLOCK);
+    if (!s->running) break;
+  }
+  if (s->capture_failed) s->exit_code = 1;
+}

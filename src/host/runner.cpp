@@ -1,0 +1,275 @@
+// Start-up and shutdown of the game runner. Start-up acquires in order;
+// shutdown releases in reverse exactly what was acquired.
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "host/audio.h"
+#include "host/inventory_pass.h"
+#include "host/runner.h"
+#include "host/session.h"
+#include "host/state_files.h"
+#include "shell/menu.h"
+#include "shell/settings_store.h"
+
+namespace {
+
+constexpr const char* PROGRAM_TITLE = "Vantorin";
+constexpr const char* CORE_CONFIG_PORT = "vantorin";
+// The library's fatal, error and warning levels; none of them reaches the
+// console, since the logger writes nowhere.
+constexpr int LOGGER_DEFAULT_LEVELS = mLOG_FATAL | mLOG_ERROR | mLOG_WARN;
+
+// Host regions of game memory the byte reader reads directly.
+constexpr uint32_t MEMORY_VIEW_BASES[] = {GBA_EWRAM_BASE, GBA_IWRAM_BASE, GBA_PALETTE_BASE,
+                                          GBA_VRAM_BASE,  GBA_OAM_BASE,   GBA_ROM_BASE};
+
+constexpr size_t GBA_PIXELS = static_cast<size_t>(GBA_SCREEN_W) * GBA_SCREEN_H;
+
+struct SessionDeleter {
+  void operator()(GameSession* s) const { std::free(s); }
+};
+
+const char* extensions_text(const GameSession* s) {
+  if (!s->settings.extended) return "disabled by settings";
+  if (!s->rom_is_fe8) return "disabled (unknown ROM)";
+  return s->profile && s->profile->display_name ? s->profile->display_name : "enabled";
+}
+
+int start_core(GameSession* s) {
+  const char* rom = s->options.rom;
+  std::fprintf(stderr, "Starting libmGBA core: %s\n", rom);
+  struct VFile* vf = VFileOpen(rom, MGBA_OPEN_READ);
+  if (!vf) {
+    std::fprintf(stderr, "mGBA could not initialize '%s'\n", rom);
+    return 0;
+  }
+  s->core = mCoreFindVF(vf);
+  vf->close(vf);
+  // A core whose init fails has already freed itself.
+  if (!s->core || !s->core->init(s->core)) {
+    s->core = nullptr;
+    std::fprintf(stderr, "mGBA could not initialize '%s'\n", rom);
+    return 0;
+  }
+  std::fprintf(stderr, "mGBA core initialized\n");
+  s->core_initialized = 1;
+  mCoreInitConfig(s->core, CORE_CONFIG_PORT);
+  mStandardLoggerInit(&s->logger);
+  s->logger_initialized = 1;
+  if (s->logger.d.filter) s->logger.d.filter->defaultLevels = LOGGER_DEFAULT_LEVELS;
+  s->logger.logToStdout = false;
+  s->logger.logFile = nullptr;
+  mLogSetDefaultLogger(&s->logger.d);
+
+  vf = VFileOpen(rom, MGBA_OPEN_READ);
+  if (!vf) {
+    std::fprintf(stderr, "mGBA could not load ROM '%s'\n", rom);
+    return 0;
+  }
+  if (!s->core->isROM(vf) || !s->core->loadROM(s->core, vf)) {
+    vf->close(vf);
+    std::fprintf(stderr, "mGBA could not load ROM '%s'\n", rom);
+    return 0;
+  }
+  std::fprintf(stderr, "ROM loaded\n");
+  unsigned w = 0, h = 0;
+  mgba_core_base_video_size(s->core, &w, &h);
+  if (w != static_cast<unsigned>(GBA_SCREEN_W) || h != static_cast<unsigned>(GBA_SCREEN_H)) {
+    std::fprintf(stderr, "Expected a 240x160 GBA framebuffer, got %ux%u\n", w, h);
+    return 0;
+  }
+  return 1;
+}
+
+int allocate_pictures(GameSession* s) {
+  s->video_buffer = static_cast<uint32_t*>(std::calloc(GBA_PIXELS, sizeof(uint32_t)));
+  s->frame = static_cast<uint32_t*>(std::calloc(GBA_PIXELS, sizeof(uint32_t)));
+  s->hud = static_cast<HudOverlay*>(std::calloc(1, sizeof(HudOverlay)));
+  s->tile_cache = terrain_cache_create();
+  if (!s->video_buffer || !s->frame || !s->hud || !s->tile_cache) return 0;
+  s->hud->hud_percent = s->options.hud_scale;
+  s->hud->extraction_enabled = s->options.native_ui ? 0 : 1;
+  s->core->setVideoBuffer(s->core, reinterpret_cast<color_t*>(s->video_buffer), GBA_SCREEN_W);
+  return 1;
+}
+
+void load_battery_save(GameSession* s) {
+  const char* path = s->options.save;
+  if (!path) return;
+  // Created when missing, so a new game's first save is not lost.
+  struct VFile* vf = VFileOpen(path, MGBA_OPEN_RW_CREATE);
+  if (vf && s->core->loadSave(s->core, vf)) return;
+  if (vf) vf->close(vf);
+  std::fprintf(stderr, "Warning: unable to load save '%s'\n", path);
+}
+
+void start_game_data(GameSession* s) {
+  mem_view_init(&s->view, s->core, mem_core_read8);
+  for (uint32_t base : MEMORY_VIEW_BASES) {
+    size_t size = 0;
+    void* block = mCoreGetMemoryBlock(s->core, base, &size);
+    if (block && size) mem_view_add_region(&s->view, base, block, size);
+  }
+  s->reader = ByteReader{&s->view, mem_view_read8};
+  s->profile = profile_select(&s->reader);
+  s->writer = ByteWriter{s->core, mem_core_write8};
+  if (!rom_text_ctx_init(&s->reader, s->profile, &s->text))
+    std::fprintf(stderr, "Inventory metadata unavailable for this ROM\n");
+  s->map_reader = s->reader;
+  s->rom_is_fe8 = snap_rom_is_fe8(&s->reader) ? 1 : 0;
+  std::fprintf(stderr, "FE8 extensions: %s\n", extensions_text(s));
+  s->stats = stats_core_create(s->core);
+}
+
+int start_sdl(GameSession* s) {
+  // Sound is started on its own: a machine without a sound backend still
+  // runs the game, silently.
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+    return 0;
+  }
+  s->sdl_initialized = 1;
+  SDL_InitSubSystem(SDL_INIT_AUDIO);
+  // SDL starts text input with video; nothing here takes text yet.
+  SDL_StopTextInput();
+
+  const int vsync = s->settings.vsync && !(s->options.capture && !s->options.realtime);
+  if (!display_create(&s->display, PROGRAM_TITLE, DISPLAY_BASE_W, DISPLAY_BASE_H, vsync)) {
+    std::fprintf(stderr, "Video setup failed: %s\n", SDL_GetError());
+    return 0;
+  }
+  if (!app_resize_canvas(s)) return 0;
+  s->viewport.gba_x = s->gba_origin_x;
+  s->viewport.gba_y = s->gba_origin_y;
+  s->last_mouse_setting = s->settings.mouse;
+  if (!display_set_filter(&s->display, s->settings.filter)) {
+    std::fprintf(stderr, "Unable to enable shader '%s'; using Off\n", display_filter_name(s->settings.filter));
+    s->settings.filter = 0;
+  }
+  return 1;
+}
+
+void start_timing(GameSession* s) {
+  s->perf_frequency = SDL_GetPerformanceFrequency();
+  s->start_counter = SDL_GetPerformanceCounter();
+  const int32_t cycles = s->core->frameCycles(s->core);
+  const int32_t frequency = s->core->frequency(s->core);
+  s->period = pacing_frame_period(static_cast<uint32_t>(cycles), static_cast<uint32_t>(frequency),
+                                  s->perf_frequency);
+  s->deadline = SDL_GetPerformanceCounter();
+  display_log(&s->display);
+  std::fprintf(stderr, "Frame pacing: %.3f fps, VSync=%s, shader=%s\n",
+               cycles ? static_cast<double>(frequency) / cycles : 0.0, s->display.vsync ? "enabled" : "disabled",
+               display_filter_name(s->display.filter));
+}
+
+// Start-up from the core on; 0 on any failure.
+int start_up(GameSession* s) {
+  if (!start_core(s)) return 0;
+  if (!allocate_pictures(s)) return 0;
+  load_battery_save(s);
+  s->core->reset(s->core);
+  std::fprintf(stderr, "Core reset complete (state bytes=%zu)\n", s->core->stateSize(s->core));
+  if (s->options.state && !state_load_file(s->core, s->options.state)) return 0;
+  start_game_data(s);
+  if (!start_sdl(s)) return 0;
+  shell_bind_game(&s->settings, s->core, state_save_file, state_load_announced, s->options.quick_state);
+  shell_attach_menu(s->display.window);
+  if (audio_open(&s->audio, s->core)) {
+    s->audio_opened = 1;
+    audio_set_enabled(&s->audio, s->settings.audio);
+  }
+  s->last_change_counter = s->settings.change_counter;
+  start_timing(s);
+  if (s->rom_is_fe8) {
+    snap_read_map_header(&s->reader, s->profile, &s->header);
+    s->snapshot_ok = snap_read_tactical_map(&s->reader, s->profile, &s->snapshot) ? 1 : 0;
+  }
+  s->pending_inventory = s->options.inventory;
+  if (s->pending_inventory && s->rom_is_fe8) {
+    if (inventory_try_auto_open(s) < 0) return 0;
+  }
+  return 1;
+}
+
+void print_performance(const GameSession* s) {
+  char line[512];
+  if (perf_format_totals(&s->perf, s->start_counter, SDL_GetPerformanceCounter(), s->perf_frequency, line,
+                         sizeof line))
+    std::fputs(line, stderr);
+}
+
+void shut_down(GameSession* s) {
+  stats_core_destroy(s->stats);
+  s->stats = nullptr;
+  if (s->options.perf_stats && s->start_counter) print_performance(s);
+  if (s->audio_opened) audio_close(&s->audio);
+  if (s->system_cursor_hidden) SDL_ShowCursor(SDL_ENABLE);
+  shell_unbind_game();
+  display_destroy(&s->display);
+  if (s->sdl_initialized) SDL_Quit();
+  if (s->core_initialized) {
+    // The core's deinit leaves the configuration that mCoreInitConfig made.
+    mCoreConfigDeinit(&s->core->config);
+    s->core->deinit(s->core);
+    s->core = nullptr;
+  }
+  mLogSetDefaultLogger(nullptr);
+  if (s->logger_initialized) mStandardLoggerDeinit(&s->logger);
+  std::free(s->canvas);
+  std::free(s->cached_render.pixels);
+  terrain_cache_free(s->tile_cache);
+  hud_free_overlay(s->hud);
+  std::free(s->hud);
+  std::free(s->frame);
+  std::free(s->video_buffer);
+}
+
+}  // namespace
+
+int app_resize_canvas(GameSession* s) {
+  const int w = s->display.canvas_w, h = s->display.canvas_h;
+  if (w <= 0 || h <= 0) return 0;
+  if (!s->canvas || w != s->canvas_w || h != s->canvas_h) {
+    auto* pixels = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
+    if (!pixels) return 0;
+    std::free(s->canvas);
+    s->canvas = pixels;
+    s->canvas_w = w;
+    s->canvas_h = h;
+  }
+  s->viewport.canvas_w = w;
+  s->viewport.canvas_h = h;
+  s->gba_origin_x = (w - GBA_SCREEN_W) / 2;
+  s->gba_origin_y = (h - GBA_SCREEN_H) / 2;
+  return 1;
+}
+
+int app_run_game(int argc, char** argv) {
+  // Zero-filled on the heap: the session holds whole snapshots.
+  std::unique_ptr<GameSession, SessionDeleter> session(static_cast<GameSession*>(std::calloc(1, sizeof(GameSession))));
+  if (!session) return 1;
+  GameSession* s = session.get();
+  if (!app_parse_cli(argc, argv, &s->options)) {
+    app_print_usage(stderr, argc > 0 && argv ? argv[0] : nullptr);
+    return 1;
+  }
+  settings_init_defaults(&s->settings);
+  shell_load_settings(&s->settings);
+  if (s->options.mute) s->settings.audio = 0;
+  inv_state_init(&s->inv);
+  if (!s->options.extensions) s->settings.extended = 0;
+  s->running = 1;
+
+  if (start_up(s)) {
+    app_run_loop(s);
+  } else {
+    s->exit_code = 1;
+  }
+  shut_down(s);
+  return s->exit_code;
+}

@@ -1,0 +1,153 @@
+#include "host/state_files.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "host/file_replace.h"
+#include "platform/mgba.h"
+
+#include <mgba-util/memory.h>
+
+int state_generation = 0;
+
+namespace {
+
+constexpr std::array<uint8_t, 8> PNG_SIGNATURE = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+// A longer chunk is taken for a damaged file rather than allocated.
+constexpr uint32_t STATE_CHUNK_MAX = 0x1000000;
+constexpr std::string_view STATE_CHUNK_TYPE = "gbAs";
+constexpr size_t CHUNK_HEADER_SIZE = 8;
+constexpr size_t CHUNK_CRC_SIZE = 4;
+// Every extra-data chunk the library knows: screenshot, save data, cheats,
+// RTC, metadata.
+constexpr int STATE_FLAGS_ALL = 31;
+
+uint32_t read_be32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+         static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
+}
+
+// The library's named load restores the file's save data (written back to
+// the battery file) and RTC even when the core refuses the state itself, so
+// another game's state would overwrite this game's battery save. The raw
+// state is therefore tried on its own first; only an accepted state is then
+// loaded again with its extra data.
+int load_named_checked(struct mCore* core, struct VFile* file) {
+  struct mStateExtdata extdata;
+  mStateExtdataInit(&extdata);
+  file->seek(file, 0, SEEK_SET);
+  void* raw = mCoreExtractState(core, file, &extdata);
+  mStateExtdataDeinit(&extdata);
+  if (!raw) return 0;
+  bool accepted = core->loadState(core, raw);
+  mappedMemoryFree(raw, core->stateSize(core));
+  if (!accepted) return 0;
+  file->seek(file, 0, SEEK_SET);
+  return mCoreLoadStateNamed(core, file, STATE_FLAGS_ALL) ? 1 : 0;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+
+// Reads the whole file when it starts with the PNG signature; null otherwise.
+std::unique_ptr<uint8_t, FreeDeleter> read_png_file(const char* path, size_t* size) {
+  *size = 0;
+  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path, "rb"));
+  if (!f) return nullptr;
+  std::array<uint8_t, PNG_SIGNATURE.size()> head{};
+  if (std::fread(head.data(), 1, head.size(), f.get()) != head.size() || head != PNG_SIGNATURE) return nullptr;
+  if (std::fseek(f.get(), 0, SEEK_END) != 0) return nullptr;
+  long end = std::ftell(f.get());
+  if (end < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return nullptr;
+  size_t length = static_cast<size_t>(end);
+  std::unique_ptr<uint8_t, FreeDeleter> bytes(static_cast<uint8_t*>(std::malloc(length)));
+  if (!bytes || std::fread(bytes.get(), 1, length, f.get()) != length) return nullptr;
+  *size = length;
+  return bytes;
+}
+
+int load_png_fallback(struct mCore* core, const char* path) {
+  size_t file_size = 0;
+  auto file = read_png_file(path, &file_size);
+  if (!file) return 0;
+  size_t state_size = core->stateSize(core);
+  if (state_size == 0) return 0;
+  std::unique_ptr<uint8_t, FreeDeleter> state(static_cast<uint8_t*>(std::malloc(state_size)));
+  if (!state) return 0;
+  if (!state_png_extract({file.get(), file_size}, {state.get(), state_size})) return 0;
+  return core->loadState(core, state.get()) ? 1 : 0;
+}
+
+}  // namespace
+
+int state_png_extract(std::span<const uint8_t> file, std::span<uint8_t> state) {
+  std::fill(state.begin(), state.end(), 0);
+  if (state.empty() || file.size() < PNG_SIGNATURE.size() ||
+      !std::equal(PNG_SIGNATURE.begin(), PNG_SIGNATURE.end(), file.begin()))
+    return 0;
+  size_t pos = PNG_SIGNATURE.size();
+  uint32_t length = 0;
+  for (;;) {
+    if (pos > file.size() || file.size() - pos < CHUNK_HEADER_SIZE) return 0;
+    length = read_be32(&file[pos]);
+    std::string_view type(reinterpret_cast<const char*>(&file[pos + 4]), 4);
+    pos += CHUNK_HEADER_SIZE;
+    if (length > STATE_CHUNK_MAX) return 0;
+    if (type == STATE_CHUNK_TYPE) break;
+    // The CRC is never checked: the raw state carries its own checks.
+    pos += static_cast<size_t>(length) + CHUNK_CRC_SIZE;
+  }
+  if (pos > file.size() || file.size() - pos < length) return 0;
+  uLongf inflated = state.size();
+  int rc = uncompress(state.data(), &inflated, &file[pos], length);
+  if (rc != Z_OK || inflated != state.size()) {
+    std::fill(state.begin(), state.end(), 0);
+    return 0;
+  }
+  return 1;
+}
+
+int state_save_file(struct mCore* core, const char* path) {
+  int result = (core && path) ? state_write_named(core, path) : 0;
+  std::fprintf(stderr, "%s state: %s\n", result ? "Saved" : "Unable to save", path ? path : "");
+  return result;
+}
+
+int state_load_file(struct mCore* core, const char* path) {
+  if (!core || !path) return 0;
+  struct VFile* file = VFileOpen(path, MGBA_OPEN_READ);
+  if (!file) {
+    std::fprintf(stderr, "Unable to open state '%s': %s\n", path, std::strerror(errno));
+    return 0;
+  }
+  int result = load_named_checked(core, file);
+  file->close(file);
+  if (result) return 1;
+  result = load_png_fallback(core, path);
+  if (result)
+    std::fprintf(stderr, "Loaded compatible gbAs core payload from '%s'\n", path);
+  else
+    std::fprintf(stderr, "Unable to load mGBA state '%s'\n", path);
+  return result;
+}
+
+int state_load_announced(struct mCore* core, const char* path) {
+  int result = state_load_file(core, path);
+  if (result) {
+    ++state_generation;
+    std::fprintf(stderr, "Loaded state: %s\n", path);
+  }
+  return result;
+}
