@@ -81,7 +81,8 @@ bool rom_blob_load(const ByteReader* reader, uint32_t address, uint8_t* buf, siz
   if (length < RAW_LENGTH_MIN) return false;
   size_t payload = length - BLOB_HEADER_BYTES;
   if (payload > capacity || !mem_rom_fits(address + BLOB_HEADER_BYTES, uint32_t(payload))) return false;
-  for (size_t i = 0; i < payload; ++i) buf[i] = reader->read8(reader->context, address + BLOB_HEADER_BYTES + uint32_t(i));
+  uint32_t first = address + BLOB_HEADER_BYTES;
+  for (size_t i = 0; i < payload; ++i) buf[i] = reader->read8(reader->context, first + uint32_t(i));
   *out_length = payload;
   return true;
 }

@@ -128,7 +128,8 @@ void read_convoy(const ByteReader* reader, const RomTextContext* ctx, RosterSnap
     }
   }
   roster->supply_list_len = roster->supply_used;
-  if (roster->supply_first_empty < capacity) roster->supply_list[roster->supply_list_len++] = roster->supply_first_empty;
+  if (roster->supply_first_empty < capacity)
+    roster->supply_list[roster->supply_list_len++] = roster->supply_first_empty;
 }
 
 }  // namespace

@@ -31,8 +31,6 @@ struct CartridgeCore {
   const GameProfile* profile = nullptr;
 };
 
-// Frames the cartridge needs after reset to put its map up.
-constexpr int CARTRIDGE_BOOT_FRAMES = 4;
 
 inline int cartridge_open(CartridgeCore* c, const std::string& path) {
   static struct mLogger silent = {cartridge_silent_log, nullptr};
@@ -87,6 +85,15 @@ inline uint8_t cart8(const CartridgeCore& c, uint32_t a) { return c.reader.read8
 inline uint16_t cart16(const CartridgeCore& c, uint32_t a) { return mem_read16(&c.reader, a); }
 inline uint32_t cart32(const CartridgeCore& c, uint32_t a) { return mem_read32(&c.reader, a); }
 
+// Runs the cartridge until its map is up (it says so in its status record).
+inline int cartridge_boot(CartridgeCore* c) {
+  for (int frame = 0; frame < 60; ++frame) {
+    cartridge_run(c, 1);
+    if (cart32(*c, CART_STATUS_ADDR) == CART_STATUS_MAGIC) return 1;
+  }
+  return 0;
+}
+
 inline MapHeader cartridge_header(const CartridgeCore& c) {
   MapHeader h{};
   EXPECT_TRUE(snap_read_map_header(&c.reader, c.profile, &h));
@@ -98,7 +105,7 @@ class CartridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(cartridge_open(&cart, cartridge_path(false))) << "build the test-cartridge target first";
-    cartridge_run(&cart, CARTRIDGE_BOOT_FRAMES);
+    ASSERT_TRUE(cartridge_boot(&cart));
   }
   void TearDown() override { cartridge_close(&cart); }
 

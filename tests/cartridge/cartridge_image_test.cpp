@@ -73,7 +73,7 @@ TEST(CartridgeImage, EachVariantIsRecognisedAsItsBuild) {
     SCOPED_TRACE(v.name);
     CartridgeCore c;
     ASSERT_TRUE(cartridge_open(&c, cartridge_path(v.thornwake)));
-    cartridge_run(&c, CARTRIDGE_BOOT_FRAMES);
+    ASSERT_TRUE(cartridge_boot(&c));
     EXPECT_TRUE(profile_rom_is_fe8(&c.reader));
     EXPECT_EQ(c.profile, &GAME_PROFILES[v.profile_row]);
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,9 @@ std::vector<BlobCase> blob_cases() {
        }()},
   };
 }
+
+// Test names show the case's name rather than its bytes.
+void PrintTo(const BlobCase& c, std::ostream* os) { *os << c.name; }
 
 class Blobs : public testing::TestWithParam<BlobCase> {};
 

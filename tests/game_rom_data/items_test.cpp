@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,9 @@ struct LockCase {
   uint32_t expected_kind = LOCK_KIND_NONE;
   std::vector<int> expected_bits = {};
 };
+
+// Test names show the case's name rather than its bytes.
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
 
 class LockLists : public testing::TestWithParam<LockCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,9 @@ struct LoadCase {
   bool ok;
   int expect;  // 1: the sheet's marks, 2: the mini's, 0: blank
 };
+
+// Test names show the case's name rather than its bytes.
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 
 class PortraitLoadCases : public testing::TestWithParam<LoadCase> {};
 

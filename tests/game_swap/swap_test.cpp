@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,9 @@ struct SwapCase {
 uint32_t slot_address(SlotRef ref) {
   return ref.kind == SLOT_KIND_UNIT ? ref.owner + 30 + 2 * uint32_t(ref.slot) : ref.owner + 2 * uint32_t(ref.slot);
 }
+
+// Test names show the case's name rather than its bytes.
+void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
 
 class Swap : public testing::TestWithParam<SwapCase> {};
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ struct DecodeCase {
   std::string expected;
   std::vector<std::string> pairs = {};  // two-character Huffman leaves
 };
+
+// Test names show the case's name rather than its bytes.
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 
 class MessageDecode : public testing::TestWithParam<DecodeCase> {};
 
@@ -296,8 +300,8 @@ TEST(TextContext, ResolvesAndValidatesTheRomTables) {
        [](Fe8Fixture* f) { fake_mem_put32(&f->mem, f->profile->portrait_table_var, 0x09FFFFE4); }, true},
       {"portrait table 20 bytes before the end",
        [](Fe8Fixture* f) { fake_mem_put32(&f->mem, f->profile->portrait_table_var, 0x09FFFFEC); }, false},
-      {"message table in EWRAM", [](Fe8Fixture* f) { fake_mem_put32(&f->mem, f->profile->message_table_var, 0x02000000); },
-       false},
+      {"message table in EWRAM",
+       [](Fe8Fixture* f) { fake_mem_put32(&f->mem, f->profile->message_table_var, 0x02000000); }, false},
       {"root variable outside the ROM",
        [](Fe8Fixture* f) { fake_mem_put32(&f->mem, f->profile->text_root_var, 0x02000000); }, false},
       {"root node outside the ROM",

@@ -143,26 +143,32 @@ struct FailureCase {
 
 class ProgramFailure : public testing::TestWithParam<FailureCase> {};
 
+// Files made for a case, named in its arguments and message by a token.
+constexpr const char* TEXT_FILE = "@text-file";
+constexpr const char* SHORT_FILE = "@short-file";
+
+std::string replace_tokens(std::string s, const std::string& text_path, const std::string& short_path) {
+  for (auto [token, path] : {std::pair<std::string, std::string>{TEXT_FILE, text_path}, {SHORT_FILE, short_path}}) {
+    for (size_t at; (at = s.find(token)) != std::string::npos;) s.replace(at, token.size(), path);
+  }
+  return s;
+}
+
 TEST_P(ProgramFailure, PrintsItsMessageAndExitsWithOne) {
   const FailureCase& c = GetParam();
-  ProgramRun r = run(c.args);
+  const std::string text_path = scratch("text.gba"), short_path = scratch("short.gba");
+  std::ofstream(text_path) << "This is a text file, not a cartridge.\n";
+  // Shorter than the cartridge header the core needs to recognise a ROM.
+  std::ofstream(short_path, std::ios::binary) << read_file(rom("idle.gba")).substr(0, 0xB0);
+  std::vector<std::string> args;
+  for (const std::string& a : c.args) args.push_back(replace_tokens(a, text_path, short_path));
+  ProgramRun r = run(args);
+  std::remove(text_path.c_str());
+  std::remove(short_path.c_str());
   EXPECT_EQ(r.exit_code, 1) << r.err;
-  EXPECT_TRUE(has_line_starting(r, c.first_line)) << r.err;
+  EXPECT_TRUE(has_line_starting(r, replace_tokens(c.first_line, text_path, short_path))) << r.err;
   // Start-up failures end before any window exists.
   EXPECT_FALSE(has_line_starting(r, "Display:")) << r.err;
-}
-
-std::string not_a_rom() {
-  const std::string path = scratch("text.gba");
-  std::ofstream(path) << "This is a text file, not a cartridge.\n";
-  return path;
-}
-
-std::string shorter_than_header() {
-  const std::string path = scratch("short.gba");
-  const std::string bytes = read_file(rom("idle.gba"));
-  std::ofstream(path, std::ios::binary) << bytes.substr(0, 0xB0);
-  return path;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,10 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"bad_number", {"--rom", "x.gba", "--hud-scale", "79"}, "Usage: "},
         FailureCase{"rom_path_missing", {"--rom", "/nonexistent-folder/game.gba"},
                     "mGBA could not initialize '/nonexistent-folder/game.gba'"},
-        FailureCase{"not_a_rom", {"--rom", not_a_rom()}, "mGBA could not initialize '" + not_a_rom() + "'"},
-        FailureCase{"shorter_than_header",
-                    {"--rom", shorter_than_header()},
-                    "mGBA could not initialize '" + shorter_than_header() + "'"},
+        FailureCase{"not_a_rom", {"--rom", TEXT_FILE}, std::string("mGBA could not initialize '") + TEXT_FILE + "'"},
+        FailureCase{"shorter_than_header", {"--rom", SHORT_FILE},
+                    std::string("mGBA could not initialize '") + SHORT_FILE + "'"},
         FailureCase{"state_file_missing",
                     {"--rom", rom("idle.gba"), "--state", "/nonexistent-folder/s.ss"},
                     "Unable to open state '/nonexistent-folder/s.ss'"}),

@@ -59,6 +59,7 @@ typedef struct Game {
   u8 units_dirty;      /* a unit moved: occupancy and sprites change */
   s16 drawn_camera_x, drawn_camera_y; /* camera the BG2/BG3 back buffers show */
   u8 terrain_stale;    /* BG3 must be drawn again whatever the camera */
+  u8 squares_shown;    /* BG2 holds range squares */
   u8* move_unit;       /* a move decided this frame, applied at commit */
   u8 move_x, move_y;
   u32 convoy_addr;

@@ -127,66 +127,84 @@ void map_update_camera(void) {
   g.next.camera_y = (s16)approach(g.next.camera_y, gy, step);
 }
 
-/* Calls `cell` for every map cell the next picture shows. Sixteen cells
- * across and eleven down fit the 32x32 screen block, which wraps: cell
- * (x, y) always lands on the same four entries. */
-typedef void (*CellFn)(int x, int y, u16* entries);
+/* The map cells the next picture shows: sixteen across and eleven down at
+ * most, which fit the 32x32 screen block; it wraps, so cell (x, y) always
+ * lands on the same four entries. */
+typedef struct CellSpan {
+  int x0, x1, y0, y1;
+} CellSpan;
 
-static void for_visible_cells(int bg, CellFn cell) {
-  int x0 = g.next.camera_x / CELL, y0 = g.next.camera_y / CELL;
-  int x1 = clamp((g.next.camera_x + SCREEN_W - 1) / CELL, 0, g.map_w - 1);
-  int y1 = clamp((g.next.camera_y + SCREEN_H - 1) / CELL, 0, g.map_h - 1);
-  u16* screen = bg_back[bg];
-  for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) {
-      u16 e[4];
-      cell(x, y, e);
-      int sx = (x & 15) * 2, sy = (y & 15) * 2;
-      screen[sy * 32 + sx] = e[0];
-      screen[sy * 32 + sx + 1] = e[1];
-      screen[(sy + 1) * 32 + sx] = e[2];
-      screen[(sy + 1) * 32 + sx + 1] = e[3];
-    }
-  }
-  g.bg_dirty |= (u8)(1u << bg);
+static CellSpan visible_cells(void) {
+  CellSpan s;
+  s.x0 = g.next.camera_x / CELL;
+  s.y0 = g.next.camera_y / CELL;
+  s.x1 = clamp((g.next.camera_x + SCREEN_W - 1) / CELL, 0, g.map_w - 1);
+  s.y1 = clamp((g.next.camera_y + SCREEN_H - 1) / CELL, 0, g.map_h - 1);
+  return s;
 }
+
+static u16* cell_entries(u16* screen, int x, int y) { return screen + (y & 15) * 64 + (x & 15) * 2; }
 
 /* A cell shows its metatile's four entries as the tileset has them, except
  * that the palette slot becomes a hardware palette: one rotation for the
- * open map, another for cells under fog. */
-static void terrain_cell(int x, int y, u16* e) {
-  const u16* row = (const u16*)read32((const void*)(CART_METATILE_ROW_TABLE_ADDR + 4u * (u32)y));
+ * open map, another for cells under fog. Adding the rotation to the top
+ * nibble wraps it modulo 16. */
+static void draw_terrain_cells(CellSpan s) {
   const u16* tileset = (const u16*)CART_TILESET_ADDR;
-  u16 m = row[x];
-  int rotation = map_layer_row(CART_LAYER_SLOT_FOG, y)[x] ? CART_ROTATION_FOG : CART_ROTATION_NORMAL;
-  for (int q = 0; q < 4; ++q) {
-    u16 entry = tileset[m + q];
-    u16 palette = (u16)(((entry >> 12) + rotation) & 15);
-    e[q] = (u16)((entry & 0x0FFF) | (palette << 12));
-  }
-}
-
-static void square_cell(int x, int y, u16* e) {
-  int i = y * g.map_w + x;
-  u16 base = 0, palette = 0;
-  if (g.next.state_bits & CART_STATE_RANGE_OVERLAY) {
-    if (movement_next[i] < 0x80) {
-      base = CART_TILE_MOVE_SQUARE;
-      palette = CART_PAL_MOVE;
-    } else if (range_next[i]) {
-      base = CART_TILE_RANGE_SQUARE;
-      palette = CART_PAL_RANGE;
+  const u32* rows = (const u32*)CART_METATILE_ROW_TABLE_ADDR;
+  for (int y = s.y0; y <= s.y1; ++y) {
+    const u16* row = (const u16*)rows[y];
+    const u8* fog = map_layer_row(CART_LAYER_SLOT_FOG, y);
+    for (int x = s.x0; x <= s.x1; ++x) {
+      const u16* e = tileset + row[x];
+      u16 rotation = (u16)((fog[x] ? CART_ROTATION_FOG : CART_ROTATION_NORMAL) << 12);
+      u16* out = cell_entries(bg_back[3], x, y);
+      out[0] = (u16)(e[0] + rotation);
+      out[1] = (u16)(e[1] + rotation);
+      out[32] = (u16)(e[2] + rotation);
+      out[33] = (u16)(e[3] + rotation);
     }
   }
-  for (int q = 0; q < 4; ++q) e[q] = base ? (u16)((base + q) | (palette << 12)) : 0;
+  g.bg_dirty |= 8;
 }
 
-void map_draw_squares(void) { for_visible_cells(2, square_cell); }
+static void draw_square_cells(CellSpan s) {
+  for (int y = s.y0; y <= s.y1; ++y) {
+    for (int x = s.x0; x <= s.x1; ++x) {
+      int i = y * g.map_w + x;
+      u16 first = 0;
+      if (movement_next[i] < 0x80)
+        first = (u16)(CART_TILE_MOVE_SQUARE | (CART_PAL_MOVE << 12));
+      else if (range_next[i])
+        first = (u16)(CART_TILE_RANGE_SQUARE | (CART_PAL_RANGE << 12));
+      u16* out = cell_entries(bg_back[2], x, y);
+      out[0] = first;
+      out[1] = first ? (u16)(first + 1) : 0;
+      out[32] = first ? (u16)(first + 2) : 0;
+      out[33] = first ? (u16)(first + 3) : 0;
+    }
+  }
+  g.bg_dirty |= 4;
+}
+
+void map_draw_squares(void) {
+  g.squares_shown = (g.next.state_bits & CART_STATE_RANGE_OVERLAY) != 0;
+  if (g.squares_shown) {
+    draw_square_cells(visible_cells());
+  } else {
+    /* All of it: squares left in the screen block's unseen part would come
+     * back into view when the camera moves. */
+    dma_fill32(0, bg_back[2], sizeof bg_back[2]);
+    g.bg_dirty |= 4;
+  }
+}
 
 void map_draw_terrain(void) {
   if (!g.terrain_stale && g.drawn_camera_x == g.next.camera_x && g.drawn_camera_y == g.next.camera_y) return;
-  for_visible_cells(3, terrain_cell);
-  for_visible_cells(2, square_cell);
+  CellSpan s = visible_cells();
+  draw_terrain_cells(s);
+  /* An empty BG2 stays empty wherever the camera goes. */
+  if (g.squares_shown) draw_square_cells(s);
   g.drawn_camera_x = g.next.camera_x;
   g.drawn_camera_y = g.next.camera_y;
   g.terrain_stale = 0;
