@@ -15,6 +15,8 @@ struct MapSnapshot;
 constexpr int HUD_PANEL_MAX = 4;
 constexpr int32_t HUD_PERCENT_MIN = 80;
 constexpr int32_t HUD_PERCENT_MAX = 200;
+constexpr int32_t HUD_PERCENT_RESET = 150;
+constexpr int32_t HUD_PERCENT_STEP = 10;
 // The capture's colour outside the letterboxed canvas.
 constexpr uint32_t HUD_BACKDROP_CAPTURE = 0xff0c0a08;
 
@@ -43,6 +45,11 @@ struct HudOverlay {
   uint8_t pointer_only;
   int32_t last_output_w, last_output_h;
   HudRect pointer_rect;
+  // Working layers of the extraction: the sprites that belong to a panel and
+  // all other sprites. Too large for the stack, and kept here so a pass
+  // allocates nothing.
+  uint32_t obj_layer[GBA_SCREEN_W * GBA_SCREEN_H];
+  uint32_t panel_obj_layer[GBA_SCREEN_W * GBA_SCREEN_H];
 };
 
 // Builds this pass's overlay and returns the 240×160 picture to place on the
@@ -50,9 +57,32 @@ struct HudOverlay {
 const uint32_t* hud_build_overlay(HudOverlay* hud, const Display* display, const ByteReader* reader,
                                   const MapSnapshot* snapshot, const uint32_t* frame, int enabled, int x, int y);
 void hud_reset_panels(HudOverlay* hud);
+// Makes overlay_pixels hold at least w x h pixels (grown only; a growth
+// clears pointer_only, since the new buffer holds nothing). False when the
+// size is not positive, too large, or the allocation fails.
+bool hud_reserve_overlay(HudOverlay* hud, int w, int h);
 void hud_free_overlay(HudOverlay* hud);
 
-// The canvas's letterboxed rectangle in the output.
+// Sets every panel's output rectangle for a W x H output; (anchor_x, anchor_y)
+// is the game's cursor in output pixels, percent the HUD size.
+void hud_layout_panels(HudOverlay* hud, int output_w, int output_h, double anchor_x, double anchor_y,
+                       int percent);
+// Clears the w x h destination to 0 and scales every panel into it.
+void hud_blit_panels(const HudOverlay* hud, uint32_t* destination, int stride, int w, int h);
+// (x, y) in output pixels lies in some panel's output rectangle.
+bool hud_point_in_panel(const HudOverlay* hud, int x, int y);
+// A canvas point that lands on a HUD panel on screen.
+bool hud_hit_canvas_point(const HudOverlay* hud, const Display* display, int canvas_x, int canvas_y);
+
+// HUD size keys ('+', '=', '-', '0' and their keypad twins) while panels are
+// on screen. keycode and modifiers are SDL's; bound is nonzero when the key's
+// scancode is bound to a GBA button or a hotkey (those keep their binding).
+// True when the key was consumed.
+bool hud_handle_size_key(HudOverlay* hud, int key_down, int32_t keycode, uint16_t modifiers, int bound);
+
+// Where a canvas point lands in the output, and the canvas's letterboxed
+// rectangle in the output.
+void hud_letterbox_point(const Display* display, int canvas_x, int canvas_y, int* out_x, int* out_y);
 HudRect hud_letterbox_rect(const Display* display);
 // Source over destination by the source's alpha; the result is opaque.
 uint32_t hud_blend_over(uint32_t source, uint32_t destination);

@@ -3,6 +3,7 @@
 // picture, palettes, registers and OAM within what the view can reproduce.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "cart_gen.h"
@@ -185,26 +186,47 @@ TEST_F(CartridgeTest, PalettesCanBeLearnedAndTerrainAvoidsColourZero) {
     for (uint32_t p = 0; p < 16; ++p) colours.insert(cart16(cart, GBA_PALETTE_BASE + 32 * p + 2 * i) & 0x7FFF);
     EXPECT_EQ(colours.size(), 16u) << "colour index " << i;
   }
-  // Every slot of both sets is on the first screen, so both rotations are
-  // learned from it.
+  // The first picture teaches every slot of the open map and at least two
+  // of the fog set: sampled on a 2-pixel grid, each such slot has at least
+  // 24 samples with a nonzero colour index, and the palette of its set's
+  // rotation reproduces them far better than any other palette.
   auto s = snapshot();
-  std::set<int> slots[2];
-  for (int y = 0; y < 10; ++y) {
-    uint32_t row = cart32(cart, s->metatile_rows + 4u * uint32_t(y));
-    for (int x = 0; x < 15; ++x) {
-      uint16_t m = cart16(cart, row + 2u * uint32_t(x));
-      int set = s->layers[MAP_LAYER_FOG][y * s->map_w + x] ? 1 : 0;
-      for (uint32_t q = 0; q < 4; ++q) {
-        uint16_t e = cart16(cart, CART_TILESET_ADDR + 2u * m + 2 * q);
-        slots[set].insert(e >> 12);
-        for (int py = 0; py < 8; ++py)
-          for (int px = 0; px < 8; ++px)
-            ASSERT_GE(bg_colour(cart, 3, e, px, py), 0) << "metatile " << m << " quarter " << q;
+  int samples[2][16] = {}, votes[2][16][16] = {};
+  for (int fy = 0; fy < 160; fy += 2) {
+    for (int fx = 0; fx < 240; fx += 2) {
+      int mx = s->camera_x + fx, my = s->camera_y + fy;
+      uint32_t row = cart32(cart, s->metatile_rows + 4u * uint32_t(my / 16));
+      uint16_t m = cart16(cart, row + 2u * uint32_t(mx / 16));
+      uint16_t e = cart16(cart, CART_TILESET_ADDR + 2u * (m + uint32_t((mx % 16) / 8 + 2 * ((my % 16) / 8))));
+      int set = s->layers[MAP_LAYER_FOG][(my / 16) * s->map_w + mx / 16] ? 1 : 0;
+      int px = (e & 0x400) ? 7 - mx % 8 : mx % 8, py = (e & 0x800) ? 7 - my % 8 : my % 8;
+      uint8_t b = cart8(cart, GBA_VRAM_BASE + 0x8000 + 32u * (e & 0x3FF) + 4u * uint32_t(py) + uint32_t(px / 2));
+      int index = px % 2 ? b >> 4 : b & 15;
+      ASSERT_NE(index, 0) << "terrain uses colour index 0 at " << mx << "," << my;
+      int slot = e >> 12;
+      ++samples[set][slot];
+      for (uint32_t p = 0; p < 16; ++p) {
+        uint16_t colour = cart16(cart, GBA_PALETTE_BASE + 32 * p + 2 * uint32_t(index));
+        if ((bgr555_to_abgr(colour) & 0xFFFFFF) == (cart.video[size_t(fy * 240 + fx)] & 0xFFFFFF)) ++votes[set][slot][p];
       }
     }
   }
-  EXPECT_EQ(slots[0].size(), size_t(CART_TERRAIN_SLOTS));
-  EXPECT_GE(slots[1].size(), 2u);
+  int learnable[2] = {0, 0};
+  const int rotation[2] = {CART_ROTATION_NORMAL, CART_ROTATION_FOG};
+  for (int set = 0; set < 2; ++set) {
+    for (int slot = 0; slot < 16; ++slot) {
+      int n = samples[set][slot];
+      if (n < 24) continue;
+      int right = (slot + rotation[set]) & 15, runner_up = 0;
+      for (int p = 0; p < 16; ++p)
+        if (p != right) runner_up = std::max(runner_up, votes[set][slot][p]);
+      bool clear = votes[set][slot][right] * 100 >= n * 35 && (votes[set][slot][right] - runner_up) * 100 >= n * 10;
+      EXPECT_TRUE(clear) << "set " << set << " slot " << slot;
+      learnable[set] += clear;
+    }
+  }
+  EXPECT_EQ(learnable[0], CART_TERRAIN_SLOTS);
+  EXPECT_GE(learnable[1], 2);
 }
 
 TEST_F(CartridgeTest, VideoSetupIsWhatTheViewReproduces) {

@@ -8,18 +8,19 @@
 #define SCREEN_ROWS 20
 #define CELL 16
 #define SCREEN_W 240
-/* Frame pieces, in tile order from CART_TILE_WINDOW_FIRST. */
-#define PIECE_TOP_LEFT 0
-#define PIECE_LEFT 3
-#define PIECE_BOTTOM_LEFT 6
-#define PIECE_MIDDLE 1
+/* Frame pieces from CART_TILE_WINDOW_FIRST: three rows (top, middle,
+ * bottom) of three (left, middle, right). */
+#define PIECE_TOP 0
+#define PIECE_MIDDLE_ROW 3
+#define PIECE_BOTTOM 6
+#define PIECE_MIDDLE_COLUMN 1
 #define PIECE_RIGHT 2
 
 static void draw_window(int col, int row, int w, int h) {
   for (int r = 0; r < h; ++r) {
-    int band = r == 0 ? PIECE_TOP_LEFT : (r == h - 1 ? PIECE_BOTTOM_LEFT : PIECE_LEFT);
+    int band = r == 0 ? PIECE_TOP : (r == h - 1 ? PIECE_BOTTOM : PIECE_MIDDLE_ROW);
     for (int c = 0; c < w; ++c) {
-      int piece = band + (c == 0 ? 0 : (c == w - 1 ? PIECE_RIGHT : PIECE_MIDDLE));
+      int piece = band + (c == 0 ? 0 : (c == w - 1 ? PIECE_RIGHT : PIECE_MIDDLE_COLUMN));
       bg_back[1][(row + r) * 32 + col + c] = (u16)((CART_TILE_WINDOW_FIRST + piece) | (CART_PAL_WINDOW << 12));
     }
   }
