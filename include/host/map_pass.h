@@ -7,6 +7,11 @@
 
 struct GameSession;
 
+// A frame matching this percent of the rendered map is taken for the map.
+constexpr uint32_t XMAP_MATCH_MAP_LIKE = 15;
+// How far the frame is searched for after the camera moved (canvas pixels).
+constexpr int XMAP_FOLLOW_RADIUS = 8;
+
 // Runs after the snapshot of the pass.
 void map_pass_draw(GameSession* session);
 // Forgets the map: identity, learning, tile cache, view state, cached

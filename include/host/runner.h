@@ -2,6 +2,8 @@
 // quits, a capture run finishes, or something fails.
 #pragma once
 
+#include "host/pacing.h"
+
 struct GameSession;
 
 // The process's main: hands the arguments and the runner to the launcher.
@@ -11,8 +13,18 @@ int app_main(int argc, char** argv);
 // requested capture that could not be written. argv must outlive the call.
 int app_run_game(int argc, char** argv);
 
-// The main loop (after start-up) and its event step.
+// The run in its phases, as app_run_game strings them together; apart so
+// that a test can drive single passes of a headless run. The session must
+// be zero-filled. app_start_session returns 0 on any failure (exit code 1),
+// after which app_stop_session must still run; app_stop_session releases
+// what was acquired and returns the exit code.
+int app_start_session(GameSession* session, int argc, char** argv);
+int app_stop_session(GameSession* session);
+
+// The main loop (after start-up), one pass of it without the pacing wait,
+// and its event step.
 void app_run_loop(GameSession* session);
+PassEnd app_run_pass(GameSession* session);
 // Handles one SDL event; 0 stops the event polling of this pass.
 int app_handle_event(GameSession* session, const union SDL_Event* event);
 

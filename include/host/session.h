@@ -113,6 +113,7 @@ struct GameSession {
 
   // Input and pointer.
   uint32_t held_buttons;
+  uint32_t tapped_buttons;  // pressed since the last emulated frames, even if let go
   uint32_t held_hotkeys;
   int32_t speedup_active;
   int32_t pointer_in_canvas;

@@ -84,6 +84,10 @@ bool hud_handle_size_key(HudOverlay* hud, int key_down, int32_t keycode, uint16_
 // rectangle in the output.
 void hud_letterbox_point(const Display* display, int canvas_x, int canvas_y, int* out_x, int* out_y);
 HudRect hud_letterbox_rect(const Display* display);
+// Draws the software pointer with its tip at canvas point (x, y) into the
+// overlay: over the panels when they are published, otherwise into an image
+// of the pointer alone, from which last pass's arrow is erased first.
+void hud_draw_pointer(HudOverlay* hud, const Display* display, int x, int y);
 // Source over destination by the source's alpha; the result is opaque.
 uint32_t hud_blend_over(uint32_t source, uint32_t destination);
 // A new output-sized picture (the letterboxed canvas with the overlay on

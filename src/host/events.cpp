@@ -1,14 +1,221 @@
-// The event step of the pass. Keyboard bindings, hotkeys, the wheel zoom and
-// the map mouse come with the input work; what is here keeps the window
-// usable: closing it ends the run. Resizes need no event: every pass asks
+// The event step of the pass: every pending SDL event, in the order the
+// handlers must see it — pointer bookkeeping, the open inventory manager,
+// the HUD size keys, the keys of the extended renderer and the inventory
+// manager, the HUD panels, quit, the wheel zoom, the map mouse and last the
+// keyboard's GBA buttons and hotkeys. Resizes need no event: every pass asks
 // the display.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "host/events.h"
+#include "host/inventory_pass.h"
+#include "host/keyboard.h"
+#include "host/map_mouse.h"
+#include "host/pointer.h"
 #include "host/runner.h"
 #include "host/session.h"
+#include "host/state_files.h"
+#include "shell/settings_store.h"
+
+namespace {
+
+constexpr double WHEEL_STEPS_MAX = 1.0;
+
+const char* on_off(int value) { return value ? "on" : "off"; }
+
+void forget_map_hover(GameSession* s) {
+  s->hover_known = 0;
+  s->hover_tile_known = 0;
+}
+
+void toggle_extended_renderer(GameSession* s) {
+  // The counter the toggle bumps makes the next pass apply the settings.
+  shell_toggle_extended(&s->settings);
+  xmap_view_state_reset(&s->view_state);
+  s->cached_render_valid = 0;
+  s->last_pass_active = 0;
+  mouse_path_cancel(&s->path);
+  s->panning = 0;
+  forget_map_hover(s);
+  std::fprintf(stderr, "Extended renderer: %s\n", on_off(s->settings.extended));
+}
+
+void set_speedup(GameSession* s, int32_t active) {
+  s->speedup_active = active;
+  if (!display_set_vsync(&s->display, s->settings.vsync && !active))
+    std::fprintf(stderr, "Unable to change VSync for speed-up: %s\n", SDL_GetError());
+  // Switching sound back on drops what the core made meanwhile, so it
+  // resumes in step with the picture.
+  if (s->audio_opened) audio_set_enabled(&s->audio, s->settings.audio && !active);
+  // Without this the paced loop would catch up on the unpaced passes.
+  s->deadline = SDL_GetPerformanceCounter();
+  std::fprintf(stderr, "Speed Up: %s (%s)\n", on_off(active), settings_speed_name(s->settings.speed));
+}
+
+KeyOutcome dispatch(const GameSession* s, const KeyEvent& key) {
+  const KeyboardState before{s->held_buttons, s->tapped_buttons, s->held_hotkeys, s->speedup_active};
+  return keyboard_dispatch(&s->settings, key, before, s->inv.open, s->options.quick_state != nullptr);
+}
+
+void apply_keys(GameSession* s, const KeyOutcome& k) {
+  if (k.quick_save) state_save_file(s->core, s->options.quick_state);
+  // Only a load that succeeded counts; a refused file leaves the game as it was.
+  if (k.quick_load) state_load_announced(s->core, s->options.quick_state);
+  if (k.stop_mouse_walk) {
+    forget_map_hover(s);
+    mouse_path_cancel(&s->path);
+  }
+  s->held_buttons = k.after.held_buttons;
+  s->tapped_buttons = k.after.tapped_buttons;
+  s->held_hotkeys = k.after.held_hotkeys;
+  if (k.speedup_changed) set_speedup(s, k.after.speedup_active);
+}
+
+// The routes that the open and the closed inventory manager share. 1 when
+// the outcome was carried out here.
+int apply_shared_route(GameSession* s, const KeyOutcome& k) {
+  if (k.route == KEY_ROUTE_EXTENDED) {
+    if (k.toggle_extended) toggle_extended_renderer(s);
+    return 1;
+  }
+  if (k.route == KEY_ROUTE_INVENTORY) {
+    if (s->inv.open) {
+      inventory_close_by_key(s);
+    } else {
+      inventory_open_by_key(s);
+    }
+    return 1;
+  }
+  return 0;
+}
+
+void handle_with_inventory_open(GameSession* s, const SDL_Event* event) {
+  if (event->type == SDL_QUIT) {
+    s->running = 0;
+    return;
+  }
+  if (inventory_handle_event(s, event)) return;
+  const KeyEvent key = keyboard_event_of(event);
+  if (key.kind == KEY_KIND_NONE) return;
+  if (apply_shared_route(s, dispatch(s, key))) return;
+  inventory_handle_key(s, event);
+}
+
+int hud_size_key(GameSession* s, const SDL_Event* event) {
+  if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 0;
+  const int scancode = event->key.keysym.scancode;
+  const int bound = settings_button_mask(&s->settings, scancode) || settings_hotkey_mask(&s->settings, scancode);
+  return hud_handle_size_key(s->hud, event->type == SDL_KEYDOWN, event->key.keysym.sym, event->key.keysym.mod,
+                             bound)
+             ? 1
+             : 0;
+}
+
+MapHeader snapshot_map_header(const MapSnapshot& m) {
+  MapHeader header{};
+  header.map_w = m.map_w;
+  header.map_h = m.map_h;
+  header.camera_x = m.camera_x;
+  header.camera_y = m.camera_y;
+  return header;
+}
+
+// 0 when the canvas could not follow the zoom: polling stops and the run
+// ends after this pass.
+int wheel_zoom(GameSession* s, const SDL_MouseWheelEvent& wheel) {
+  const double steps = event_wheel_steps(wheel.preciseY, wheel.direction);
+
+  // The map pixel under the pointer stays under it through the zoom.
+  int wx = 0, wy = 0, cx = 0, cy = 0;
+  SDL_GetMouseState(&wx, &wy);
+  int remembered = 0;
+  int32_t map_px = 0, map_py = 0;
+  if (display_window_to_canvas(&s->display, wx, wy, &cx, &cy) && s->snapshot_ok) {
+    remembered = 1;
+    map_px = s->snapshot.camera_x + cx - s->viewport.gba_x;
+    map_py = s->snapshot.camera_y + cy - s->viewport.gba_y;
+  }
+
+  if (!display_zoom(&s->display, steps, s->settings.zoom_sensitivity)) return 1;
+  if (!app_resize_canvas(s)) {
+    s->running = 0;
+    return 0;
+  }
+  if (s->view_state.state != XMAP_STATE_ACTIVE) {
+    xmap_view_state_reset(&s->view_state);
+    s->last_pass_active = 0;
+  }
+  s->cached_render_valid = 0;
+  s->hover_tile_known = 0;
+  // Until the map places it again, the picture sits at the centre.
+  s->viewport.gba_x = s->gba_origin_x;
+  s->viewport.gba_y = s->gba_origin_y;
+
+  if (display_window_to_canvas(&s->display, wx, wy, &cx, &cy)) {
+    if (remembered) {
+      s->origin_x = map_px - s->snapshot.camera_x - cx + s->gba_origin_x;
+      s->origin_y = map_py - s->snapshot.camera_y - cy + s->gba_origin_y;
+      const MapHeader header = snapshot_map_header(s->snapshot);
+      xmap_viewport_clamp(&s->origin_x, &s->origin_y, &header, &s->viewport, s->gba_origin_x, s->gba_origin_y);
+    }
+    s->pointer_x = cx;
+    s->pointer_y = cy;
+    if (s->settings.mouse) {
+      s->hover_x = cx;
+      s->hover_y = cy;
+      s->hover_known = 1;
+      s->pointer_in_canvas = 1;
+    }
+  }
+  const DisplayScale& model = s->display.scale_model;
+  std::fprintf(stderr, "Display zoom: %.2fx (scale %.2fx, canvas %dx%d)\n", model.zoom, model.scale, s->canvas_w,
+               s->canvas_h);
+  return 1;
+}
+
+int is_mouse_event(const SDL_Event* event) {
+  return event->type == SDL_MOUSEMOTION || event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_MOUSEBUTTONUP;
+}
+
+}  // namespace
+
+double event_wheel_steps(float precise_y, uint32_t direction) {
+  double steps = static_cast<double>(precise_y);
+  if (std::isnan(steps)) return 0.0;
+  if (direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+  return std::clamp(steps, -WHEEL_STEPS_MAX, WHEEL_STEPS_MAX);
+}
 
 int app_handle_event(GameSession* s, const SDL_Event* event) {
   if (!s || !event) return 1;
-  if (event->type == SDL_QUIT) s->running = 0;
+  pointer_track_event(s, event);
+  if (s->inv.open) {
+    handle_with_inventory_open(s, event);
+    return 1;
+  }
+  if (hud_size_key(s, event)) return 1;
+
+  const KeyEvent key = keyboard_event_of(event);
+  if (key.kind != KEY_KIND_NONE) {
+    const KeyOutcome k = dispatch(s, key);
+    if (!apply_shared_route(s, k)) apply_keys(s, k);
+    return 1;
+  }
+
+  if (xmap_mouse_panel_event(s, event)) return 1;
+  if (event->type == SDL_QUIT) {
+    // The rest of the pass still runs; the loop ends after it.
+    s->running = 0;
+    return 1;
+  }
+  if (event->type == SDL_MOUSEWHEEL) return wheel_zoom(s, event->wheel);
+  if (is_mouse_event(event) && xmap_mouse_event(s, event)) return 1;
+
+  // Any other event lets the speed-up follow the held keys, which the
+  // inventory manager's opening empties without a key-up.
+  apply_keys(s, dispatch(s, KeyEvent{KEY_KIND_NONE, 0, 0}));
   return 1;
 }

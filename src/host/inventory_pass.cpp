@@ -27,6 +27,7 @@ void inventory_close_by_key(GameSession* session) {
 }
 
 int inventory_handle_event(GameSession* session, const SDL_Event* event) {
+  // The manager never opens yet, so no event reaches it.
   (void)session;
   (void)event;
   return 0;

@@ -7,6 +7,7 @@
 #include "host/capture.h"
 #include "host/inventory_pass.h"
 #include "host/map_pass.h"
+#include "host/pointer.h"
 #include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
@@ -130,7 +131,7 @@ void emulate(GameSession* s) {
         s->options.auto_continue && !s->large_map_ready ? auto_continue_keys(s->frame_index) : 0;
     const uint32_t path_keys =
         mouse_path_step(&s->path, &s->header, s->settings.mouse && s->header_ok && s->last_pass_active);
-    s->core->setKeys(s->core, script | path_keys | s->held_buttons);
+    s->core->setKeys(s->core, script | path_keys | s->held_buttons | s->tapped_buttons);
     s->core->runFrame(s->core);
     ++s->perf.frames_emulated;
     s->perf.emulation += SDL_GetPerformanceCounter() - start;
@@ -158,8 +159,9 @@ void present(GameSession* s) {
   }
 }
 
-// One pass; returns how it ends.
-PassEnd run_pass(GameSession* s) {
+}  // namespace
+
+PassEnd app_run_pass(GameSession* s) {
   if (state_generation != s->last_state_generation) on_state_loaded(s);
   if (display_on_resize(&s->display) && !on_resize(s)) return PASS_END_LOOP;
   if (s->settings.change_counter != s->last_change_counter) apply_settings(s);
@@ -182,6 +184,9 @@ PassEnd run_pass(GameSession* s) {
   }
 
   if (!s->inv.open) emulate(s);
+  // A tap reaches only the frames of the pass it came in; one made just
+  // before the inventory manager opened must not fire when it closes.
+  s->tapped_buttons = 0;
   copy_frame(s);
   if (s->audio_opened) audio_pump(&s->audio);
 
@@ -193,6 +198,7 @@ PassEnd run_pass(GameSession* s) {
     s->snapshot_ok = 0;
   }
   map_pass_draw(s);
+  pointer_pass_draw(s);
 
   present(s);
   capture_state_out_step(s);
@@ -202,11 +208,9 @@ PassEnd run_pass(GameSession* s) {
   return app_pass_end(&s->options, s->running, s->terrain_capture_done, unlimited);
 }
 
-}  // namespace
-
 void app_run_loop(GameSession* s) {
   for (;;) {
-    const PassEnd end = run_pass(s);
+    const PassEnd end = app_run_pass(s);
     if (end == PASS_END_LOOP) break;
     if (end == PASS_NEXT_PACED) pacing_end_pass(&s->deadline, s->period, s->perf_frequency, &SDL_CLOCK);
     if (!s->running) break;

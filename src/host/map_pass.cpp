@@ -1,10 +1,212 @@
+// The large map's block of the runner's pass: decide whether the map is
+// shown, keep learning, cache and viewport on the map the game is on, render
+// and align, draw the overlays, keep the last good picture for the moments
+// the game covers its map, and place the GBA picture on the canvas.
 #include "host/map_pass.h"
+
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "host/capture.h"
 #include "host/session.h"
+#include "mapview/overlays.h"
+
+namespace {
+
+MapHeader header_of_snapshot(const MapSnapshot& m) {
+  return MapHeader{m.map_w,       m.map_h,       m.camera_x,           m.camera_y,
+                   m.cursor_x,    m.cursor_y,    m.cursor_target_px_x, m.cursor_target_px_y,
+                   m.cursor_px_x, m.cursor_px_y, m.active_unit,        m.state_bits,
+                   m.input_lock,  m.map_id,      m.chapter_byte15,     m.windows_visible};
+}
+
+uint32_t profile_tileset(const GameSession* s) { return s->profile ? s->profile->tileset_addr : 0; }
+
+MapIdentity identity_of(const GameSession* s) {
+  return MapIdentity{s->snapshot.map_id, s->snapshot.map_w, s->snapshot.map_h, s->snapshot.metatile_rows,
+                     profile_tileset(s)};
+}
+
+bool same_identity(const MapIdentity& a, const MapIdentity& b) {
+  return a.map_id == b.map_id && a.map_w == b.map_w && a.map_h == b.map_h && a.metatile_rows == b.metatile_rows &&
+         a.tileset_addr == b.tileset_addr;
+}
+
+void probe_hp_bars(GameSession* s) {
+  if (s->snapshot.flags & SNAP_HP_BARS) {
+    s->hp_bars_known = 1;
+  } else if (s->hp_bars_known) {
+    s->snapshot.flags |= SNAP_HP_BARS;
+  } else if (xmap_detect_hp_bars(&s->map_reader, &s->snapshot)) {
+    s->hp_bars_known = 1;
+    std::fprintf(stderr, "Extended unit HP bars detected\n");
+    s->snapshot.flags |= SNAP_HP_BARS;
+  }
+}
+
+MapRenderDesc build_render_desc(GameSession* s) {
+  MapRenderDesc d{};
+  d.map_w = s->snapshot.map_w;
+  d.map_h = s->snapshot.map_h;
+  d.camera_x = s->snapshot.camera_x;
+  d.camera_y = s->snapshot.camera_y;
+  d.metatile_rows = s->snapshot.metatile_rows;
+  d.fog_rows = s->snapshot.fog_rows;
+  d.tileset = profile_tileset(s);
+  d.bg_tile_base = TERRAIN_BG_TILE_BASE;
+  d.bg_palette_base = TERRAIN_BG_PALETTE_BASE;
+  d.learning = &s->learning;
+  d.cache = s->tile_cache;
+  return d;
+}
+
+bool cached_render_fits_canvas(const GameSession* s) {
+  return s->cached_render_valid && s->cached_render.pixels && s->cached_render.width == s->canvas_w &&
+         s->cached_render.height == s->canvas_h;
+}
+
+size_t canvas_pixels(const GameSession* s) {
+  return static_cast<size_t>(s->canvas_w) * static_cast<size_t>(s->canvas_h);
+}
+
+void restore_cached_render(GameSession* s) {
+  std::memcpy(s->canvas, s->cached_render.pixels, canvas_pixels(s) * sizeof(uint32_t));
+}
+
+// Grown only, never shrunk, so a steady canvas costs one copy per pass and no
+// allocation. A failed growth keeps the previous picture.
+void save_cached_render(GameSession* s, const FramePlacement& placement) {
+  const size_t needed = canvas_pixels(s);
+  CachedRender& c = s->cached_render;
+  if (c.capacity < needed) {
+    auto* grown = static_cast<uint32_t*>(std::realloc(c.pixels, needed * sizeof(uint32_t)));
+    if (!grown) return;
+    c.pixels = grown;
+    c.capacity = needed;
+  }
+  std::memcpy(c.pixels, s->canvas, needed * sizeof(uint32_t));
+  c.width = s->canvas_w;
+  c.height = s->canvas_h;
+  c.placement = placement;
+  s->cached_render_valid = 1;
+}
+
+uint64_t ticks() { return SDL_GetPerformanceCounter(); }
+
+// Learning, rendering and alignment of one enabled pass that is not the
+// frozen shortcut. Returns whether the map is shown; *placement is the
+// pass's placement and match.
+int learn_and_render(GameSession* s, FramePlacement* placement) {
+  const unsigned learned = terrain_learn_palettes(&s->map_reader, &s->render_desc, s->frame, GBA_SCREEN_W);
+  if (learned > 0) {
+    std::fprintf(stderr, "Terrain palette: learned %u bank%s (normal=%04X fog=%04X)\n", learned,
+                 learned == 1 ? "" : "s", s->learning.learned[0], s->learning.learned[1]);
+  }
+
+  uint64_t start = ticks();
+  const bool rendered =
+      terrain_render_map(&s->map_reader, &s->render_desc, &s->viewport, s->canvas, s->canvas_w);
+  s->perf.terrain += ticks() - start;
+
+  int map_like = 0;
+  if (rendered) {
+    const bool camera_moved = s->prev_camera_known && (s->snapshot.camera_x != s->prev_camera_x ||
+                                                       s->snapshot.camera_y != s->prev_camera_y);
+    const int radius = camera_moved ? XMAP_FOLLOW_RADIUS : 0;
+    start = ticks();
+    *placement = align_find_offset(s->frame, GBA_SCREEN_W, GBA_SCREEN_H, GBA_SCREEN_W, s->canvas, s->canvas_w,
+                                   s->canvas_h, s->canvas_w, s->viewport.gba_x, s->viewport.gba_y, radius);
+    s->perf.alignment += ticks() - start;
+    map_like = placement->match >= XMAP_MATCH_MAP_LIKE;
+  } else {
+    *placement = FramePlacement{s->gba_origin_x, s->gba_origin_y, 0};
+  }
+  // The game's range squares cover so much of the map that the picture no
+  // longer matches it, yet it is still the map.
+  if (xmap_range_overlay_available(&s->snapshot)) map_like = 1;
+
+  const int32_t before = s->view_state.state;
+  const int32_t state =
+      xmap_view_state_update(&s->view_state, rendered ? 1 : 0, map_like, s->snapshot.windows_visible != 0);
+  int shown = state == XMAP_STATE_ACTIVE;
+  s->last_pass_active = shown;
+
+  if (state == XMAP_STATE_FROZEN && s->cached_render_valid) {
+    // A cached picture of another size would not line up with this canvas;
+    // without it the pass shows no map.
+    if (cached_render_fits_canvas(s)) {
+      restore_cached_render(s);
+      *placement = s->cached_render.placement;
+      shown = 1;
+    }
+  } else if (state == XMAP_STATE_ACTIVE) {
+    start = ticks();
+    xmap_draw_range_overlay(&s->map_reader, &s->snapshot, &s->viewport, s->canvas, s->canvas_w);
+    const int sprites =
+        xmap_draw_units(&s->map_reader, &s->snapshot, &s->viewport, s->canvas, s->canvas_w, s->frame_index);
+    s->perf.units += ticks() - start;
+    s->sprites_drawn = sprites > 0 ? static_cast<uint32_t>(sprites) : 0;
+    save_cached_render(s, *placement);
+  }
+
+  // The placement holds the alignment's match, the cached picture's when
+  // that is shown, and 0 when nothing was rendered.
+  if (state != before)
+    std::fprintf(stderr, "Extended renderer %s (visual match %u%%)\n", xmap_view_state_name(state),
+                 placement->match);
+  capture_terrain_step(s);
+  return shown;
+}
+
+// One enabled pass; returns whether the map is shown.
+int enabled_pass(GameSession* s, FramePlacement* placement) {
+  const MapIdentity identity = identity_of(s);
+  const bool same_map = s->map_identity_known && same_identity(identity, s->map_identity);
+
+  const MapHeader header = header_of_snapshot(s->snapshot);
+  const bool follow = s->prev_camera_known && same_map && s->last_pass_active && s->snapshot.input_lock == 0 &&
+                      s->snapshot.chapter_byte15 == 0 && s->snapshot.windows_visible == 0;
+  if (follow) {
+    xmap_viewport_follow(&s->origin_x, &s->origin_y, &header, &s->viewport, s->gba_origin_x, s->gba_origin_y,
+                         s->prev_camera_x, s->prev_camera_y);
+  } else {
+    xmap_viewport_clamp(&s->origin_x, &s->origin_y, &header, &s->viewport, s->gba_origin_x, s->gba_origin_y);
+  }
+
+  s->render_desc = build_render_desc(s);
+  if (!same_map) {
+    s->map_identity = identity;
+    s->map_identity_known = 1;
+    terrain_reset_learning(&s->learning);
+    terrain_cache_invalidate(s->tile_cache);
+    xmap_view_state_reset(&s->view_state);
+    s->cached_render_valid = 0;
+  }
+
+  int shown = 0;
+  if (s->snapshot.windows_visible && s->view_state.state == XMAP_STATE_FROZEN && cached_render_fits_canvas(s)) {
+    // The game covers its map: show the last good picture, and learn nothing
+    // from a frame that is mostly windows.
+    restore_cached_render(s);
+    xmap_view_state_update(&s->view_state, 1, 0, 1);
+    *placement = s->cached_render.placement;
+    shown = 1;
+    s->last_pass_active = 0;
+  } else {
+    shown = learn_and_render(s, placement);
+  }
+
+  s->prev_camera_x = s->snapshot.camera_x;
+  s->prev_camera_y = s->snapshot.camera_y;
+  s->prev_camera_known = 1;
+  return shown;
+}
+
+}  // namespace
 
 void canvas_fill(uint32_t* canvas, int canvas_w, int canvas_h, uint32_t value) {
   if (!canvas || canvas_w <= 0 || canvas_h <= 0) return;
@@ -36,32 +238,44 @@ void map_pass_draw(GameSession* s) {
   s->map_shown = 0;
   s->sprites_drawn = 0;
 
-  // The map is drawn only once the terrain renderer exists; until then every
-  // pass is one in which nothing was rendered, which the view state turns
-  // into "inactive".
-  xmap_view_state_reset(&s->view_state);
-  s->prev_camera_known = 0;
-  s->last_pass_active = 0;
+  if (s->snapshot_ok) probe_hp_bars(s);
 
-  if (s->path.active) mouse_path_cancel(&s->path);
-  s->panning = 0;
-  s->hover_known = 0;
-  s->hover_tile_known = 0;
-
-  s->viewport.gba_x = s->gba_origin_x;
-  s->viewport.gba_y = s->gba_origin_y;
-  s->cached_render_valid = 0;
-  s->origin_x = 0;
-  s->origin_y = 0;
-  canvas_fill(s->canvas, s->canvas_w, s->canvas_h, XMAP_BACKDROP);
-  if (s->rom_is_fe8 && !s->inactive_reported) {
-    std::fprintf(stderr, "Extended renderer inactive: no validated tactical-map state\n");
-    s->inactive_reported = 1;
+  const int enabled = s->settings.extended && s->snapshot_ok && !s->inv.open;
+  FramePlacement placement{s->gba_origin_x, s->gba_origin_y, 0};
+  int shown = 0;
+  if (enabled) {
+    shown = enabled_pass(s, &placement);
+  } else {
+    xmap_view_state_reset(&s->view_state);
+    s->prev_camera_known = 0;
+    s->last_pass_active = 0;
   }
 
-  const FramePlacement placement = xmap_frame_placement(0, s->canvas_w, s->canvas_h, nullptr);
-  const int enabled = s->snapshot_ok && s->last_pass_active && !s->inv.open;
+  if (!s->last_pass_active) {
+    if (s->path.active) mouse_path_cancel(&s->path);
+    s->panning = 0;
+    s->hover_known = 0;
+    s->hover_tile_known = 0;
+  }
+
+  if (!shown) {
+    s->viewport.gba_x = s->gba_origin_x;
+    s->viewport.gba_y = s->gba_origin_y;
+    s->cached_render_valid = 0;
+    s->prev_camera_known = 0;
+    s->origin_x = 0;
+    s->origin_y = 0;
+    canvas_fill(s->canvas, s->canvas_w, s->canvas_h, XMAP_BACKDROP);
+    if (s->rom_is_fe8 && !s->inactive_reported) {
+      std::fprintf(stderr, "Extended renderer inactive: no validated tactical-map state\n");
+      s->inactive_reported = 1;
+    }
+  }
+  s->map_shown = shown;
+
+  placement = xmap_frame_placement(shown, s->canvas_w, s->canvas_h, &placement);
+  const int hud_enabled = s->snapshot_ok && s->last_pass_active && !s->inv.open;
   const uint32_t* picture = hud_build_overlay(s->hud, &s->display, &s->map_reader, &s->snapshot, s->frame,
-                                              enabled, placement.x, placement.y);
+                                              hud_enabled, placement.x, placement.y);
   canvas_blit_frame(s->canvas, s->canvas_w, s->canvas_h, picture, placement.x, placement.y);
 }

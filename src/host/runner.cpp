@@ -249,14 +249,12 @@ int app_resize_canvas(GameSession* s) {
   return 1;
 }
 
-int app_run_game(int argc, char** argv) {
-  // Zero-filled on the heap: the session holds whole snapshots.
-  std::unique_ptr<GameSession, SessionDeleter> session(static_cast<GameSession*>(std::calloc(1, sizeof(GameSession))));
-  if (!session) return 1;
-  GameSession* s = session.get();
+int app_start_session(GameSession* s, int argc, char** argv) {
+  if (!s) return 0;
   if (!app_parse_cli(argc, argv, &s->options)) {
     app_print_usage(stderr, argc > 0 && argv ? argv[0] : nullptr);
-    return 1;
+    s->exit_code = 1;
+    return 0;
   }
   settings_init_defaults(&s->settings);
   shell_load_settings(&s->settings);
@@ -264,12 +262,24 @@ int app_run_game(int argc, char** argv) {
   inv_state_init(&s->inv);
   if (!s->options.extensions) s->settings.extended = 0;
   s->running = 1;
-
-  if (start_up(s)) {
-    app_run_loop(s);
-  } else {
+  if (!start_up(s)) {
     s->exit_code = 1;
+    return 0;
   }
+  return 1;
+}
+
+int app_stop_session(GameSession* s) {
+  if (!s) return 1;
   shut_down(s);
   return s->exit_code;
+}
+
+int app_run_game(int argc, char** argv) {
+  // Zero-filled on the heap: the session holds whole snapshots.
+  std::unique_ptr<GameSession, SessionDeleter> session(static_cast<GameSession*>(std::calloc(1, sizeof(GameSession))));
+  if (!session) return 1;
+  GameSession* s = session.get();
+  if (app_start_session(s, argc, argv)) app_run_loop(s);
+  return app_stop_session(s);
 }

@@ -1,20 +1,226 @@
 #include "mapview/hud.h"
 
+#include <SDL2/SDL_keycode.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
+#include "game/snapshot.h"
 #include "host/display.h"
+#include "mapview/hud_extract.h"
+
+namespace {
+
+// Letterbox geometry of a cw x ch canvas in an ow x oh output.
+struct Letterbox {
+  int64_t x, y, w, h, cw, ch;
+};
+
+bool letterbox_of(const Display* display, Letterbox* out) {
+  *out = Letterbox{};
+  if (!display) return false;
+  const int64_t cw = display->canvas_w, ch = display->canvas_h;
+  const int64_t ow = display->scale_model.output_w, oh = display->scale_model.output_h;
+  if (cw <= 0 || ch <= 0 || ow <= 0 || oh <= 0) return false;
+  int64_t w = ow, h = oh;
+  if (oh * cw < ow * ch) {
+    w = oh * cw / ch;
+  } else {
+    h = ow * ch / cw;
+  }
+  *out = Letterbox{(ow - w) / 2, (oh - h) / 2, w, h, cw, ch};
+  return true;
+}
+
+// The panels' scale is tied to the output, not to the map zoom: a 480x320
+// view fills a unit of 1.
+constexpr double LAYOUT_UNIT_W = 480.0;
+constexpr double LAYOUT_UNIT_H = 320.0;
+constexpr double LAYOUT_MARGIN_UNITS = 6.0;
+constexpr int LAYOUT_MARGIN_MIN = 4;
+constexpr double LAYOUT_ACTION_GAP_UNITS = 12.0;
+constexpr int KIND_MAIN = 0, KIND_SMALL = 1, KIND_WIDE = 2, KIND_ACTION = 3;
+
+// SDL modifier bits of Ctrl, Alt and GUI: any of them leaves the key alone.
+constexpr uint16_t SIZE_KEY_BLOCKING_MODIFIERS = KMOD_CTRL | KMOD_ALT | KMOD_GUI;
+
+int panels_in_use(const HudOverlay* hud) {
+  return static_cast<int>(std::min<uint32_t>(hud->panel_count, HUD_PANEL_MAX));
+}
+
+}  // namespace
+
+bool hud_reserve_overlay(HudOverlay* hud, int w, int h) {
+  if (!hud || w <= 0 || h <= 0) return false;
+  const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+  if (pixels > SIZE_MAX / sizeof(uint32_t)) return false;
+  if (hud->overlay_pixels && hud->overlay_capacity >= pixels) return true;
+  auto* grown = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(pixels) * sizeof(uint32_t)));
+  if (!grown) return false;
+  std::free(hud->overlay_pixels);
+  hud->overlay_pixels = grown;
+  hud->overlay_capacity = pixels;
+  hud->published.pixels = nullptr;
+  hud->pointer_only = 0;
+  return true;
+}
 
 const uint32_t* hud_build_overlay(HudOverlay* hud, const Display* display, const ByteReader* reader,
                                   const MapSnapshot* snapshot, const uint32_t* frame, int enabled, int x, int y) {
-  (void)display;
-  (void)reader;
-  (void)snapshot;
-  (void)enabled;
-  (void)x;
-  (void)y;
-  // No window is lifted out yet, so the frame is placed as it is.
-  if (hud) hud->published.pixels = nullptr;
-  return frame;
+  if (!hud) return frame;
+  hud->published = OverlayImage{nullptr, 0, 0};
+  if (!hud_extract_native_ui(hud, reader, snapshot, frame, GBA_SCREEN_W, enabled && hud->extraction_enabled))
+    return frame;
+  const int ow = display ? display->scale_model.output_w : 0, oh = display ? display->scale_model.output_h : 0;
+  if (!hud_reserve_overlay(hud, ow, oh)) {
+    hud_reset_panels(hud);
+    return frame;
+  }
+  int ax = 0, ay = 0;
+  hud_letterbox_point(display, x + snapshot->cursor_px_x - snapshot->camera_x + 8,
+                      y + snapshot->cursor_px_y - snapshot->camera_y + 8, &ax, &ay);
+  hud_layout_panels(hud, ow, oh, ax, ay, hud->hud_percent);
+  hud_blit_panels(hud, hud->overlay_pixels, ow, ow, oh);
+  hud->published = OverlayImage{hud->overlay_pixels, ow, oh};
+  hud->pointer_only = 0;
+  return hud->stripped_frame;
+}
+
+void hud_layout_panels(HudOverlay* hud, int output_w, int output_h, double anchor_x, double anchor_y,
+                       int percent) {
+  if (!hud || hud->panel_count == 0 || output_w <= 0 || output_h <= 0) return;
+  const int W = output_w, H = output_h;
+  const int count = panels_in_use(hud);
+  const double unit = std::min(H / LAYOUT_UNIT_H, W / LAYOUT_UNIT_W);
+  const int p = std::clamp<int>(percent, HUD_PERCENT_MIN, HUD_PERCENT_MAX);
+  double f = p * unit / 100.0;
+  const int m = std::max(static_cast<int>(unit * LAYOUT_MARGIN_UNITS + 0.5), LAYOUT_MARGIN_MIN);
+
+  // Shrink until every panel fits; the main and wide windows share the top
+  // edge with a margin on each side and one between them.
+  int top_width = 0, max_w = 0, max_h = 0;
+  for (int i = 0; i < count; ++i) {
+    const HudPanel& panel = hud->panels[i];
+    if (panel.kind == KIND_MAIN || panel.kind == KIND_WIDE) top_width += panel.src.w;
+    max_w = std::max(max_w, panel.src.w);
+    max_h = std::max(max_h, panel.src.h);
+  }
+  if (top_width > 0 && W - 3 * m < top_width * f) f = std::max(W - 3 * m, 1) / static_cast<double>(top_width);
+  if (W - 2 * m < max_w * f) f = std::max(W - 2 * m, 1) / static_cast<double>(max_w);
+  if (H - 2 * m < max_h * f) f = std::max(H - 2 * m, 1) / static_cast<double>(max_h);
+
+  for (int i = 0; i < count; ++i) {
+    HudPanel& panel = hud->panels[i];
+    const int w = std::max(static_cast<int>(panel.src.w * f + 0.5), 1);
+    const int h = std::max(static_cast<int>(panel.src.h * f + 0.5), 1);
+    int x = m, y = m;
+    switch (panel.kind) {
+      case KIND_SMALL:
+        x = W - w - m;
+        y = H - h - m;
+        break;
+      case KIND_WIDE:
+        x = W - w - m;
+        break;
+      case KIND_ACTION: {
+        // The action window stays where the cursor was when it opened.
+        if (!hud->anchor_set) {
+          hud->anchor_x = anchor_x / W;
+          hud->anchor_y = anchor_y / H;
+          hud->anchor_set = 1;
+        }
+        const int ax = static_cast<int>(W * hud->anchor_x);
+        const int gap = std::max(static_cast<int>(unit * LAYOUT_ACTION_GAP_UNITS), m);
+        x = ax + gap;
+        if (ax + gap + w > W - m) x = ax - gap - w;
+        y = static_cast<int>(H * hud->anchor_y) - h / 2;
+        break;
+      }
+      default:
+        break;
+    }
+    panel.dst = HudRect{std::max(std::min(x, W - w), 0), std::max(std::min(y, H - h), 0), w, h};
+  }
+}
+
+void hud_blit_panels(const HudOverlay* hud, uint32_t* destination, int stride, int w, int h) {
+  if (!hud || !destination || w <= 0 || h <= 0 || stride < w) return;
+  for (int y = 0; y < h; ++y) std::fill_n(destination + static_cast<size_t>(y) * static_cast<size_t>(stride), w, 0u);
+  const int count = panels_in_use(hud);
+  for (int i = 0; i < count; ++i) {
+    const HudPanel& panel = hud->panels[i];
+    const HudRect& d = panel.dst;
+    const HudRect& s = panel.src;
+    if (d.w <= 0 || d.h <= 0) continue;
+    const int x0 = std::max(d.x, 0), x1 = std::min(d.x + d.w, w);
+    const int y0 = std::max(d.y, 0), y1 = std::min(d.y + d.h, h);
+    for (int Y = y0; Y < y1; ++Y) {
+      const int64_t sy = s.y + static_cast<int64_t>(Y - d.y) * s.h / d.h;
+      if (sy < 0 || sy >= GBA_SCREEN_H) continue;
+      const uint32_t* src_row = hud->panel_image + sy * GBA_SCREEN_W;
+      uint32_t* out = destination + static_cast<size_t>(Y) * static_cast<size_t>(stride);
+      for (int X = x0; X < x1; ++X) {
+        const int64_t sx = s.x + static_cast<int64_t>(X - d.x) * s.w / d.w;
+        if (sx >= 0 && sx < GBA_SCREEN_W) out[X] = src_row[sx];
+      }
+    }
+  }
+}
+
+bool hud_point_in_panel(const HudOverlay* hud, int x, int y) {
+  if (!hud) return false;
+  const int count = panels_in_use(hud);
+  for (int i = 0; i < count; ++i) {
+    const HudRect& d = hud->panels[i].dst;
+    if (x >= d.x && x < d.x + d.w && y >= d.y && y < d.y + d.h) return true;
+  }
+  return false;
+}
+
+bool hud_hit_canvas_point(const HudOverlay* hud, const Display* display, int canvas_x, int canvas_y) {
+  if (!hud || !display || !hud->published.pixels || hud->pointer_only) return false;
+  int x = 0, y = 0;
+  hud_letterbox_point(display, canvas_x, canvas_y, &x, &y);
+  return hud_point_in_panel(hud, x, y);
+}
+
+bool hud_handle_size_key(HudOverlay* hud, int key_down, int32_t keycode, uint16_t modifiers, int bound) {
+  if (!hud || !hud->published.pixels || hud->pointer_only || !key_down || bound) return false;
+  if (modifiers & SIZE_KEY_BLOCKING_MODIFIERS) return false;
+  int32_t percent = hud->hud_percent;
+  switch (keycode) {
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+      percent += HUD_PERCENT_STEP;
+      break;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      percent -= HUD_PERCENT_STEP;
+      break;
+    case SDLK_0:
+    case SDLK_KP_0:
+      percent = HUD_PERCENT_RESET;
+      break;
+    default:
+      return false;
+  }
+  hud->hud_percent = std::clamp(percent, HUD_PERCENT_MIN, HUD_PERCENT_MAX);
+  std::fprintf(stderr, "Map HUD size: %d%% (independent of map zoom)\n", static_cast<int>(hud->hud_percent));
+  return true;
+}
+
+void hud_letterbox_point(const Display* display, int canvas_x, int canvas_y, int* out_x, int* out_y) {
+  Letterbox box;
+  int x = 0, y = 0;
+  if (letterbox_of(display, &box)) {
+    x = static_cast<int>(box.x + static_cast<int64_t>(canvas_x) * box.w / box.cw);
+    y = static_cast<int>(box.y + static_cast<int64_t>(canvas_y) * box.h / box.ch);
+  }
+  if (out_x) *out_x = x;
+  if (out_y) *out_y = y;
 }
 
 void hud_reset_panels(HudOverlay* hud) {
@@ -32,18 +238,10 @@ void hud_free_overlay(HudOverlay* hud) {
 }
 
 HudRect hud_letterbox_rect(const Display* display) {
-  if (!display) return HudRect{0, 0, 0, 0};
-  const int64_t cw = display->canvas_w, ch = display->canvas_h;
-  const int64_t ow = display->scale_model.output_w, oh = display->scale_model.output_h;
-  if (cw <= 0 || ch <= 0 || ow <= 0 || oh <= 0) return HudRect{0, 0, 0, 0};
-  int64_t w = ow, h = oh;
-  if (oh * cw < ow * ch) {
-    w = oh * cw / ch;
-  } else {
-    h = ow * ch / cw;
-  }
-  return HudRect{static_cast<int32_t>((ow - w) / 2), static_cast<int32_t>((oh - h) / 2), static_cast<int32_t>(w),
-                 static_cast<int32_t>(h)};
+  Letterbox box;
+  if (!letterbox_of(display, &box)) return HudRect{0, 0, 0, 0};
+  return HudRect{static_cast<int32_t>(box.x), static_cast<int32_t>(box.y), static_cast<int32_t>(box.w),
+                 static_cast<int32_t>(box.h)};
 }
 
 uint32_t hud_blend_over(uint32_t source, uint32_t destination) {

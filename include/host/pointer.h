@@ -1,0 +1,20 @@
+// The pointer over the game window: where it is on the canvas, and whether
+// the system cursor is hidden so that the program's own arrow (drawn into
+// the output overlay) stands in for it. The system cursor is hidden only
+// over the canvas, with mouse control on and the inventory manager closed.
+#pragma once
+
+struct GameSession;
+union SDL_Event;
+
+// Follows the pointer through motion and window enter and leave events.
+// Looks at every event and takes none.
+void pointer_track_event(GameSession* session, const SDL_Event* event);
+
+// Shows the system cursor again when the runner hid it.
+void pointer_restore_system_cursor(GameSession* session);
+
+// The pass's pointer step, after the canvas is built: while the inventory
+// manager is open the system cursor is shown, otherwise the software arrow
+// is drawn where the pointer is.
+void pointer_pass_draw(GameSession* session);

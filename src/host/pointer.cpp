@@ -1,0 +1,79 @@
+#include "host/pointer.h"
+
+#include <SDL2/SDL.h>
+
+#include "host/session.h"
+
+namespace {
+
+// The pointer is followed for the map mouse and for the inventory manager.
+int pointer_followed(const GameSession* s) { return s->settings.mouse || s->inv.open; }
+
+void hide_system_cursor(GameSession* s) {
+  if (s->inv.open || s->system_cursor_hidden) return;
+  SDL_ShowCursor(SDL_DISABLE);
+  s->system_cursor_hidden = 1;
+}
+
+void on_motion(GameSession* s, int x, int y) {
+  int cx = 0, cy = 0;
+  if (pointer_followed(s) && display_canvas_contains(&s->display, x, y, &cx, &cy)) {
+    s->pointer_in_canvas = 1;
+    s->pointer_x = cx;
+    s->pointer_y = cy;
+    hide_system_cursor(s);
+    return;
+  }
+  s->pointer_in_canvas = 0;
+  pointer_restore_system_cursor(s);
+}
+
+void on_enter(GameSession* s) {
+  if (!pointer_followed(s)) return;
+  // Enter events carry no position; the pointer is read in window units.
+  int wx = 0, wy = 0, cx = 0, cy = 0;
+  SDL_GetMouseState(&wx, &wy);
+  if (!display_window_to_canvas(&s->display, wx, wy, &cx, &cy)) return;
+  s->pointer_in_canvas = 1;
+  s->pointer_x = cx;
+  s->pointer_y = cy;
+  hide_system_cursor(s);
+}
+
+void on_leave(GameSession* s) {
+  s->hover_known = 0;
+  s->hover_tile_known = 0;
+  s->pointer_in_canvas = 0;
+  // A cursor walk toward a cell the pointer no longer shows would surprise.
+  if (s->path.active) mouse_path_cancel(&s->path);
+  pointer_restore_system_cursor(s);
+}
+
+}  // namespace
+
+void pointer_track_event(GameSession* s, const SDL_Event* event) {
+  if (!s || !event) return;
+  if (event->type == SDL_MOUSEMOTION) {
+    on_motion(s, event->motion.x, event->motion.y);
+  } else if (event->type == SDL_WINDOWEVENT) {
+    if (event->window.event == SDL_WINDOWEVENT_LEAVE) on_leave(s);
+    if (event->window.event == SDL_WINDOWEVENT_ENTER) on_enter(s);
+  }
+}
+
+void pointer_restore_system_cursor(GameSession* s) {
+  if (!s || !s->system_cursor_hidden) return;
+  SDL_ShowCursor(SDL_ENABLE);
+  s->system_cursor_hidden = 0;
+}
+
+void pointer_pass_draw(GameSession* s) {
+  if (!s) return;
+  if (s->inv.open) {
+    // The manager's screen is worked with the system cursor.
+    SDL_ShowCursor(SDL_ENABLE);
+    s->system_cursor_hidden = 0;
+    return;
+  }
+  if (s->settings.mouse && s->pointer_in_canvas) hud_draw_pointer(s->hud, &s->display, s->pointer_x, s->pointer_y);
+}

@@ -1,0 +1,337 @@
+// The event step inside headless runs of the runner on the idle test ROM:
+// events are pushed onto SDL's queue and single passes are run, as the main
+// loop runs them, without its pacing wait.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/runner.h"
+#include "host/session.h"
+#include "host/state_files.h"
+#include "platform/mgba.h"
+
+namespace {
+
+constexpr uint32_t KEYINPUT = 0x04000130;  // GBA key register: a 0 bit is a pressed button
+constexpr uint32_t KEYS_RELEASED = 0x3FF;
+constexpr uint32_t MARKER_ADDRESS = 0x02000100;  // EWRAM the idle ROM never touches
+
+std::string scratch(const std::string& name) {
+  return std::string(VANTORIN_BINARY_DIR) + "/host-input-" + std::to_string(getpid()) + "-" + name;
+}
+
+bool has_line(const std::string& text, const std::string& line) {
+  return text.find(line + "\n") != std::string::npos;
+}
+
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class RunnerInput : public testing::Test {
+ protected:
+  void TearDown() override {
+    if (s) {
+      testing::internal::CaptureStderr();
+      app_stop_session(s);
+      testing::internal::GetCapturedStderr();
+      std::free(s);
+    }
+    std::remove(quick_state.c_str());
+  }
+
+  void start(bool with_quick_state = true) {
+    args = {"vantorin", "--rom", std::string(VANTORIN_BINARY_DIR) + "/test-roms/idle.gba"};
+    if (with_quick_state) args.insert(args.end(), {"--quick-state", quick_state});
+    for (std::string& a : args) argv.push_back(a.data());
+    s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
+    ASSERT_NE(s, nullptr);
+    testing::internal::CaptureStderr();
+    const int started = app_start_session(s, static_cast<int>(argv.size()), argv.data());
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(started, 1) << log;
+  }
+
+  void key(Uint32 type, SDL_Scancode scancode, int repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = static_cast<Uint8>(repeat);
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  void tap(SDL_Scancode scancode) {
+    key(SDL_KEYDOWN, scancode);
+    key(SDL_KEYUP, scancode);
+  }
+  void wheel(float precise_y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.preciseY = precise_y;
+    e.wheel.y = static_cast<Sint32>(precise_y);
+    e.wheel.direction = direction;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  void motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+
+  // Runs one pass and returns what it printed.
+  std::string pass() {
+    testing::internal::CaptureStderr();
+    app_run_pass(s);
+    return testing::internal::GetCapturedStderr();
+  }
+
+  uint32_t keyinput() const { return s->core->busRead16(s->core, KEYINPUT) & KEYS_RELEASED; }
+  uint32_t marker() const { return s->core->busRead32(s->core, MARKER_ADDRESS); }
+  void set_marker(uint32_t value) { s->core->busWrite32(s->core, MARKER_ADDRESS, value); }
+
+  std::string quick_state = scratch("quick.ss");
+  std::vector<std::string> args;
+  std::vector<char*> argv;
+  GameSession* s = nullptr;
+};
+
+TEST_F(RunnerInput, BoundKeysReachTheGameWhileHeld) {
+  start();
+  key(SDL_KEYDOWN, SDL_SCANCODE_Z);
+  key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+  pass();
+  EXPECT_EQ(s->held_buttons, GBA_KEY_A | GBA_KEY_RIGHT);
+  EXPECT_EQ(keyinput(), KEYS_RELEASED & ~(GBA_KEY_A | GBA_KEY_RIGHT));
+
+  key(SDL_KEYDOWN, SDL_SCANCODE_Z, 1);  // auto-repeat while held
+  key(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+  pass();
+  EXPECT_EQ(keyinput(), KEYS_RELEASED & ~GBA_KEY_A);
+
+  key(SDL_KEYUP, SDL_SCANCODE_Z);
+  pass();
+  EXPECT_EQ(keyinput(), KEYS_RELEASED);
+}
+
+TEST_F(RunnerInput, ATapShorterThanAPassStillReachesTheGame) {
+  start();
+  tap(SDL_SCANCODE_X);  // pressed and let go before the frame runs
+  pass();
+  EXPECT_EQ(s->held_buttons, 0u);
+  EXPECT_EQ(keyinput(), KEYS_RELEASED & ~GBA_KEY_B);
+  pass();
+  EXPECT_EQ(keyinput(), KEYS_RELEASED);
+}
+
+TEST_F(RunnerInput, SpeedUpRunsFourFramesAPassAndRestoresVsyncAndSound) {
+  start();
+  const int32_t vsync_before = s->display.vsync;
+  const int32_t sound_before = s->audio.enabled;
+  // Both are on to begin with, so that bringing them back shows.
+  ASSERT_EQ(vsync_before, 1);
+  ASSERT_EQ(sound_before, s->audio_opened);
+  uint32_t frames = s->frame_index;
+
+  key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  std::string log = pass();
+  EXPECT_TRUE(has_line(log, "Speed Up: on (4\u00d7)")) << log;
+  EXPECT_EQ(s->speedup_active, 1);
+  EXPECT_EQ(s->frame_index - frames, 4u);
+  EXPECT_EQ(s->display.vsync, 0);
+  EXPECT_EQ(s->audio.enabled, 0);
+
+  frames = s->frame_index;
+  key(SDL_KEYDOWN, SDL_SCANCODE_SPACE, 1);
+  key(SDL_KEYDOWN, SDL_SCANCODE_SPACE, 1);
+  log = pass();
+  EXPECT_EQ(count_of(log, "Speed Up:"), 0) << log;
+  EXPECT_EQ(s->frame_index - frames, 4u);
+
+  frames = s->frame_index;
+  key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+  log = pass();
+  EXPECT_TRUE(has_line(log, "Speed Up: off (4\u00d7)")) << log;
+  EXPECT_EQ(s->speedup_active, 0);
+  EXPECT_EQ(s->frame_index - frames, 1u);
+  EXPECT_EQ(s->display.vsync, vsync_before);
+  EXPECT_EQ(s->audio.enabled, sound_before);
+}
+
+TEST_F(RunnerInput, SoundComesBackWithoutTheSamplesMadeDuringTheSpeedUp) {
+  start();
+  if (!s->audio_opened) GTEST_SKIP() << "no audio device";
+  key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  pass();
+  pass();
+  struct mAudioBuffer* samples = mgba_core_audio_buffer(s->core);
+  ASSERT_GT(mAudioBufferAvailable(samples), 0u);  // made while sound was off
+
+  SDL_Event up{};
+  up.type = SDL_KEYUP;
+  up.key.keysym.scancode = SDL_SCANCODE_SPACE;
+  testing::internal::CaptureStderr();
+  app_handle_event(s, &up);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(s->audio.enabled, 1);
+  EXPECT_EQ(mAudioBufferAvailable(samples), 0u);
+}
+
+TEST_F(RunnerInput, QuickSaveAndQuickLoadThroughTheirHotkeys) {
+  start();
+  set_marker(0x11111111);
+  key(SDL_KEYDOWN, SDL_SCANCODE_F5);
+  key(SDL_KEYDOWN, SDL_SCANCODE_F5, 1);  // held: still one save
+  key(SDL_KEYDOWN, SDL_SCANCODE_F5, 1);
+  key(SDL_KEYUP, SDL_SCANCODE_F5);
+  std::string log = pass();
+  EXPECT_EQ(count_of(log, "Saved state: " + quick_state + "\n"), 1) << log;
+  ASSERT_TRUE(std::ifstream(quick_state).good());
+
+  set_marker(0x22222222);
+  const int generation = state_generation;
+  tap(SDL_SCANCODE_F8);
+  log = pass();
+  EXPECT_TRUE(has_line(log, "Loaded state: " + quick_state)) << log;
+  EXPECT_EQ(state_generation, generation + 1);
+  EXPECT_EQ(marker(), 0x11111111u);
+  // The next pass sees the load.
+  pass();
+  EXPECT_EQ(s->last_state_generation, state_generation);
+}
+
+TEST_F(RunnerInput, AQuickLoadThatFailsChangesNothing) {
+  start();
+  std::ofstream(quick_state) << "not a state file\n";
+  set_marker(0x33333333);
+  const int generation = state_generation;
+  const uint32_t frames = s->frame_index;
+  tap(SDL_SCANCODE_F8);
+  const std::string log = pass();
+  EXPECT_EQ(count_of(log, "Loaded state"), 0) << log;
+  EXPECT_TRUE(has_line(log, "Unable to load mGBA state '" + quick_state + "'")) << log;
+  EXPECT_EQ(state_generation, generation);
+  EXPECT_EQ(marker(), 0x33333333u);  // neither loaded nor reset
+  EXPECT_EQ(s->frame_index, frames + 1);
+}
+
+TEST_F(RunnerInput, QuickKeysWithoutAQuickStateFileDoNothing) {
+  start(false);
+  set_marker(0x44444444);
+  const int generation = state_generation;
+  tap(SDL_SCANCODE_F5);
+  tap(SDL_SCANCODE_F8);
+  const std::string log = pass();
+  EXPECT_EQ(count_of(log, "state"), 0) << log;
+  EXPECT_EQ(state_generation, generation);
+  EXPECT_EQ(marker(), 0x44444444u);
+}
+
+TEST_F(RunnerInput, WheelZoomsOneNotchAtATime) {
+  start();
+  wheel(3.5f);  // a fast wheel still zooms one notch
+  std::string log = pass();
+  EXPECT_TRUE(has_line(log, "Display zoom: 1.00x (scale 2.01x, canvas 478x319)")) << log;
+  EXPECT_EQ(s->canvas_w, 478);
+  EXPECT_EQ(s->canvas_h, 319);
+  EXPECT_EQ(s->gba_origin_x, (478 - 240) / 2);
+
+  wheel(1.0f, SDL_MOUSEWHEEL_FLIPPED);  // a flipped wheel's positive amount zooms out
+  log = pass();
+  EXPECT_TRUE(has_line(log, "Display zoom: 1.00x (scale 2.00x, canvas 480x320)")) << log;
+  EXPECT_EQ(s->canvas_w, 480);
+
+  wheel(-1.0f);  // already all the way out
+  wheel(0.0f);
+  log = pass();
+  EXPECT_EQ(count_of(log, "Display zoom"), 0) << log;
+}
+
+TEST_F(RunnerInput, ExtendedRendererHotkeyFlipsTheSwitchAndTheNextPassAppliesIt) {
+  start();
+  ASSERT_EQ(s->settings.extended, 1);
+  const int32_t counter = s->settings.change_counter;
+  s->path.active = 1;
+  key(SDL_KEYDOWN, SDL_SCANCODE_F6);
+  key(SDL_KEYDOWN, SDL_SCANCODE_F6, 1);
+  key(SDL_KEYUP, SDL_SCANCODE_F6);
+  std::string log = pass();
+  EXPECT_EQ(count_of(log, "Extended renderer: off\n"), 1) << log;
+  EXPECT_EQ(s->settings.extended, 0);
+  EXPECT_EQ(s->settings.change_counter, counter + 1);
+  EXPECT_EQ(s->path.active, 0);
+  log = pass();
+  EXPECT_NE(log.find("Settings applied: audio=on VSync="), std::string::npos) << log;
+  EXPECT_NE(log.find(" extensions=off "), std::string::npos) << log;
+}
+
+TEST_F(RunnerInput, TheIKeyAsksForTheInventoryManager) {
+  start();
+  tap(SDL_SCANCODE_I);
+  const std::string log = pass();
+  // The idle ROM is not the supported game.
+  EXPECT_TRUE(has_line(log, "Inventory manager unavailable: no active FE8 roster")) << log;
+  EXPECT_EQ(s->inv.open, 0);
+}
+
+TEST_F(RunnerInput, ABoundKeyStopsTheMouseWalk) {
+  start();
+  s->path.active = 1;
+  s->hover_known = 1;
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = SDL_SCANCODE_UP;
+  app_handle_event(s, &e);
+  EXPECT_EQ(s->path.active, 0);
+  EXPECT_EQ(s->hover_known, 0);
+
+  s->path.active = 1;
+  e.key.keysym.scancode = SDL_SCANCODE_Q;  // bound to nothing
+  app_handle_event(s, &e);
+  EXPECT_EQ(s->path.active, 1);
+}
+
+TEST_F(RunnerInput, QuitEndsTheRunAfterThePassHasRun) {
+  start();
+  const uint32_t frames = s->frame_index;
+  const uint64_t presented = s->perf.frames_presented;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1);
+  EXPECT_EQ(app_run_pass(s), PASS_END_LOOP);
+  EXPECT_EQ(s->running, 0);
+  EXPECT_EQ(s->frame_index, frames + 1);
+  EXPECT_EQ(s->perf.frames_presented, presented + 1);
+}
+
+TEST_F(RunnerInput, SoftwarePointerStandsInForTheSystemCursorOverTheCanvas) {
+  start();
+  motion(240, 160);
+  pass();
+  EXPECT_EQ(s->pointer_in_canvas, 1);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  ASSERT_NE(s->hud->published.pixels, nullptr);
+  EXPECT_EQ(s->hud->pointer_only, 1);
+  EXPECT_NE(s->hud->published.pixels[320 * s->hud->published.width + 480], 0u);  // the tip, at 2x
+
+  // Mouse control switched off (as the menu would): the cursor comes back
+  // and the arrow is no longer drawn.
+  s->settings.mouse = 0;
+  ++s->settings.change_counter;
+  pass();
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  EXPECT_EQ(s->system_cursor_hidden, 0);
+  EXPECT_EQ(s->hud->published.pixels, nullptr);
+}
+
+}  // namespace

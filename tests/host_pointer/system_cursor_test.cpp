@@ -1,0 +1,129 @@
+// The system cursor over the game window: hidden where the software arrow
+// stands in for it, shown again wherever the arrow is not drawn.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "host/pointer.h"
+#include "host/session.h"
+#include "mapview/hud_pointer.h"
+
+namespace {
+
+class SystemCursor : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
+    ASSERT_NE(s, nullptr);
+    s->hud = static_cast<HudOverlay*>(std::calloc(1, sizeof(HudOverlay)));
+    ASSERT_NE(s->hud, nullptr);
+    settings_init_defaults(&s->settings);
+    ASSERT_EQ(display_create(&s->display, "test", DISPLAY_BASE_W, DISPLAY_BASE_H, 0), 1) << SDL_GetError();
+    SDL_ShowCursor(SDL_ENABLE);
+  }
+  void TearDown() override {
+    if (s) {
+      display_destroy(&s->display);
+      if (s->hud) hud_free_overlay(s->hud);
+      std::free(s->hud);
+      std::free(s);
+    }
+    SDL_Quit();
+  }
+
+  void motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    pointer_track_event(s, &e);
+  }
+  void window(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = static_cast<Uint8>(id);
+    pointer_track_event(s, &e);
+  }
+  static bool cursor_shown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+
+  GameSession* s = nullptr;
+};
+
+TEST_F(SystemCursor, HiddenOverTheCanvasAndShownBesideIt) {
+  motion(100, 60);
+  EXPECT_EQ(s->pointer_in_canvas, 1);
+  EXPECT_EQ(s->pointer_x, 100);
+  EXPECT_EQ(s->pointer_y, 60);
+  EXPECT_EQ(s->system_cursor_hidden, 1);
+  EXPECT_FALSE(cursor_shown());
+
+  motion(200, 70);  // still over the canvas: stays hidden
+  EXPECT_FALSE(cursor_shown());
+  EXPECT_EQ(s->pointer_x, 200);
+
+  motion(480, 70);  // the canvas is 480 wide
+  EXPECT_EQ(s->pointer_in_canvas, 0);
+  EXPECT_EQ(s->system_cursor_hidden, 0);
+  EXPECT_TRUE(cursor_shown());
+  EXPECT_EQ(s->pointer_x, 200);  // the last point over the canvas stays
+}
+
+TEST_F(SystemCursor, LeavingTheWindowShowsItAndStopsTheCursorWalk) {
+  motion(10, 10);
+  s->path.active = 1;
+  s->hover_known = 1;
+  s->hover_tile_known = 1;
+  window(SDL_WINDOWEVENT_LEAVE);
+  EXPECT_TRUE(cursor_shown());
+  EXPECT_EQ(s->system_cursor_hidden, 0);
+  EXPECT_EQ(s->pointer_in_canvas, 0);
+  EXPECT_EQ(s->path.active, 0);
+  EXPECT_EQ(s->hover_known, 0);
+  EXPECT_EQ(s->hover_tile_known, 0);
+}
+
+TEST_F(SystemCursor, EnteringTheWindowHidesItWhereThePointerIs) {
+  // The headless pointer rests at window point (0, 0), the canvas's corner.
+  window(SDL_WINDOWEVENT_ENTER);
+  EXPECT_EQ(s->pointer_in_canvas, 1);
+  EXPECT_EQ(s->pointer_x, 0);
+  EXPECT_EQ(s->pointer_y, 0);
+  EXPECT_FALSE(cursor_shown());
+}
+
+TEST_F(SystemCursor, MouseControlOffLeavesItAlone) {
+  s->settings.mouse = 0;
+  motion(100, 60);
+  window(SDL_WINDOWEVENT_ENTER);
+  EXPECT_EQ(s->pointer_in_canvas, 0);
+  EXPECT_TRUE(cursor_shown());
+}
+
+TEST_F(SystemCursor, TheInventoryManagerFollowsThePointerWithTheSystemCursor) {
+  s->settings.mouse = 0;
+  s->inv.open = 1;
+  motion(100, 60);
+  EXPECT_EQ(s->pointer_in_canvas, 1);
+  EXPECT_EQ(s->pointer_x, 100);
+  EXPECT_TRUE(cursor_shown());
+}
+
+TEST_F(SystemCursor, ThePassDrawsTheArrowOrShowsTheCursor) {
+  motion(100, 60);
+  pointer_pass_draw(s);
+  ASSERT_NE(s->hud->published.pixels, nullptr);
+  // The arrow's tip at the canvas point, in the 960x640 output.
+  EXPECT_EQ(s->hud->published.pixels[120 * s->hud->published.width + 200], POINTER_OUTLINE);
+  EXPECT_FALSE(cursor_shown());
+
+  s->hud->published.pixels = nullptr;
+  s->inv.open = 1;
+  pointer_pass_draw(s);
+  EXPECT_EQ(s->hud->published.pixels, nullptr);
+  EXPECT_TRUE(cursor_shown());
+  EXPECT_EQ(s->system_cursor_hidden, 0);
+}
+
+}  // namespace

@@ -1,0 +1,339 @@
+// The large map's per-pass block on the test cartridge running on the real
+// core: the runner's session, pass by pass, with keys pressed the way a
+// player would.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cartridge_layout.h"
+#include "fixture_rom.h"
+#include "host/map_pass.h"
+#include "host/session.h"
+#include "mapview/terrain.h"
+
+namespace {
+
+// The core's layer numbers (the library's GBA_LAYER_*).
+constexpr size_t LAYER_BG0 = 0, LAYER_BG1 = 1, LAYER_BG2 = 2, LAYER_OBJ = 4;
+constexpr uint32_t OPAQUE = 0xff000000u;
+constexpr int PASS_LIMIT = 240;
+
+std::string cartridge() { return std::string(VANTORIN_BINARY_DIR) + "/test-cartridge.gba"; }
+
+std::vector<uint8_t> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The runner's session over a core, with just what the block reads.
+struct Driver {
+  FixtureCore fc{};
+  GameSession* s = nullptr;
+  std::vector<uint32_t> frame = std::vector<uint32_t>(static_cast<size_t>(GBA_SCREEN_W) * GBA_SCREEN_H);
+  std::string log;  // standard error of the passes run so far
+};
+
+void set_canvas(GameSession* s, int w, int h) {
+  std::free(s->canvas);
+  s->canvas = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
+  s->canvas_w = w;
+  s->canvas_h = h;
+  s->viewport = XmapViewport{w, h, (w - GBA_SCREEN_W) / 2, (h - GBA_SCREEN_H) / 2};
+  s->gba_origin_x = (w - GBA_SCREEN_W) / 2;
+  s->gba_origin_y = (h - GBA_SCREEN_H) / 2;
+}
+
+bool driver_start(Driver* d, int canvas_w = 480, int canvas_h = 320) {
+  const std::vector<uint8_t> image = read_file(cartridge());
+  if (image.empty() || !fixture_core_start(&d->fc, image, 0)) return false;
+  GameSession* s = d->s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
+  s->core = d->fc.core;
+  mem_view_init_core(&s->view, s->core);
+  s->reader = ByteReader{&s->view, mem_view_read8};
+  s->map_reader = s->reader;
+  s->profile = profile_select(&s->reader);
+  s->rom_is_fe8 = snap_rom_is_fe8(&s->reader) ? 1 : 0;
+  s->settings.extended = 1;
+  s->frame = d->frame.data();
+  set_canvas(s, canvas_w, canvas_h);
+  s->tile_cache = terrain_cache_create();
+  s->hud = static_cast<HudOverlay*>(std::calloc(1, sizeof(HudOverlay)));
+  s->hud->hud_percent = 150;
+  return s->rom_is_fe8 && s->tile_cache && s->hud;
+}
+
+void driver_free(Driver* d) {
+  if (d->s) {
+    std::free(d->s->canvas);
+    std::free(d->s->cached_render.pixels);
+    terrain_cache_free(d->s->tile_cache);
+    hud_free_overlay(d->s->hud);
+    std::free(d->s->hud);
+    std::free(d->s);
+  }
+  fixture_core_free(&d->fc);
+}
+
+// One pass: a frame with `keys`, the frame copy, the snapshot, the block.
+void pass(Driver* d, uint32_t keys = 0) {
+  GameSession* s = d->s;
+  s->core->setKeys(s->core, keys);
+  s->core->runFrame(s->core);
+  ++s->frame_index;
+  for (size_t i = 0; i < d->frame.size(); ++i) d->frame[i] = d->fc.video[i] | OPAQUE;
+  s->snapshot_ok = snap_read_tactical_map(&s->reader, s->profile, &s->snapshot) ? 1 : 0;
+  testing::internal::CaptureStderr();
+  map_pass_draw(s);
+  d->log += testing::internal::GetCapturedStderr();
+}
+
+// Runs passes until the log holds `line` (a prefix); the pass count, or -1.
+int pass_until(Driver* d, const std::string& line, uint32_t keys = 0, int limit = PASS_LIMIT) {
+  for (int i = 1; i <= limit; ++i) {
+    const size_t before = d->log.size();
+    pass(d, keys);
+    if (d->log.find(line, before) != std::string::npos) return i;
+  }
+  return -1;
+}
+
+// Presses `key` for one frame and runs on until the log holds `line` from
+// that press on; false when it never comes.
+bool press_until(Driver* d, uint32_t key, const std::string& line, int limit = 10) {
+  const size_t from = d->log.size();
+  pass(d, key);
+  for (int i = 0; i < limit && d->log.find(line, from) == std::string::npos; ++i) pass(d);
+  return d->log.find(line, from) != std::string::npos;
+}
+
+// The match printed on the last "Extended renderer <state>" line, or -1.
+int last_match(const std::string& log, const std::string& state) {
+  const std::string prefix = "Extended renderer " + state + " (visual match ";
+  const size_t at = log.rfind(prefix);
+  if (at == std::string::npos) return -1;
+  return std::atoi(log.c_str() + at + prefix.size());
+}
+
+size_t count_of(const std::string& log, const std::string& text) {
+  size_t n = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+  return n;
+}
+
+bool in_gba_box(const FramePlacement& p, int x, int y) {
+  return x >= p.x && x < p.x + GBA_SCREEN_W && y >= p.y && y < p.y + GBA_SCREEN_H;
+}
+
+class MapPass : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (read_file(cartridge()).empty()) GTEST_SKIP() << "no test cartridge at " << cartridge();
+    ASSERT_TRUE(driver_start(&d));
+  }
+  void TearDown() override { driver_free(&d); }
+  Driver d;
+};
+
+TEST_F(MapPass, TheViewGoesActiveThreePassesAfterTheMapAppearsWithTheCartridgesPalettes) {
+  int first_map_pass = -1, active_pass = -1;
+  for (int i = 1; i <= PASS_LIMIT && active_pass < 0; ++i) {
+    pass(&d);
+    if (d.s->snapshot_ok && first_map_pass < 0) first_map_pass = i;
+    if (d.s->view_state.state == XMAP_STATE_ACTIVE) active_pass = i;
+  }
+  ASSERT_GT(first_map_pass, 0) << d.log;
+  // One pass votes, the next learns and renders, the third goes active.
+  EXPECT_EQ(active_pass, first_map_pass + 2) << d.log;
+  const int match = last_match(d.log, "active");
+  EXPECT_GE(match, 50) << d.log;
+  EXPECT_LT(match, 100) << "units, the cursor and the windows are not terrain\n" << d.log;
+  EXPECT_EQ(count_of(d.log, "Extended renderer inactive: no validated tactical-map state\n"), 1u) << d.log;
+  EXPECT_TRUE(d.s->map_shown);
+  EXPECT_TRUE(d.s->last_pass_active);
+
+  // Slot k is shown with palette (k + rotation) mod 16, the fog set with its
+  // own rotation; the first screen shows every normal slot.
+  const PaletteLearning& l = d.s->learning;
+  EXPECT_EQ(l.learned[0], (1u << CART_TERRAIN_SLOTS) - 1);
+  EXPECT_NE(l.learned[1], 0);
+  for (int set = 0; set < 2; ++set)
+    for (int k = 0; k < 16; ++k)
+      if ((l.learned[set] >> k) & 1) {
+        const int rotation = set ? CART_ROTATION_FOG : CART_ROTATION_NORMAL;
+        EXPECT_EQ(l.bank[set][k], (k + rotation) % 16) << "set " << set << " slot " << k;
+      }
+
+  // Nothing more is printed while the game stands still, and the HP-bar line
+  // came at most once.
+  const size_t before = d.log.size();
+  for (int i = 0; i < 30; ++i) pass(&d);
+  EXPECT_EQ(d.log.substr(before), "");
+  EXPECT_LE(count_of(d.log, "Extended unit HP bars detected\n"), 1u);
+}
+
+TEST_F(MapPass, WithOnlyTheTerrainLayerShownTheRenderedMapEqualsTheFramePixelForPixel) {
+  ASSERT_GT(pass_until(&d, "Extended renderer active"), 0) << d.log;
+  for (size_t layer : {LAYER_BG0, LAYER_BG1, LAYER_BG2, LAYER_OBJ}) d.fc.core->enableVideoLayer(d.fc.core, layer, false);
+  pass(&d);
+  pass(&d);
+  GameSession* s = d.s;
+  ASSERT_EQ(s->view_state.state, XMAP_STATE_ACTIVE);
+  EXPECT_EQ(s->cached_render.placement.match, 100u);
+  EXPECT_EQ(s->cached_render.placement.x, s->viewport.gba_x);
+  EXPECT_EQ(s->cached_render.placement.y, s->viewport.gba_y);
+
+  // The terrain alone, as the block drew it, against every frame pixel.
+  std::vector<uint32_t> terrain(static_cast<size_t>(s->canvas_w) * static_cast<size_t>(s->canvas_h));
+  ASSERT_TRUE(terrain_render_map(&s->map_reader, &s->render_desc, &s->viewport, terrain.data(), s->canvas_w));
+  int differing = 0;
+  for (int fy = 0; fy < GBA_SCREEN_H; ++fy)
+    for (int fx = 0; fx < GBA_SCREEN_W; ++fx) {
+      const int cx = s->viewport.gba_x + fx, cy = s->viewport.gba_y + fy;
+      ASSERT_TRUE(cx >= 0 && cy >= 0 && cx < s->canvas_w && cy < s->canvas_h);
+      differing += terrain[static_cast<size_t>(cy * s->canvas_w + cx)] != d.frame[static_cast<size_t>(fy * GBA_SCREEN_W + fx)];
+    }
+  EXPECT_EQ(differing, 0);
+  // And the map goes on beyond the GBA picture: no backdrop anywhere, since
+  // the 30×20 map fills the 480×320 canvas.
+  EXPECT_EQ(std::count(terrain.begin(), terrain.end(), XMAP_BACKDROP), 0);
+}
+
+TEST_F(MapPass, TheViewFollowsTheCameraAsTheCursorIsWalkedAcrossTheMap) {
+  // A canvas smaller than the map, so that the GBA box first slides across
+  // the canvas and then the map scrolls under it.
+  set_canvas(d.s, 400, 240);
+  ASSERT_GT(pass_until(&d, "Extended renderer active"), 0) << d.log;
+  GameSession* s = d.s;
+  const int start_camera = s->snapshot.camera_x;
+  const int span = s->canvas_w - GBA_SCREEN_W;
+  const int max_left = 16 * s->snapshot.map_w - s->canvas_w;
+  int prev_camera = s->snapshot.camera_x, prev_left = s->snapshot.camera_x - s->viewport.gba_x;
+  int still_map_moves = 0, scrolling_moves = 0;
+  const size_t log_before = d.log.size();
+  for (int step = 0; step < 24; ++step) {
+    pass(&d, GBA_KEY_RIGHT);
+    for (int i = 0; i < 8; ++i) {
+      pass(&d);
+      ASSERT_EQ(s->view_state.state, XMAP_STATE_ACTIVE) << "step " << step;
+      // The frame lies exactly where the viewport puts the camera's point.
+      EXPECT_EQ(s->cached_render.placement.x, s->viewport.gba_x) << "step " << step;
+      EXPECT_EQ(s->cached_render.placement.y, s->viewport.gba_y) << "step " << step;
+      EXPECT_GE(s->cached_render.placement.match, XMAP_MATCH_MAP_LIKE);
+      const int camera = s->snapshot.camera_x, left = camera - s->viewport.gba_x;
+      EXPECT_GE(s->viewport.gba_x, 0);
+      EXPECT_LE(s->viewport.gba_x, span);
+      EXPECT_GE(left, 0);
+      EXPECT_LE(left, max_left);
+      if (camera != prev_camera) {
+        if (left == prev_left) ++still_map_moves;
+        else ++scrolling_moves;
+      }
+      prev_camera = camera;
+      prev_left = left;
+    }
+  }
+  EXPECT_GT(s->snapshot.camera_x, start_camera + span) << "the walk must scroll the camera past the dead zone";
+  EXPECT_GT(still_map_moves, 0) << "the box moves over a still map first";
+  EXPECT_GT(scrolling_moves, 0) << "then the map scrolls";
+  EXPECT_EQ(s->viewport.gba_x, span);
+  EXPECT_EQ(d.log.find("Extended renderer", log_before), std::string::npos) << d.log.substr(log_before);
+}
+
+TEST_F(MapPass, TheMenuFreezesTheViewOnTheLastGoodPictureUntilItCloses) {
+  ASSERT_GT(pass_until(&d, "Extended renderer active"), 0) << d.log;
+  for (int i = 0; i < 5; ++i) pass(&d);
+  GameSession* s = d.s;
+  ASSERT_TRUE(press_until(&d, GBA_KEY_START, "Extended renderer frozen")) << d.log;
+  ASSERT_EQ(s->view_state.state, XMAP_STATE_FROZEN) << d.log;
+  ASSERT_TRUE(s->cached_render_valid);
+  const std::vector<uint32_t> last_good(s->cached_render.pixels,
+                                        s->cached_render.pixels + static_cast<size_t>(s->canvas_w) * s->canvas_h);
+  const FramePlacement placement = s->cached_render.placement;
+
+  // While the menu is up: the last good picture around the GBA box, the
+  // frame where it was, and nothing printed.
+  const size_t log_before = d.log.size();
+  for (int i = 0; i < 20; ++i) {
+    pass(&d);
+    ASSERT_EQ(s->view_state.state, XMAP_STATE_FROZEN);
+    EXPECT_TRUE(s->map_shown);
+    EXPECT_FALSE(s->last_pass_active);
+    int outside_changed = 0, inside_not_frame = 0;
+    for (int y = 0; y < s->canvas_h; ++y)
+      for (int x = 0; x < s->canvas_w; ++x) {
+        const uint32_t shown = s->canvas[y * s->canvas_w + x];
+        if (in_gba_box(placement, x, y))
+          inside_not_frame += shown != d.frame[static_cast<size_t>((y - placement.y) * GBA_SCREEN_W + x - placement.x)];
+        else
+          outside_changed += shown != last_good[static_cast<size_t>(y * s->canvas_w + x)];
+      }
+    EXPECT_EQ(outside_changed, 0) << "pass " << i;
+    EXPECT_EQ(inside_not_frame, 0) << "pass " << i;
+  }
+  EXPECT_EQ(d.log.substr(log_before), "");
+  EXPECT_EQ(std::memcmp(last_good.data(), s->cached_render.pixels, last_good.size() * 4), 0);
+
+  // The menu closes: two map-like passes bring the view back.
+  EXPECT_TRUE(press_until(&d, GBA_KEY_START, "Extended renderer active")) << d.log.substr(log_before);
+}
+
+TEST_F(MapPass, ACachedPictureOfAnotherSizeIsNeverCopiedIntoTheCanvas) {
+  ASSERT_GT(pass_until(&d, "Extended renderer active"), 0) << d.log;
+  ASSERT_TRUE(press_until(&d, GBA_KEY_START, "Extended renderer frozen")) << d.log;
+  GameSession* s = d.s;
+  // A smaller canvas whose change did not drop the cached picture.
+  set_canvas(s, 300, 200);
+  ASSERT_TRUE(s->cached_render_valid);
+  pass(&d);
+  EXPECT_FALSE(s->map_shown);
+  EXPECT_FALSE(s->cached_render_valid);
+  // The backdrop, and the frame centred.
+  EXPECT_EQ(s->canvas[0], XMAP_BACKDROP);
+  EXPECT_EQ(s->canvas[(s->gba_origin_y + 5) * s->canvas_w + s->gba_origin_x + 5], d.frame[5 * GBA_SCREEN_W + 5]);
+}
+
+TEST_F(MapPass, AnotherMapStartsLearningOverAndNeedsTwoMapLikePassesAgain) {
+  ASSERT_GT(pass_until(&d, "Extended renderer active"), 0) << d.log;
+  GameSession* s = d.s;
+  ASSERT_NE(s->learning.learned[0], 0);
+  ASSERT_TRUE(s->tile_cache->valid[0]);
+  const uint8_t map_id = s->snapshot.map_id;
+  s->core->busWrite8(s->core, CART_CHAPTER_STATE_ADDR + CART_CS_MAP_ID, static_cast<uint8_t>(map_id + 1));
+  pass(&d);
+  EXPECT_EQ(s->map_identity.map_id, map_id + 1);
+  EXPECT_EQ(s->learning.learned[0], 0);  // this pass only voted
+  EXPECT_FALSE(s->map_shown);
+  EXPECT_FALSE(s->last_pass_active);
+  EXPECT_EQ(s->canvas[0], XMAP_BACKDROP);
+  pass(&d);
+  EXPECT_NE(s->view_state.state, XMAP_STATE_ACTIVE);
+  pass(&d);
+  EXPECT_EQ(s->view_state.state, XMAP_STATE_ACTIVE);
+}
+
+TEST_F(MapPass, WithTheExtendedRendererOffTheFrameIsCentredOnTheBackdrop) {
+  d.s->settings.extended = 0;
+  for (int i = 0; i < 60; ++i) pass(&d);
+  GameSession* s = d.s;
+  EXPECT_EQ(count_of(d.log, "Extended renderer inactive: no validated tactical-map state\n"), 1u);
+  EXPECT_EQ(d.log.find("Extended renderer active"), std::string::npos);
+  EXPECT_FALSE(s->map_shown);
+  EXPECT_EQ(s->learning.learned[0], 0);
+  int wrong = 0;
+  for (int y = 0; y < s->canvas_h; ++y)
+    for (int x = 0; x < s->canvas_w; ++x) {
+      const bool inside = x >= 120 && x < 360 && y >= 80 && y < 240;
+      const uint32_t want = inside ? d.frame[static_cast<size_t>((y - 80) * GBA_SCREEN_W + x - 120)] : XMAP_BACKDROP;
+      wrong += s->canvas[y * s->canvas_w + x] != want;
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
