@@ -24,8 +24,16 @@ struct HudRect {
   int32_t x, y, w, h;
 };
 
+// The game's map windows, told apart by their BG1 palette, size and edge.
+enum HudPanelKind : int32_t {
+  HUD_KIND_MAIN = 0,    // palette 3, top or bottom corner: laid out top left
+  HUD_KIND_SMALL = 1,   // palette 1, 7x6 cells: bottom right
+  HUD_KIND_WIDE = 2,    // palette 1, 11 cells wide: top right
+  HUD_KIND_ACTION = 3,  // while a unit acts: beside the cursor
+};
+
 struct HudPanel {
-  int32_t kind;
+  int32_t kind;  // HudPanelKind
   HudRect src;  // GBA screen pixels
   HudRect dst;  // output pixels
 };

@@ -41,7 +41,6 @@ constexpr double LAYOUT_UNIT_H = 320.0;
 constexpr double LAYOUT_MARGIN_UNITS = 6.0;
 constexpr int LAYOUT_MARGIN_MIN = 4;
 constexpr double LAYOUT_ACTION_GAP_UNITS = 12.0;
-constexpr int KIND_MAIN = 0, KIND_SMALL = 1, KIND_WIDE = 2, KIND_ACTION = 3;
 
 // SDL modifier bits of Ctrl, Alt and GUI: any of them leaves the key alone.
 constexpr uint16_t SIZE_KEY_BLOCKING_MODIFIERS = KMOD_CTRL | KMOD_ALT | KMOD_GUI;
@@ -103,7 +102,7 @@ void hud_layout_panels(HudOverlay* hud, int output_w, int output_h, double ancho
   int top_width = 0, max_w = 0, max_h = 0;
   for (int i = 0; i < count; ++i) {
     const HudPanel& panel = hud->panels[i];
-    if (panel.kind == KIND_MAIN || panel.kind == KIND_WIDE) top_width += panel.src.w;
+    if (panel.kind == HUD_KIND_MAIN || panel.kind == HUD_KIND_WIDE) top_width += panel.src.w;
     max_w = std::max(max_w, panel.src.w);
     max_h = std::max(max_h, panel.src.h);
   }
@@ -117,14 +116,14 @@ void hud_layout_panels(HudOverlay* hud, int output_w, int output_h, double ancho
     const int h = std::max(static_cast<int>(panel.src.h * f + 0.5), 1);
     int x = m, y = m;
     switch (panel.kind) {
-      case KIND_SMALL:
+      case HUD_KIND_SMALL:
         x = W - w - m;
         y = H - h - m;
         break;
-      case KIND_WIDE:
+      case HUD_KIND_WIDE:
         x = W - w - m;
         break;
-      case KIND_ACTION: {
+      case HUD_KIND_ACTION: {
         // The action window stays where the cursor was when it opened.
         if (!hud->anchor_set) {
           hud->anchor_x = anchor_x / W;

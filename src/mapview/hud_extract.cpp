@@ -42,7 +42,6 @@ constexpr int BLEND_MAX = 16;
 // The game's windows are BG1 tiles on its 30x20 visible cells.
 constexpr int CELLS_W = GBA_SCREEN_W / 8;
 constexpr int CELLS_H = GBA_SCREEN_H / 8;
-constexpr int KIND_MAIN = 0, KIND_SMALL = 1, KIND_WIDE = 2, KIND_ACTION = 3;
 constexpr int WINDOW_PALETTE_MAIN = 3;
 constexpr int WINDOW_PALETTE_SMALL = 1;
 
@@ -254,14 +253,14 @@ bool hud_detect_windows(HudOverlay* hud, const HudVideoState* video, const MapSn
     int kind = -1;
     if (snapshot->input_lock == 0) {
       if (palette == WINDOW_PALETTE_MAIN && side && cw >= 10 && cw <= 20 && (ch == 6 || ch == 8) && top_or_bottom) {
-        kind = KIND_MAIN;
+        kind = HUD_KIND_MAIN;
       } else if (palette == WINDOW_PALETTE_SMALL && side && top_or_bottom) {
-        if (cw == 7 && ch == 6) kind = KIND_SMALL;
-        else if (cw == 11 && (ch == 4 || ch == 6)) kind = KIND_WIDE;
+        if (cw == 7 && ch == 6) kind = HUD_KIND_SMALL;
+        else if (cw == 11 && (ch == 4 || ch == 6)) kind = HUD_KIND_WIDE;
       }
     } else if (snapshot->input_lock == 1 && snapshot->active_unit && palette == WINDOW_PALETTE_SMALL && cw >= 5 &&
                cw <= 16 && ch >= 4 && ch <= 16) {
-      kind = KIND_ACTION;
+      kind = HUD_KIND_ACTION;
     }
     if (kind < 0 || kind_found[kind]) return false;
     kind_found[kind] = true;
@@ -269,7 +268,7 @@ bool hud_detect_windows(HudOverlay* hud, const HudVideoState* video, const MapSn
     HudPanel& panel = hud->panels[hud->panel_count++];
     panel.kind = kind;
     panel.src = HudRect{8 * c0, 8 * r0, 8 * cw, 8 * ch};
-    if (kind == KIND_ACTION) {
+    if (kind == HUD_KIND_ACTION) {
       // The action window's unit sprite stands just left of the window.
       const int widen = std::min(panel.src.x, 8);
       panel.src.x -= widen;
@@ -287,7 +286,7 @@ bool hud_render_objs(const HudVideoState* video, const HudOverlay* hud, HudLayer
   const size_t layer_bytes = sizeof(HudLayerPixel) * GBA_SCREEN_W * GBA_SCREEN_H;
   std::memset(normal_layer, 0, layer_bytes);
   std::memset(panel_layer, 0, layer_bytes);
-  const bool action_first = hud->panel_count > 0 && hud->panels[0].kind == KIND_ACTION;
+  const bool action_first = hud->panel_count > 0 && hud->panels[0].kind == HUD_KIND_ACTION;
   if (!(video->dispcnt & DISPCNT_OBJ)) return !action_first;
   const ByteReader* reader = video->reader;
   if (!reader || !reader->read8) return false;
@@ -320,7 +319,7 @@ bool hud_render_objs(const HudVideoState* video, const HudOverlay* hud, HudLayer
       for (int i = 0; i < panels && !panel_sprite; ++i) {
         const HudPanel& p = hud->panels[i];
         if (!rects_overlap(x, y, w, h, p.src)) continue;
-        const bool unit_rule = tile == 0 && palette == 0 && w == 16 && h == 16 && p.kind == KIND_ACTION;
+        const bool unit_rule = tile == 0 && palette == 0 && w == 16 && h == 16 && p.kind == HUD_KIND_ACTION;
         const bool icon_rule = tile >= SPRITE_ICON_TILE_FIRST && tile <= SPRITE_ICON_TILE_LAST &&
                                palette == SPRITE_ICON_PALETTE && w == 8 && h == 8;
         const bool face_rule = tile >= SPRITE_FACE_TILE_FIRST && tile <= SPRITE_FACE_TILE_LAST &&
@@ -444,6 +443,6 @@ bool hud_extract_native_ui(HudOverlay* hud, const ByteReader* reader, const MapS
     }
   }
   if (compared < MATCH_MIN_COMPARED || matched * 100 < compared * MATCH_PERCENT) return fail(hud);
-  if (hud->panels[0].kind != KIND_ACTION) hud->anchor_set = 0;
+  if (hud->panels[0].kind != HUD_KIND_ACTION) hud->anchor_set = 0;
   return true;
 }

@@ -20,8 +20,8 @@
 
 namespace {
 
-// The core's layer numbers (the library's GBA_LAYER_*).
-constexpr size_t LAYER_BG0 = 0, LAYER_BG1 = 1, LAYER_BG2 = 2, LAYER_OBJ = 4;
+// Display control: mode 0 with BG3, the terrain, alone.
+constexpr uint16_t DISPCNT_BG3_ONLY = 0x0800;
 constexpr uint32_t OPAQUE = 0xff000000u;
 constexpr int PASS_LIMIT = 240;
 
@@ -36,6 +36,7 @@ std::vector<uint8_t> read_file(const std::string& path) {
 struct Driver {
   FixtureCore fc{};
   GameSession* s = nullptr;
+  std::vector<uint32_t> video = std::vector<uint32_t>(static_cast<size_t>(GBA_SCREEN_W) * GBA_SCREEN_H);
   std::vector<uint32_t> frame = std::vector<uint32_t>(static_cast<size_t>(GBA_SCREEN_W) * GBA_SCREEN_H);
   std::string log;  // standard error of the passes run so far
 };
@@ -53,6 +54,8 @@ void set_canvas(GameSession* s, int w, int h) {
 bool driver_start(Driver* d, int canvas_w = 480, int canvas_h = 320) {
   const std::vector<uint8_t> image = read_file(cartridge());
   if (image.empty() || !fixture_core_start(&d->fc, image, 0)) return false;
+  // The runner's own picture buffer, stride 240.
+  d->fc.core->setVideoBuffer(d->fc.core, reinterpret_cast<color_t*>(d->video.data()), GBA_SCREEN_W);
   GameSession* s = d->s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
   s->core = d->fc.core;
   mem_view_init_core(&s->view, s->core);
@@ -87,7 +90,7 @@ void pass(Driver* d, uint32_t keys = 0) {
   s->core->setKeys(s->core, keys);
   s->core->runFrame(s->core);
   ++s->frame_index;
-  for (size_t i = 0; i < d->frame.size(); ++i) d->frame[i] = d->fc.video[i] | OPAQUE;
+  for (size_t i = 0; i < d->frame.size(); ++i) d->frame[i] = d->video[i] | OPAQUE;
   s->snapshot_ok = snap_read_tactical_map(&s->reader, s->profile, &s->snapshot) ? 1 : 0;
   testing::internal::CaptureStderr();
   map_pass_draw(s);
@@ -142,15 +145,18 @@ class MapPass : public testing::Test {
 };
 
 TEST_F(MapPass, TheViewGoesActiveThreePassesAfterTheMapAppearsWithTheCartridgesPalettes) {
-  int first_map_pass = -1, active_pass = -1;
+  int first_map_pass = -1, learned_pass = -1, active_pass = -1;
   for (int i = 1; i <= PASS_LIMIT && active_pass < 0; ++i) {
     pass(&d);
     if (d.s->snapshot_ok && first_map_pass < 0) first_map_pass = i;
+    if (d.s->learning.learned[0] && learned_pass < 0) learned_pass = i;
     if (d.s->view_state.state == XMAP_STATE_ACTIVE) active_pass = i;
   }
   ASSERT_GT(first_map_pass, 0) << d.log;
-  // One pass votes, the next learns and renders, the third goes active.
-  EXPECT_EQ(active_pass, first_map_pass + 2) << d.log;
+  // One pass votes, the next learns and renders a map-like picture, the
+  // third goes active.
+  EXPECT_GT(learned_pass, first_map_pass) << d.log;
+  EXPECT_EQ(active_pass, learned_pass + 1) << d.log;
   const int match = last_match(d.log, "active");
   EXPECT_GE(match, 50) << d.log;
   EXPECT_LT(match, 100) << "units, the cursor and the windows are not terrain\n" << d.log;
@@ -180,7 +186,10 @@ TEST_F(MapPass, TheViewGoesActiveThreePassesAfterTheMapAppearsWithTheCartridgesP
 
 TEST_F(MapPass, WithOnlyTheTerrainLayerShownTheRenderedMapEqualsTheFramePixelForPixel) {
   ASSERT_GT(pass_until(&d, "Extended renderer active"), 0) << d.log;
-  for (size_t layer : {LAYER_BG0, LAYER_BG1, LAYER_BG2, LAYER_OBJ}) d.fc.core->enableVideoLayer(d.fc.core, layer, false);
+  // The cartridge sets the display control once, at start-up: switching
+  // everything but BG3 off there leaves the terrain alone in the picture.
+  struct mCore* core = d.fc.core;
+  core->busWrite16(core, GBA_IO_BASE, DISPCNT_BG3_ONLY);
   pass(&d);
   pass(&d);
   GameSession* s = d.s;
@@ -232,8 +241,12 @@ TEST_F(MapPass, TheViewFollowsTheCameraAsTheCursorIsWalkedAcrossTheMap) {
       EXPECT_GE(left, 0);
       EXPECT_LE(left, max_left);
       if (camera != prev_camera) {
-        if (left == prev_left) ++still_map_moves;
-        else ++scrolling_moves;
+        if (left == prev_left) {
+          ++still_map_moves;
+        } else {
+          ++scrolling_moves;
+          EXPECT_EQ(s->viewport.gba_x, span) << "the map scrolls only once the box is at the canvas edge";
+        }
       }
       prev_camera = camera;
       prev_left = left;
@@ -260,9 +273,11 @@ TEST_F(MapPass, TheMenuFreezesTheViewOnTheLastGoodPictureUntilItCloses) {
   // While the menu is up: the last good picture around the GBA box, the
   // frame where it was, and nothing printed.
   const size_t log_before = d.log.size();
+  const uint64_t terrain_time = s->perf.terrain;
   for (int i = 0; i < 20; ++i) {
     pass(&d);
     ASSERT_EQ(s->view_state.state, XMAP_STATE_FROZEN);
+    EXPECT_EQ(s->perf.terrain, terrain_time) << "nothing is rendered under the game's windows";
     EXPECT_TRUE(s->map_shown);
     EXPECT_FALSE(s->last_pass_active);
     int outside_changed = 0, inside_not_frame = 0;

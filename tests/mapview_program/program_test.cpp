@@ -1,0 +1,174 @@
+// Whole runs of the built program on the test cartridge, headless: the large
+// map goes active, the terrain and composed captures, the state-out.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shared.h"
+
+namespace {
+
+const std::string BUILD = VANTORIN_BINARY_DIR;
+const std::string PROGRAM = BUILD + "/vantorin";
+const std::string CARTRIDGE = BUILD + "/test-cartridge.gba";
+
+std::string scratch(const std::string& name) {
+  return BUILD + "/mapview-program-" + std::to_string(getpid()) + "-" + name;
+}
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct ProgramRun {
+  int exit_code = -1;
+  std::string err;
+  bool has(const std::string& text) const { return err.find(text) != std::string::npos; }
+};
+
+ProgramRun run(const std::vector<std::string>& args) {
+  const std::string err_path = scratch("stderr.txt");
+  std::string command = "SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy " + quote(PROGRAM);
+  for (const std::string& a : args) command += " " + quote(a);
+  command += " >/dev/null 2>" + quote(err_path);
+  ProgramRun r;
+  const int status = std::system(command.c_str());
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(err_path);
+  r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::remove(err_path.c_str());
+  return r;
+}
+
+int match_on(const ProgramRun& r, const std::string& state) {
+  const std::string prefix = "Extended renderer " + state + " (visual match ";
+  const size_t at = r.err.find(prefix);
+  return at == std::string::npos ? -1 : std::atoi(r.err.c_str() + at + prefix.size());
+}
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels;  // canvas order
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y * w + x)]; }
+};
+
+bool load(const std::string& path, Picture* p) {
+  SDL_Surface* file = SDL_LoadBMP(path.c_str());
+  if (!file) return false;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(file);
+  if (!s) return false;
+  p->w = s->w;
+  p->h = s->h;
+  p->pixels.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
+  for (int y = 0; y < s->h; ++y)
+    std::memcpy(p->pixels.data() + static_cast<size_t>(y) * s->w, static_cast<uint8_t*>(s->pixels) + y * s->pitch,
+                static_cast<size_t>(s->w) * 4);
+  SDL_FreeSurface(s);
+  // Captures are opaque; the alpha byte of a file is not what is compared.
+  for (uint32_t& px : p->pixels) px |= 0xff000000u;
+  return true;
+}
+
+class ProgramOnCartridge : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::ifstream(CARTRIDGE)) GTEST_SKIP() << "no test cartridge at " << CARTRIDGE;
+  }
+};
+
+TEST_F(ProgramOnCartridge, TheTerrainCaptureIsTheMapAroundAndUnderTheGbaPicture) {
+  // Both captures fall into the same pass: the terrain canvas before the GBA
+  // picture is placed, and the canvas after.
+  const std::string terrain_path = scratch("terrain.bmp"), capture_path = scratch("capture.bmp");
+  const ProgramRun r = run({"--rom", CARTRIDGE, "--capture", capture_path, "--capture-terrain", terrain_path,
+                     "--capture-after", "40", "--native-ui"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const int match = match_on(r, "active");
+  EXPECT_GE(match, 50) << r.err;
+  EXPECT_LT(match, 100) << r.err;
+  EXPECT_TRUE(r.has("Saved terrain capture: " + terrain_path + " (map=30x20, rows=02000400, config=02030B8C, palette-banks=000F/"))
+      << r.err;
+  EXPECT_TRUE(r.has("Saved capture: " + capture_path + " (extended=yes, map=30x20, sprites=")) << r.err;
+
+  Picture terrain, capture;
+  ASSERT_TRUE(load(terrain_path, &terrain));
+  ASSERT_TRUE(load(capture_path, &capture));
+  ASSERT_EQ(terrain.w, 480);
+  ASSERT_EQ(terrain.h, 320);
+  ASSERT_EQ(capture.w, terrain.w);
+  ASSERT_EQ(capture.h, terrain.h);
+  // The 30×20 map fills the whole canvas.
+  EXPECT_EQ(std::count(terrain.pixels.begin(), terrain.pixels.end(), XMAP_BACKDROP), 0);
+
+  // Every difference lies inside one 240×160 box (the GBA picture), and
+  // inside it the picture shows the rendered map nearly everywhere: only the
+  // cursor and the game's windows are not drawn by the large map.
+  int x0 = terrain.w, y0 = terrain.h, x1 = -1, y1 = -1, differing = 0;
+  for (int y = 0; y < terrain.h; ++y)
+    for (int x = 0; x < terrain.w; ++x)
+      if (terrain.at(x, y) != capture.at(x, y)) {
+        ++differing;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+  ASSERT_GT(differing, 0) << "the GBA picture shows its windows";
+  EXPECT_LE(x1 - x0 + 1, GBA_SCREEN_W);
+  EXPECT_LE(y1 - y0 + 1, GBA_SCREEN_H);
+  EXPECT_LT(differing, GBA_SCREEN_W * GBA_SCREEN_H * 30 / 100);
+  std::remove(terrain_path.c_str());
+  std::remove(capture_path.c_str());
+}
+
+TEST_F(ProgramOnCartridge, SeekingTheLargeMapCapturesItAndWritesAStateThatLoads) {
+  const std::string capture_path = scratch("seek.bmp"), state_path = scratch("large-map.ss");
+  const ProgramRun r = run({"--rom", CARTRIDGE, "--seek-large-map", "--capture", capture_path, "--state-out", state_path});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(r.has("Large interactive map ready: 30x20\n")) << r.err;
+  EXPECT_TRUE(r.has("Saved large-map state: " + state_path + "\n")) << r.err;
+  EXPECT_TRUE(r.has("Saved capture: " + capture_path + " (extended=yes, map=30x20, sprites=")) << r.err;
+  EXPECT_LT(r.err.find("Saved large-map state"), r.err.find("Saved capture")) << r.err;
+  Picture capture;
+  ASSERT_TRUE(load(capture_path, &capture));
+  // Whatever the output size, the map reaches every edge of the picture.
+  EXPECT_EQ(std::count(capture.pixels.begin(), capture.pixels.end(), XMAP_BACKDROP), 0);
+  EXPECT_GE(capture.w, 480);
+
+  // The state brings the game back onto its map: the view is up again
+  // within a few frames.
+  const std::string again = scratch("again.bmp");
+  const ProgramRun loaded = run({"--rom", CARTRIDGE, "--state", state_path, "--capture", again, "--capture-after", "5",
+                          "--native-ui"});
+  ASSERT_EQ(loaded.exit_code, 0) << loaded.err;
+  EXPECT_GT(match_on(loaded, "active"), 50) << loaded.err;
+  EXPECT_TRUE(loaded.has("Saved capture: " + again + " (extended=yes, map=30x20, sprites=")) << loaded.err;
+  std::remove(capture_path.c_str());
+  std::remove(state_path.c_str());
+  std::remove(again.c_str());
+}
+
+TEST_F(ProgramOnCartridge, TheExtendedRendererSwitchedOffByTheCommandLineNeverRenders) {
+  const std::string capture_path = scratch("plain.bmp");
+  const ProgramRun r = run({"--rom", CARTRIDGE, "--capture", capture_path, "--capture-after", "30", "--no-extensions"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_FALSE(r.has("Extended renderer active")) << r.err;
+  EXPECT_TRUE(r.has("Saved capture: " + capture_path + " (extended=no, map=30x20, sprites=0)")) << r.err;
+  std::remove(capture_path.c_str());
+}
+
+}  // namespace
