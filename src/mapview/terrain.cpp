@@ -132,6 +132,15 @@ void terrain_decode_tile(const ByteReader* reader, const MapRenderDesc* desc, ui
 void terrain_blit_block(const uint32_t* block, int x, int y, const XmapViewport* viewport, uint32_t* canvas,
                         int stride) {
   if (!block || !viewport || !canvas) return;
+  if (x >= 0 && y >= 0 && x + TERRAIN_CELL_SIZE <= viewport->canvas_w && y + TERRAIN_CELL_SIZE <= viewport->canvas_h) {
+    // Nearly every cell lies wholly inside: whole rows of a fixed size copy
+    // fastest.
+    uint32_t* out = canvas + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x);
+    for (int j = 0; j < TERRAIN_CELL_SIZE; ++j)
+      std::memcpy(out + static_cast<size_t>(j) * static_cast<size_t>(stride), block + j * TERRAIN_CELL_SIZE,
+                  TERRAIN_CELL_SIZE * sizeof(uint32_t));
+    return;
+  }
   const int k0 = std::max(0, -x), k1 = std::min(TERRAIN_CELL_SIZE, viewport->canvas_w - x);
   const int j0 = std::max(0, -y), j1 = std::min(TERRAIN_CELL_SIZE, viewport->canvas_h - y);
   if (k0 >= k1) return;

@@ -206,7 +206,8 @@ TEST_F(MapPass, WithOnlyTheTerrainLayerShownTheRenderedMapEqualsTheFramePixelFor
     for (int fx = 0; fx < GBA_SCREEN_W; ++fx) {
       const int cx = s->viewport.gba_x + fx, cy = s->viewport.gba_y + fy;
       ASSERT_TRUE(cx >= 0 && cy >= 0 && cx < s->canvas_w && cy < s->canvas_h);
-      differing += terrain[static_cast<size_t>(cy * s->canvas_w + cx)] != d.frame[static_cast<size_t>(fy * GBA_SCREEN_W + fx)];
+      const uint32_t drawn = terrain[static_cast<size_t>(cy * s->canvas_w + cx)];
+      differing += drawn != d.frame[static_cast<size_t>(fy * GBA_SCREEN_W + fx)];
     }
   EXPECT_EQ(differing, 0);
   // And the map goes on beyond the GBA picture: no backdrop anywhere, since

@@ -100,7 +100,8 @@ TEST_F(ProgramOnCartridge, TheTerrainCaptureIsTheMapAroundAndUnderTheGbaPicture)
   const int match = match_on(r, "active");
   EXPECT_GE(match, 50) << r.err;
   EXPECT_LT(match, 100) << r.err;
-  EXPECT_TRUE(r.has("Saved terrain capture: " + terrain_path + " (map=30x20, rows=02000400, config=02030B8C, palette-banks=000F/"))
+  EXPECT_TRUE(r.has("Saved terrain capture: " + terrain_path +
+                    " (map=30x20, rows=02000400, config=02030B8C, palette-banks=000F/"))
       << r.err;
   EXPECT_TRUE(r.has("Saved capture: " + capture_path + " (extended=yes, map=30x20, sprites=")) << r.err;
 
@@ -137,7 +138,8 @@ TEST_F(ProgramOnCartridge, TheTerrainCaptureIsTheMapAroundAndUnderTheGbaPicture)
 
 TEST_F(ProgramOnCartridge, SeekingTheLargeMapCapturesItAndWritesAStateThatLoads) {
   const std::string capture_path = scratch("seek.bmp"), state_path = scratch("large-map.ss");
-  const ProgramRun r = run({"--rom", CARTRIDGE, "--seek-large-map", "--capture", capture_path, "--state-out", state_path});
+  const ProgramRun r =
+      run({"--rom", CARTRIDGE, "--seek-large-map", "--capture", capture_path, "--state-out", state_path});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(r.has("Large interactive map ready: 30x20\n")) << r.err;
   EXPECT_TRUE(r.has("Saved large-map state: " + state_path + "\n")) << r.err;

@@ -36,7 +36,8 @@ TEST(PaletteLearning, TwoCallsOnTheGamePictureLearnTheRotationOfEachSet) {
   EXPECT_EQ(learning.learned[0], 0x000F);
   EXPECT_EQ(learning.learned[1], 0x000F);
   for (int set = 0; set < 2; ++set)
-    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(learning.bank[set][slot], (slot + rotation[set]) % 16) << set << slot;
+    for (int slot = 0; slot < 4; ++slot)
+      EXPECT_EQ(learning.bank[set][slot], (slot + rotation[set]) % 16) << set << slot;
 
   // Learned slots are never revisited: a frame of nonsense changes nothing.
   const std::vector<uint32_t> noise(frame.size(), WORLD_NO_COLOUR);
@@ -164,7 +165,8 @@ TEST(PaletteLearning, ASlotIsLearnedAfterTwoConsecutiveWinsForTheSamePalette) {
     VoteWorld v;
     vote_world(&v, 32);
     unsigned learned_total = 0;
-    for (int winner : c.winners) learned_total += learn(&v.w, v.desc, vote_frame(votes(32, winner, winner >= 0 ? 32 : 0)));
+    for (int winner : c.winners)
+      learned_total += learn(&v.w, v.desc, vote_frame(votes(32, winner, winner >= 0 ? 32 : 0)));
     EXPECT_EQ(learned_total, c.learned ? 1u : 0u) << c.name;
     EXPECT_EQ((v.learning.learned[0] >> VOTE_SLOT) & 1, c.learned ? 1 : 0) << c.name;
     EXPECT_EQ(v.learning.candidate[0][VOTE_SLOT], c.candidate) << c.name;
@@ -270,7 +272,8 @@ TEST(PaletteLearning, SamplingResolvesSetSlotIndexAndMetatile) {
       const size_t cell = static_cast<size_t>((y / 16) * w.w + x / 16);
       EXPECT_EQ(fog, w.fog[cell]);
       EXPECT_EQ(metatile, w.cells[cell]);
-      const uint16_t entry = w.metatile_entries[metatile / 4][static_cast<size_t>(((x & 15) >> 3) + 2 * ((y & 15) >> 3))];
+      const size_t quarter = static_cast<size_t>(((x & 15) >> 3) + 2 * ((y & 15) >> 3));
+      const uint16_t entry = w.metatile_entries[metatile / 4][quarter];
       EXPECT_EQ(slot, entry >> 12);
       // The index through the world's picture: with palette 0 for every
       // slot, a nonzero index shows colour `index` of palette `slot`.

@@ -120,7 +120,8 @@ TEST(TerrainRender, ArgumentsThatFailValidationLeaveTheCanvasUntouched) {
       {"tileset in ROM", [](MapRenderDesc* d, Canvas*, int*, ByteReader*) { d->tileset = 0x08000000; }},
       {"tiles past VRAM", [](MapRenderDesc* d, Canvas*, int*, ByteReader*) { d->bg_tile_base = 0x06018000; }},
       {"tiles before VRAM", [](MapRenderDesc* d, Canvas*, int*, ByteReader*) { d->bg_tile_base = 0x05FFFFFF; }},
-      {"palette past palette RAM", [](MapRenderDesc* d, Canvas*, int*, ByteReader*) { d->bg_palette_base = 0x05000400; }},
+      {"palette past palette RAM",
+       [](MapRenderDesc* d, Canvas*, int*, ByteReader*) { d->bg_palette_base = 0x05000400; }},
       {"canvas width 0", [](MapRenderDesc*, Canvas* c, int*, ByteReader*) { c->viewport.canvas_w = 0; }},
       {"canvas height 0", [](MapRenderDesc*, Canvas* c, int*, ByteReader*) { c->viewport.canvas_h = 0; }},
       {"stride below the width", [](MapRenderDesc*, Canvas*, int* stride, ByteReader*) { *stride = 63; }},
@@ -203,7 +204,8 @@ TEST(TerrainRender, QuartersAreMirroredByTheirEntrysFlipBits) {
             if (f.flips & 0x800) tr = 7 - tr;
             want = bgr555_to_abgr(world_colour(palette, asymmetric[static_cast<size_t>(8 * tr + tc)]));
           }
-          ASSERT_EQ(block[static_cast<size_t>(16 * r + c)], want) << f.name << " fog " << fog << " at " << c << "," << r;
+          ASSERT_EQ(block[static_cast<size_t>(16 * r + c)], want)
+              << f.name << " fog " << fog << " at " << c << "," << r;
         }
       }
     }

@@ -98,7 +98,8 @@ void world_standard(TerrainWorld* w, int width, int height, bool fogged) {
   for (uint32_t t = 0; t < 8; ++t) {
     TilePixels pixels{};
     for (uint32_t r = 0; r < 8; ++r)
-      for (uint32_t c = 0; c < 8; ++c) pixels[8 * r + c] = static_cast<uint8_t>((t * 5 + c * 3 + r * 7 + (c * r) % 4) % 16);
+      for (uint32_t c = 0; c < 8; ++c)
+        pixels[8 * r + c] = static_cast<uint8_t>((t * 5 + c * 3 + r * 7 + (c * r) % 4) % 16);
     world_set_tile(w, t, pixels);
   }
   for (uint16_t k = 0; k < 16; ++k) {
@@ -156,7 +157,8 @@ std::vector<uint32_t> world_frame(const TerrainWorld* w, int camera_x, int camer
   std::vector<uint32_t> frame(static_cast<size_t>(GBA_SCREEN_W) * GBA_SCREEN_H);
   for (int fy = 0; fy < GBA_SCREEN_H; ++fy)
     for (int fx = 0; fx < GBA_SCREEN_W; ++fx)
-      frame[static_cast<size_t>(fy * GBA_SCREEN_W + fx)] = world_hardware_pixel(w, camera_x + fx, camera_y + fy, rotation);
+      frame[static_cast<size_t>(fy * GBA_SCREEN_W + fx)] =
+          world_hardware_pixel(w, camera_x + fx, camera_y + fy, rotation);
   return frame;
 }
 
