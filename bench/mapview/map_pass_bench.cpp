@@ -8,19 +8,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "fixture_rom.h"
 #include "game/snapshot.h"
 #include "mapview/alignment.h"
 #include "mapview/terrain.h"
 #include "mapview/view_state.h"
-#include "platform/mgba.h"
 #include "terrain_world.h"
+#include "test_core.h"
 
 namespace {
 
@@ -46,8 +43,7 @@ uint8_t counting_read8(void* context, uint32_t address) {
 struct Scene {
   TerrainWorld world;
   WorldBuffers buffers;
-  FixtureCore core{};
-  std::vector<uint32_t> video;
+  TestCore core;
   MemoryView view{};
   ByteReader reader{};
   MapRenderDesc desc{};
@@ -71,19 +67,15 @@ void world_scene(Scene* s, int w, int h, int camera_x, int camera_y) {
 
 // The test cartridge on its map, with the palettes learned from its picture.
 void cartridge_scene(Scene* s) {
-  std::ifstream in(std::string(VANTORIN_BINARY_DIR) + "/test-cartridge.gba", std::ios::binary);
-  const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (image.empty() || !fixture_core_start(&s->core, image, 0)) return;
-  s->video.assign(static_cast<size_t>(GBA_SCREEN_W) * GBA_SCREEN_H, 0);
-  s->core.core->setVideoBuffer(s->core.core, reinterpret_cast<color_t*>(s->video.data()), GBA_SCREEN_W);
-  fixture_core_run(&s->core, CARTRIDGE_BOOT_PASSES);
+  if (!test_core_open(&s->core, std::string(VANTORIN_BINARY_DIR) + "/test-cartridge.gba")) return;
+  test_core_run(&s->core, CARTRIDGE_BOOT_PASSES);
   mem_view_init_core(&s->view, s->core.core);
   s->reader = ByteReader{&s->view, mem_view_read8};
   const GameProfile* profile = profile_select(&s->reader);
   auto snapshot = std::make_unique<MapSnapshot>();
   if (!profile || !snap_read_tactical_map(&s->reader, profile, snapshot.get())) return;
-  s->frame.resize(s->video.size());
-  for (size_t i = 0; i < s->video.size(); ++i) s->frame[i] = s->video[i] | OPAQUE;
+  s->frame.resize(s->core.video.size());
+  for (size_t i = 0; i < s->core.video.size(); ++i) s->frame[i] = s->core.video[i] | OPAQUE;
   s->desc = MapRenderDesc{};
   s->desc.map_w = snapshot->map_w;
   s->desc.map_h = snapshot->map_h;
@@ -174,22 +166,30 @@ void label(benchmark::State& state, int kind, int mode) {
   state.SetLabel(std::string(map_name(kind)) + (mode == STEADY ? "/steady" : "/learning"));
 }
 
+// A pass over the scene of `kind` on a canvas_w × 320 canvas; false, with the
+// benchmark skipped, when that scene could not be built.
+bool start_pass(benchmark::State& state, PassState* p, int kind, int canvas_w, int mode) {
+  Scene* s = scene(kind);
+  if (!s->ok) {
+    state.SkipWithError("scene unavailable");
+    return false;
+  }
+  prepare(p, s, canvas_w, 320, mode);
+  return true;
+}
+
 // The whole block of one active pass: learn, render, align, save.
 void BM_Pass(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0)), canvas_w = static_cast<int>(state.range(1));
   const int mode = static_cast<int>(state.range(2)), radius = static_cast<int>(state.range(3));
-  Scene* s = scene(kind);
-  if (!s->ok) {
-    state.SkipWithError("scene unavailable");
-    return;
-  }
   PassState p;
-  prepare(&p, s, canvas_w, 320, mode);
+  if (!start_pass(state, &p, kind, canvas_w, mode)) return;
+  const ByteReader* reader = &p.scene->reader;
   unsigned match = 0;
   for (auto _ : state) {
     if (mode == LEARNING) p.learning = PaletteLearning{};
-    benchmark::DoNotOptimize(learn(&p, &s->reader));
-    render(&p, &s->reader);
+    benchmark::DoNotOptimize(learn(&p, reader));
+    render(&p, reader);
     match = align(&p, radius).match;
     save(&p);
     benchmark::ClobberMemory();
@@ -201,16 +201,11 @@ void BM_Pass(benchmark::State& state) {
 
 void BM_Learn(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0)), mode = static_cast<int>(state.range(1));
-  Scene* s = scene(kind);
-  if (!s->ok) {
-    state.SkipWithError("scene unavailable");
-    return;
-  }
   PassState p;
-  prepare(&p, s, 480, 320, mode);
+  if (!start_pass(state, &p, kind, 480, mode)) return;
   for (auto _ : state) {
     if (mode == LEARNING) p.learning = PaletteLearning{};
-    benchmark::DoNotOptimize(learn(&p, &s->reader));
+    benchmark::DoNotOptimize(learn(&p, &p.scene->reader));
   }
   count_reads(state, &p, mode);
   label(state, kind, mode);
@@ -219,15 +214,10 @@ void BM_Learn(benchmark::State& state) {
 void BM_Render(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0)), canvas_w = static_cast<int>(state.range(1));
   const int mode = static_cast<int>(state.range(2));
-  Scene* s = scene(kind);
-  if (!s->ok) {
-    state.SkipWithError("scene unavailable");
-    return;
-  }
   PassState p;
-  prepare(&p, s, canvas_w, 320, mode);
+  if (!start_pass(state, &p, kind, canvas_w, mode)) return;
   for (auto _ : state) {
-    render(&p, &s->reader);
+    render(&p, &p.scene->reader);
     benchmark::ClobberMemory();
   }
   count_reads(state, &p, mode);
@@ -237,14 +227,9 @@ void BM_Render(benchmark::State& state) {
 void BM_Align(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0)), canvas_w = static_cast<int>(state.range(1));
   const int radius = static_cast<int>(state.range(2));
-  Scene* s = scene(kind);
-  if (!s->ok) {
-    state.SkipWithError("scene unavailable");
-    return;
-  }
   PassState p;
-  prepare(&p, s, canvas_w, 320, STEADY);
-  render(&p, &s->reader);
+  if (!start_pass(state, &p, kind, canvas_w, STEADY)) return;
+  render(&p, &p.scene->reader);
   unsigned match = 0;
   for (auto _ : state) benchmark::DoNotOptimize(match = align(&p, radius).match);
   state.counters["match"] = match;
@@ -254,8 +239,7 @@ void BM_Align(benchmark::State& state) {
 void BM_SaveCachedRender(benchmark::State& state) {
   const int canvas_w = static_cast<int>(state.range(0));
   PassState p;
-  Scene* s = scene(MAP_30X20);
-  prepare(&p, s, canvas_w, 320, STEADY);
+  if (!start_pass(state, &p, MAP_30X20, canvas_w, STEADY)) return;
   for (auto _ : state) {
     save(&p);
     benchmark::ClobberMemory();

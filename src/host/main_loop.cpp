@@ -6,6 +6,7 @@
 
 #include "host/capture.h"
 #include "host/inventory_pass.h"
+#include "host/map_mouse.h"
 #include "host/map_pass.h"
 #include "host/pointer.h"
 #include "host/runner.h"
@@ -170,6 +171,7 @@ PassEnd app_run_pass(GameSession* s) {
     s->exit_code = 1;
     return PASS_END_LOOP;
   }
+  xmap_mouse_retarget(s);
 
   if (!s->large_map_ready) {
     const int qualifies = large_map_pass_qualifies(s->snapshot_ok, s->last_pass_active, s->snapshot.input_lock,

@@ -23,10 +23,6 @@ constexpr const char* CORE_CONFIG_PORT = "vantorin";
 // console, since the logger writes nowhere.
 constexpr int LOGGER_DEFAULT_LEVELS = mLOG_FATAL | mLOG_ERROR | mLOG_WARN;
 
-// Host regions of game memory the byte reader reads directly.
-constexpr uint32_t MEMORY_VIEW_BASES[] = {GBA_EWRAM_BASE, GBA_IWRAM_BASE, GBA_PALETTE_BASE,
-                                          GBA_VRAM_BASE,  GBA_OAM_BASE,   GBA_ROM_BASE};
-
 constexpr size_t GBA_PIXELS = static_cast<size_t>(GBA_SCREEN_W) * GBA_SCREEN_H;
 
 struct SessionDeleter {
@@ -108,12 +104,7 @@ void load_battery_save(GameSession* s) {
 }
 
 void start_game_data(GameSession* s) {
-  mem_view_init(&s->view, s->core, mem_core_read8);
-  for (uint32_t base : MEMORY_VIEW_BASES) {
-    size_t size = 0;
-    void* block = mCoreGetMemoryBlock(s->core, base, &size);
-    if (block && size) mem_view_add_region(&s->view, base, block, size);
-  }
+  mem_view_init_core(&s->view, s->core);
   s->reader = ByteReader{&s->view, mem_view_read8};
   s->profile = profile_select(&s->reader);
   s->writer = ByteWriter{s->core, mem_core_write8};

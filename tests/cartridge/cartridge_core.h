@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,12 +14,11 @@
 #include "game/snapshot.h"
 #include "platform/mgba.h"
 #include "shared.h"
+#include "test_core.h"
 
 inline std::string cartridge_path(bool thornwake) {
   return std::string(VANTORIN_BINARY_DIR) + (thornwake ? "/test-cartridge-thornwake.gba" : "/test-cartridge.gba");
 }
-
-inline void cartridge_silent_log(struct mLogger*, int, enum mLogLevel, const char*, va_list) {}
 
 struct CartridgeCore {
   struct mCore* core = nullptr;
@@ -31,55 +29,26 @@ struct CartridgeCore {
   const GameProfile* profile = nullptr;
 };
 
-
 inline int cartridge_open(CartridgeCore* c, const std::string& path) {
-  static struct mLogger silent = {cartridge_silent_log, nullptr};
-  mLogSetDefaultLogger(&silent);
-  struct VFile* file = VFileOpen(path.c_str(), MGBA_OPEN_READ);
-  if (!file) return 0;
-  struct mCore* core = mCoreFindVF(file);
-  if (!core || !core->init(core)) {
-    file->close(file);
-    return 0;
-  }
-  mCoreInitConfig(core, nullptr);
-  if (!core->loadROM(core, file)) {
-    file->close(file);
-    mCoreConfigDeinit(&core->config);
-    core->deinit(core);
-    return 0;
-  }
   c->video.assign(GBA_SCREEN_W * GBA_SCREEN_H, 0);
-  core->setVideoBuffer(core, reinterpret_cast<color_t*>(c->video.data()), GBA_SCREEN_W);
-  core->reset(core);
-  c->core = core;
-  mem_view_init(&c->view, core, mem_core_read8);
-  const uint32_t bases[] = {0x02000000, 0x03000000, 0x05000000, 0x06000000, 0x07000000, 0x08000000};
-  for (uint32_t base : bases) {
-    size_t size = 0;
-    void* block = mCoreGetMemoryBlock(core, base, &size);
-    if (block && size) mem_view_add_region(&c->view, base, block, size);
+  c->core = test_core_create(VFileOpen(path.c_str(), MGBA_OPEN_READ), nullptr, c->video.data());
+  if (!c->core) {
+    *c = CartridgeCore{};
+    return 0;
   }
+  mem_view_init_core(&c->view, c->core);
   c->reader = ByteReader{&c->view, mem_view_read8};
-  c->writer = ByteWriter{core, mem_core_write8};
+  c->writer = ByteWriter{c->core, mem_core_write8};
   c->profile = profile_select(&c->reader);
   return 1;
 }
 
 inline void cartridge_close(CartridgeCore* c) {
-  if (c->core) {
-    mCoreConfigDeinit(&c->core->config);
-    c->core->deinit(c->core);
-  }
+  test_core_destroy(c->core);
   *c = CartridgeCore{};
 }
 
-inline void cartridge_run(CartridgeCore* c, int frames, uint32_t keys = 0) {
-  for (int i = 0; i < frames; ++i) {
-    c->core->setKeys(c->core, keys);
-    c->core->runFrame(c->core);
-  }
-}
+inline void cartridge_run(CartridgeCore* c, int frames, uint32_t keys = 0) { test_core_frames(c->core, frames, keys); }
 
 inline uint8_t cart8(const CartridgeCore& c, uint32_t a) { return c.reader.read8(c.reader.context, a); }
 inline uint16_t cart16(const CartridgeCore& c, uint32_t a) { return mem_read16(&c.reader, a); }

@@ -4,10 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/mgba.h"
 #include "testrom.h"
-
-static_assert(sizeof(color_t) == sizeof(uint32_t), "the fixture core draws 32-bit pixels");
 
 namespace {
 
@@ -15,7 +12,6 @@ constexpr uint32_t ROM_BASE = 0x08000000;
 constexpr uint32_t BOOT_CODE = 0xC0;
 constexpr uint32_t RESERVED_END = 0x100;   // header and boot routine; fixture bytes there are not copied
 constexpr uint32_t FIRST_DATA = 0x1000;    // where the copy table may start
-constexpr uint32_t GBA_WIDTH = 256;        // video buffer stride the core is given
 
 // The boot routine:
 //   ldr r0, table           ; {source, destination, length} triples, length 0 ends
@@ -89,10 +85,6 @@ size_t free_rom_offset(const Fe8Fixture* f, size_t length, size_t image_size) {
   return at + length <= image_size ? at : 0;
 }
 
-void discard_log(struct mLogger*, int, enum mLogLevel, const char*, va_list) {}
-
-struct mLogger silent_logger = {discard_log, nullptr};
-
 }  // namespace
 
 std::vector<uint8_t> fixture_rom_image(const Fe8Fixture* f, size_t size) {
@@ -137,45 +129,4 @@ std::vector<uint8_t> fixture_rom_image(const Fe8Fixture* f, size_t size) {
   }
   put32(rom, at, ROM_BASE + static_cast<uint32_t>(table));
   return rom;
-}
-
-bool fixture_core_start(FixtureCore* fc, std::span<const uint8_t> image, int frames) {
-  fc->core = nullptr;
-  fc->video.assign(GBA_WIDTH * GBA_WIDTH, 0);
-  mLogSetDefaultLogger(&silent_logger);
-
-  struct VFile* vf = VFileMemChunk(image.data(), image.size());
-  if (!vf) return false;
-  struct mCore* core = mCoreFindVF(vf);
-  if (!core) {
-    vf->close(vf);
-    return false;
-  }
-  core->init(core);
-  mCoreInitConfig(core, nullptr);
-  core->setVideoBuffer(core, reinterpret_cast<color_t*>(fc->video.data()), GBA_WIDTH);
-  if (!core->loadROM(core, vf)) {
-    vf->close(vf);
-    mCoreConfigDeinit(&core->config);
-    core->deinit(core);
-    return false;
-  }
-  core->reset(core);
-  fc->core = core;
-  fixture_core_run(fc, frames);
-  return true;
-}
-
-void fixture_core_run(FixtureCore* fc, int frames) {
-  if (!fc->core) return;
-  for (int i = 0; i < frames; ++i) fc->core->runFrame(fc->core);
-}
-
-void fixture_core_free(FixtureCore* fc) {
-  if (fc->core) {
-    mCoreConfigDeinit(&fc->core->config);
-    fc->core->deinit(fc->core);
-  }
-  fc->core = nullptr;
-  fc->video.clear();
 }

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "game_fixture.h"
-
-struct mCore;
+#include "test_core.h"
 
 constexpr size_t FIXTURE_ROM_IMAGE_SIZE = 0x1000000;  // 16 MiB: room for the item table past 8 MiB
 // Frames after which the boot copy of a 64 × 64 fixture map has finished.
@@ -23,13 +22,14 @@ constexpr int FIXTURE_BOOT_FRAMES = 12;
 std::vector<uint8_t> fixture_rom_image(const Fe8Fixture* f, size_t size = FIXTURE_ROM_IMAGE_SIZE);
 
 // A real core running an image, with the library's log output discarded.
-struct FixtureCore {
-  struct mCore* core;
-  std::vector<uint32_t> video;
-};
+using FixtureCore = TestCore;
 
 // Loads the image, resets the core and runs `frames` frames. False (and
 // nothing held) when the core refuses the image.
-bool fixture_core_start(FixtureCore* fc, std::span<const uint8_t> image, int frames = FIXTURE_BOOT_FRAMES);
-void fixture_core_run(FixtureCore* fc, int frames);
-void fixture_core_free(FixtureCore* fc);
+inline bool fixture_core_start(FixtureCore* fc, std::span<const uint8_t> image, int frames = FIXTURE_BOOT_FRAMES) {
+  if (!test_core_open_image(fc, image)) return false;
+  test_core_run(fc, frames);
+  return true;
+}
+inline void fixture_core_run(FixtureCore* fc, int frames) { test_core_run(fc, frames); }
+inline void fixture_core_free(FixtureCore* fc) { test_core_close(fc); }

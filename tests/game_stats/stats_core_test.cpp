@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -18,6 +17,7 @@
 
 #include "game/roster.h"
 #include "platform/mgba.h"
+#include "test_core.h"
 
 namespace {
 
@@ -69,8 +69,6 @@ const TestUnit ARTUR_LIKE = {5, 7, 6, 6, 6, 8, 2, 2, 6, 19, 1, 0, 0, ROUTINE_NOR
 
 uint32_t record_of(int slot) { return PLAYER_UNITS + UNIT_SIZE * uint32_t(slot); }
 
-void silent_log(struct mLogger*, int, enum mLogLevel, const char*, va_list) {}
-
 // Everything of the live core the stats core must leave as it was.
 struct LiveImage {
   std::vector<uint8_t> state;  // registers, RAM, I/O
@@ -80,26 +78,13 @@ struct LiveImage {
 
 class StatsCoreTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static struct mLogger silent = {silent_log, nullptr};
-    mLogSetDefaultLogger(&silent);
-  }
-
   void SetUp() override {
-    const std::string path = std::string(VANTORIN_BINARY_DIR) + "/test-roms/stats.gba";
-    VFile* file = VFileOpen(path.c_str(), MGBA_OPEN_READ);
-    ASSERT_NE(file, nullptr) << "missing " << path;
-    live_ = mCoreFindVF(file);
-    ASSERT_NE(live_, nullptr);
-    ASSERT_TRUE(live_->init(live_));
-    mCoreInitConfig(live_, nullptr);
-    ASSERT_TRUE(live_->loadROM(live_, file));
+    const std::string path = test_rom_path("stats.gba");
     // The ROM's boot code writes SRAM, so the live game has a battery save
     // to watch.
-    battery_file_ = VFileMemChunk(nullptr, 0x8000);
-    ASSERT_TRUE(live_->loadSave(live_, battery_file_));
-    live_->reset(live_);
-    for (int i = 0; i < 3; ++i) live_->runFrame(live_);
+    live_ = test_core_create(VFileOpen(path.c_str(), MGBA_OPEN_READ), VFileMemChunk(nullptr, 0x8000), nullptr);
+    ASSERT_NE(live_, nullptr) << "missing or refused " << path;
+    test_core_frames(live_, 3);
     for (size_t i = 0; i < EPILOGUE_CODE.size(); ++i) {
       live_->busWrite16(live_, EWRAM_EPILOGUE + 2 * uint32_t(i), EPILOGUE_CODE[i]);
     }
@@ -110,10 +95,7 @@ class StatsCoreTest : public ::testing::Test {
 
   void TearDown() override {
     stats_core_destroy(stats_);
-    if (live_) {
-      mCoreConfigDeinit(&live_->config);
-      live_->deinit(live_);
-    }
+    test_core_destroy(live_);
   }
 
   // Recognises the test ROM as the given build.
@@ -208,7 +190,6 @@ class StatsCoreTest : public ::testing::Test {
   }
 
   mCore* live_ = nullptr;
-  VFile* battery_file_ = nullptr;
   StatsDigest own_digest_{};
   StatsCore* stats_ = nullptr;
   std::unique_ptr<RosterSnapshot> roster_;

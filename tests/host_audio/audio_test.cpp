@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/audio.h"
+#include "platform/mgba.h"
 #include "test_core.h"
 
 namespace fs = std::filesystem;
@@ -301,12 +302,17 @@ TEST(AudioDevice, ToneRomReachesTheDevice) {
   ASSERT_EQ(opened, 1);
   audio_set_enabled(&audio, 1);
   constexpr int FRAMES = 30;
+  // After each pump, wait (bounded) for SDL's thread to hand the queue to the
+  // file, as a paced game would: a busy machine must not make the queue
+  // outgrow its cap and drop the tone this test listens for.
+  auto drain = [&audio] {
+    for (int i = 0; i < 2000 && SDL_GetQueuedAudioSize(audio.device) > 0; ++i) SDL_Delay(1);
+  };
   for (int i = 0; i < FRAMES; ++i) {
     core.core->runFrame(core.core);
     audio_pump(&audio);
+    drain();
   }
-  // Bounded wait for SDL's thread to hand the last samples to the file.
-  for (int i = 0; i < 2000 && SDL_GetQueuedAudioSize(audio.device) > 0; ++i) SDL_Delay(1);
   EXPECT_EQ(SDL_GetQueuedAudioSize(audio.device), 0u);
   uint64_t frames = audio.total_frames;
   uint16_t peak = audio.peak;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/state_files.h"
+#include "platform/mgba.h"
 #include "png_builder.h"
 #include "test_core.h"
 

@@ -10,7 +10,6 @@ constexpr uint32_t VRAM_SIZE = 0x18000;
 constexpr uint32_t PALETTE_SIZE = 0x400;
 constexpr uint32_t OAM_SIZE = 0x400;
 constexpr uint32_t OBJ_TILES = 0x06010000;
-constexpr int VIDEO_STRIDE = 256;
 
 uint16_t bgr(int r, int g, int b) { return static_cast<uint16_t>((r & 31) | (g & 31) << 5 | (b & 31) << 10); }
 
@@ -177,9 +176,7 @@ std::vector<uint32_t> scene_render(SceneCore* core, const HudScene* scene) {
     c->busWrite32(c, GBA_OAM_BASE + a, fake_mem_get32(&scene->mem, GBA_OAM_BASE + a));
   for (uint32_t address : scene->registers) c->busWrite16(c, address, scene_get_register(scene, address));
   fixture_core_run(&core->fixture, 2);
-  std::vector<uint32_t> frame(GBA_SCREEN_W * GBA_SCREEN_H);
-  for (int y = 0; y < GBA_SCREEN_H; ++y)
-    for (int x = 0; x < GBA_SCREEN_W; ++x)
-      frame[y * GBA_SCREEN_W + x] = core->fixture.video[y * VIDEO_STRIDE + x] | 0xff000000u;
+  std::vector<uint32_t> frame(core->fixture.video.size());
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = core->fixture.video[i] | 0xff000000u;
   return frame;
 }

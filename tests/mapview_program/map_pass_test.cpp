@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "cartridge_layout.h"
-#include "fixture_rom.h"
 #include "host/map_pass.h"
 #include "host/session.h"
 #include "mapview/terrain.h"
+#include "test_core.h"
 
 namespace {
 
@@ -34,9 +34,8 @@ std::vector<uint8_t> read_file(const std::string& path) {
 
 // The runner's session over a core, with just what the block reads.
 struct Driver {
-  FixtureCore fc{};
+  TestCore gba;
   GameSession* s = nullptr;
-  std::vector<uint32_t> video = std::vector<uint32_t>(static_cast<size_t>(GBA_SCREEN_W) * GBA_SCREEN_H);
   std::vector<uint32_t> frame = std::vector<uint32_t>(static_cast<size_t>(GBA_SCREEN_W) * GBA_SCREEN_H);
   std::string log;  // standard error of the passes run so far
 };
@@ -52,12 +51,9 @@ void set_canvas(GameSession* s, int w, int h) {
 }
 
 bool driver_start(Driver* d, int canvas_w = 480, int canvas_h = 320) {
-  const std::vector<uint8_t> image = read_file(cartridge());
-  if (image.empty() || !fixture_core_start(&d->fc, image, 0)) return false;
-  // The runner's own picture buffer, stride 240.
-  d->fc.core->setVideoBuffer(d->fc.core, reinterpret_cast<color_t*>(d->video.data()), GBA_SCREEN_W);
+  if (!test_core_open(&d->gba, cartridge())) return false;
   GameSession* s = d->s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
-  s->core = d->fc.core;
+  s->core = d->gba.core;
   mem_view_init_core(&s->view, s->core);
   s->reader = ByteReader{&s->view, mem_view_read8};
   s->map_reader = s->reader;
@@ -81,7 +77,7 @@ void driver_free(Driver* d) {
     std::free(d->s->hud);
     std::free(d->s);
   }
-  fixture_core_free(&d->fc);
+  test_core_close(&d->gba);
 }
 
 // One pass: a frame with `keys`, the frame copy, the snapshot, the block.
@@ -90,7 +86,7 @@ void pass(Driver* d, uint32_t keys = 0) {
   s->core->setKeys(s->core, keys);
   s->core->runFrame(s->core);
   ++s->frame_index;
-  for (size_t i = 0; i < d->frame.size(); ++i) d->frame[i] = d->video[i] | OPAQUE;
+  for (size_t i = 0; i < d->frame.size(); ++i) d->frame[i] = d->gba.video[i] | OPAQUE;
   s->snapshot_ok = snap_read_tactical_map(&s->reader, s->profile, &s->snapshot) ? 1 : 0;
   testing::internal::CaptureStderr();
   map_pass_draw(s);
@@ -188,7 +184,7 @@ TEST_F(MapPass, WithOnlyTheTerrainLayerShownTheRenderedMapEqualsTheFramePixelFor
   ASSERT_GT(pass_until(&d, "Extended renderer active"), 0) << d.log;
   // The cartridge sets the display control once, at start-up: switching
   // everything but BG3 off there leaves the terrain alone in the picture.
-  struct mCore* core = d.fc.core;
+  struct mCore* core = d.gba.core;
   core->busWrite16(core, GBA_IO_BASE, DISPCNT_BG3_ONLY);
   pass(&d);
   pass(&d);

@@ -10,6 +10,7 @@ constexpr uint32_t HEADER_CODE = 0xAC;
 constexpr uint32_t HEADER_MAKER = 0xB0;
 constexpr uint32_t HEADER_FIXED = 0xB2;
 constexpr uint32_t HEADER_CHECKSUM = 0xBD;
+constexpr uint8_t HEADER_FIXED_VALUE = 0x96;
 constexpr uint32_t CODE_START = 0xC0;
 
 // ARM encodings used below (condition "always").
@@ -64,23 +65,28 @@ struct Assembler {
   }
 };
 
-void put_text(std::vector<uint8_t>& rom, uint32_t at, const std::string& text, size_t room) {
+void put_text(uint8_t* rom, uint32_t at, const std::string& text, size_t room) {
   for (size_t i = 0; i < room && i < text.size(); ++i) rom[at + i] = uint8_t(text[i]);
 }
 
 }  // namespace
 
+void testrom_write_header(uint8_t* rom, const std::string& title, const std::string& game_code,
+                          const std::string& maker) {
+  put_text(rom, HEADER_TITLE, title, 12);
+  put_text(rom, HEADER_CODE, game_code, 4);
+  put_text(rom, HEADER_MAKER, maker, 2);
+  rom[HEADER_FIXED] = HEADER_FIXED_VALUE;
+  uint8_t sum = 0;
+  for (uint32_t i = HEADER_TITLE; i < HEADER_CHECKSUM; ++i) sum = uint8_t(sum + rom[i]);
+  rom[HEADER_CHECKSUM] = uint8_t(-(sum + 0x19));
+}
+
 std::vector<uint8_t> testrom_build(const TestRomSpec& spec) {
   std::vector<uint8_t> rom(spec.size < 0x200 ? 0x200 : spec.size, 0);
   uint32_t first = arm_branch(0, CODE_START);
   std::memcpy(&rom[0], &first, 4);
-  put_text(rom, HEADER_TITLE, spec.title, 12);
-  put_text(rom, HEADER_CODE, spec.game_code, 4);
-  put_text(rom, HEADER_MAKER, spec.maker, 2);
-  rom[HEADER_FIXED] = 0x96;
-  uint8_t sum = 0;
-  for (uint32_t i = HEADER_TITLE; i < HEADER_CHECKSUM; ++i) sum = uint8_t(sum + rom[i]);
-  rom[HEADER_CHECKSUM] = uint8_t(-(sum + 0x19));
+  testrom_write_header(rom.data(), spec.title, spec.game_code, spec.maker);
 
   Assembler a{rom, CODE_START, {}};
   switch (spec.kind) {
@@ -117,7 +123,7 @@ std::vector<uint8_t> testrom_build(const TestRomSpec& spec) {
   a.finish();
   if (spec.kind == TESTROM_SRAM) {
     // The core picks the save type by this marker in the ROM.
-    put_text(rom, (a.pc + 15) & ~15u, "SRAM_V113", 9);
+    put_text(rom.data(), (a.pc + 15) & ~15u, "SRAM_V113", 9);
   }
   return rom;
 }

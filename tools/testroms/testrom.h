@@ -28,5 +28,11 @@ struct TestRomSpec {
 // complement checksum, which is all the core needs to accept it.
 std::vector<uint8_t> testrom_build(const TestRomSpec& spec);
 
+// The cartridge header in the first 0xC0 bytes of `rom`: title (up to 12
+// characters), game code (4), maker (2), the fixed byte and the checksum.
+// The entry branch at 0 is left to the caller.
+void testrom_write_header(uint8_t* rom, const std::string& title, const std::string& game_code,
+                          const std::string& maker);
+
 // Writes `bytes` to `path`; returns 1 on success.
 int testrom_write_file(const std::string& path, const std::vector<uint8_t>& bytes);

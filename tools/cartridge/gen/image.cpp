@@ -5,15 +5,10 @@
 #include <cstring>
 
 #include "cart_gen.h"
+#include "testrom.h"
 
 namespace {
 
-constexpr uint32_t HEADER_TITLE = 0xA0;
-constexpr uint32_t HEADER_CODE = 0xAC;
-constexpr uint32_t HEADER_MAKER = 0xB0;
-constexpr uint32_t HEADER_FIXED = 0xB2;
-constexpr uint32_t HEADER_CHECKSUM = 0xBD;
-constexpr uint8_t HEADER_FIXED_VALUE = 0x96;
 constexpr const char* ROM_TITLE = "FIREEMBLEM2E";
 constexpr const char* ROM_CODE = "BE8E";
 constexpr const char* ROM_MAKER = "01";
@@ -67,13 +62,7 @@ std::string upper_label(const char* text) {
 
 void header(RomWriter& w) {
   w.put32(CART_ROM_BASE, ARM_BRANCH | (((CART_ROM_PROGRAM - CART_ROM_BASE) - 8) >> 2));
-  std::memcpy(w.at(CART_ROM_BASE + HEADER_TITLE), ROM_TITLE, 12);
-  std::memcpy(w.at(CART_ROM_BASE + HEADER_CODE), ROM_CODE, 4);
-  std::memcpy(w.at(CART_ROM_BASE + HEADER_MAKER), ROM_MAKER, 2);
-  w.put8(CART_ROM_BASE + HEADER_FIXED, HEADER_FIXED_VALUE);
-  uint8_t sum = 0;
-  for (uint32_t i = HEADER_TITLE; i < HEADER_CHECKSUM; ++i) sum = uint8_t(sum + w.rom[i]);
-  w.put8(CART_ROM_BASE + HEADER_CHECKSUM, uint8_t(-(sum + 0x19)));
+  testrom_write_header(w.at(CART_ROM_BASE), ROM_TITLE, ROM_CODE, ROM_MAKER);
 }
 
 // Checks the content against the rules the map and its reader rely on.

@@ -1,0 +1,157 @@
+// The runner's extension pass on the test cartridge, as a 1920×1080 output
+// sees it: the map snapshot, then the large map's block (learning, terrain,
+// alignment, range squares and units, the window extraction, the panel
+// overlay at output size, the GBA picture's placement) and the software
+// pointer, all of it except the texture upload. The cartridge stands on its
+// map with the view active, the cursor on a unit so that both map windows
+// are lifted. "zoom" 0 is the unzoomed 569×320 canvas, 1 the most zoomed-in
+// 320×180 one; "panels" 0 runs with the extraction off (--native-ui). The
+// counters give each stage's share from the runner's own timers.
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fixture_rom.h"
+#include "host/map_pass.h"
+#include "host/pointer.h"
+#include "host/session.h"
+
+namespace {
+
+constexpr int OUTPUT_W = 1920, OUTPUT_H = 1080;
+constexpr int BASE_W = 480, BASE_H = 320;
+constexpr uint32_t OPAQUE = 0xff000000u;
+constexpr int BOOT_PASS_LIMIT = 120;
+// Far more than enough steps to reach the zoom limit.
+constexpr double ZOOM_TO_LIMIT_STEPS = 100.0;
+
+struct Bench {
+  FixtureCore fc{};
+  GameSession* s = nullptr;
+  std::vector<uint32_t> video = std::vector<uint32_t>(static_cast<size_t>(GBA_SCREEN_W) * GBA_SCREEN_H);
+  std::vector<uint32_t> frame = std::vector<uint32_t>(static_cast<size_t>(GBA_SCREEN_W) * GBA_SCREEN_H);
+
+  Bench() = default;
+  Bench(const Bench&) = delete;
+  Bench& operator=(const Bench&) = delete;
+  ~Bench() {
+    if (s) {
+      std::free(s->canvas);
+      std::free(s->cached_render.pixels);
+      terrain_cache_free(s->tile_cache);
+      hud_free_overlay(s->hud);
+      std::free(s->hud);
+      std::free(s);
+    }
+    fixture_core_free(&fc);
+  }
+};
+
+// The output's canvas: the runner's display model at 1920×1080, zoomed in
+// to its limit when asked.
+void set_display(GameSession* s, bool zoomed) {
+  DisplayScale& model = s->display.scale_model;
+  display_scale_init(&model, BASE_W, BASE_H, GBA_SCREEN_W, GBA_SCREEN_H);
+  display_scale_set_output(&model, OUTPUT_W, OUTPUT_H);
+  if (zoomed) display_scale_zoom(&model, ZOOM_TO_LIMIT_STEPS, 1.0);
+  s->display.canvas_w = model.canvas_w;
+  s->display.canvas_h = model.canvas_h;
+  const int w = model.canvas_w, h = model.canvas_h;
+  s->canvas = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
+  s->canvas_w = w;
+  s->canvas_h = h;
+  s->gba_origin_x = (w - GBA_SCREEN_W) / 2;
+  s->gba_origin_y = (h - GBA_SCREEN_H) / 2;
+  s->viewport = XmapViewport{w, h, s->gba_origin_x, s->gba_origin_y};
+}
+
+// The pass's work after the emulated frames, as the runner's pass does it.
+void extension_pass(Bench* b) {
+  GameSession* s = b->s;
+  const uint64_t start = SDL_GetPerformanceCounter();
+  s->snapshot_ok = snap_read_tactical_map(&s->reader, s->profile, &s->snapshot) ? 1 : 0;
+  s->perf.snapshot += SDL_GetPerformanceCounter() - start;
+  map_pass_draw(s);
+  pointer_pass_draw(s);
+}
+
+bool start(Bench* b, bool zoomed, bool panels) {
+  std::ifstream in(std::string(VANTORIN_BINARY_DIR) + "/test-cartridge.gba", std::ios::binary);
+  const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (image.empty() || !fixture_core_start(&b->fc, image, 0)) return false;
+  b->fc.core->setVideoBuffer(b->fc.core, reinterpret_cast<color_t*>(b->video.data()), GBA_SCREEN_W);
+  GameSession* s = b->s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
+  s->core = b->fc.core;
+  mem_view_init_core(&s->view, s->core);
+  s->reader = ByteReader{&s->view, mem_view_read8};
+  s->map_reader = s->reader;
+  s->profile = profile_select(&s->reader);
+  s->rom_is_fe8 = snap_rom_is_fe8(&s->reader) ? 1 : 0;
+  s->settings.extended = 1;
+  s->settings.mouse = 1;
+  s->frame = b->frame.data();
+  set_display(s, zoomed);
+  s->tile_cache = terrain_cache_create();
+  s->hud = static_cast<HudOverlay*>(std::calloc(1, sizeof(HudOverlay)));
+  if (!s->rom_is_fe8 || !s->tile_cache || !s->hud || !s->canvas) return false;
+  s->hud->hud_percent = 150;
+  s->hud->extraction_enabled = panels ? 1 : 0;
+  // The pointer over the middle of the canvas, drawn into the overlay.
+  s->pointer_in_canvas = 1;
+  s->pointer_x = s->canvas_w / 2;
+  s->pointer_y = s->canvas_h / 2;
+
+  for (int i = 0; i < BOOT_PASS_LIMIT; ++i) {
+    s->core->runFrame(s->core);
+    ++s->frame_index;
+    // The runner's frame copy, which is not part of the extension pass.
+    for (size_t p = 0; p < b->frame.size(); ++p) b->frame[p] = b->video[p] | OPAQUE;
+    extension_pass(b);
+    if (s->last_pass_active && (!panels || s->hud->panel_count > 0)) return true;
+  }
+  return false;
+}
+
+double ms_per_pass(uint64_t ticks, uint64_t passes) {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  return passes ? static_cast<double>(ticks) * 1000.0 / frequency / static_cast<double>(passes) : 0.0;
+}
+
+void BM_ExtensionPass(benchmark::State& state) {
+  const bool zoomed = state.range(0) != 0, panels = state.range(1) != 0;
+  Bench b;
+  if (!start(&b, zoomed, panels)) {
+    state.SkipWithError("the test cartridge did not reach an active map");
+    return;
+  }
+  GameSession* s = b.s;
+  s->perf = PerformanceTotals{};
+  uint64_t passes = 0;
+  for (auto _ : state) {
+    extension_pass(&b);
+    benchmark::DoNotOptimize(s->canvas);
+    benchmark::DoNotOptimize(s->hud->published.pixels);
+    ++passes;
+  }
+  if (!s->last_pass_active) state.SkipWithError("the view left the active state");
+  state.counters["panels"] = s->hud->panel_count;
+  state.counters["canvas_w"] = s->canvas_w;
+  state.counters["snapshot_ms"] = ms_per_pass(s->perf.snapshot, passes);
+  state.counters["terrain_ms"] = ms_per_pass(s->perf.terrain, passes);
+  state.counters["alignment_ms"] = ms_per_pass(s->perf.alignment, passes);
+  state.counters["units_ms"] = ms_per_pass(s->perf.units, passes);
+}
+
+BENCHMARK(BM_ExtensionPass)
+    ->ArgNames({"zoom", "panels"})
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

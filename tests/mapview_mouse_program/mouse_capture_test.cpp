@@ -1,0 +1,138 @@
+// The composed capture of the built program on the test cartridge: the map's
+// windows appear as HUD panels at the output's corners, over the picture the
+// player sees, and nowhere else does the capture differ from the plain
+// canvas.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "shared.h"
+
+namespace {
+
+const std::string BUILD = VANTORIN_BINARY_DIR;
+const std::string PROGRAM = BUILD + "/vantorin";
+const std::string CARTRIDGE = BUILD + "/test-cartridge.gba";
+
+std::string scratch(const std::string& name) {
+  return BUILD + "/mapview-mouse-" + std::to_string(getpid()) + "-" + name;
+}
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct ProgramRun {
+  int exit_code = -1;
+  std::string err;
+};
+
+ProgramRun run(const std::vector<std::string>& args) {
+  const std::string err_path = scratch("stderr.txt");
+  std::string command = "SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy " + quote(PROGRAM);
+  for (const std::string& a : args) command += " " + quote(a);
+  command += " >/dev/null 2>" + quote(err_path);
+  ProgramRun r;
+  const int status = std::system(command.c_str());
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(err_path);
+  r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::remove(err_path.c_str());
+  return r;
+}
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels;  // canvas order, opaque
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + x]; }
+};
+
+bool load(const std::string& path, Picture* p) {
+  SDL_Surface* file = SDL_LoadBMP(path.c_str());
+  if (!file) return false;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(file);
+  if (!s) return false;
+  p->w = s->w;
+  p->h = s->h;
+  p->pixels.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
+  for (int y = 0; y < s->h; ++y)
+    std::memcpy(p->pixels.data() + static_cast<size_t>(y) * s->w, static_cast<uint8_t*>(s->pixels) + y * s->pitch,
+                static_cast<size_t>(s->w) * 4);
+  SDL_FreeSurface(s);
+  for (uint32_t& px : p->pixels) px |= 0xff000000u;
+  return true;
+}
+
+struct Rect {
+  int x, y, w, h;
+  bool holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
+TEST(MouseProgramCapture, TheTerrainAndUnitWindowsShowAsPanelsAtTheOutputsCorners) {
+  if (!std::ifstream(CARTRIDGE)) GTEST_SKIP() << "no test cartridge at " << CARTRIDGE;
+  const std::string panels_path = scratch("panels.bmp"), plain_path = scratch("plain.bmp");
+  const ProgramRun with_panels = run({"--rom", CARTRIDGE, "--capture", panels_path, "--capture-after", "40"});
+  const ProgramRun plain =
+      run({"--rom", CARTRIDGE, "--capture", plain_path, "--capture-after", "40", "--native-ui"});
+  ASSERT_EQ(with_panels.exit_code, 0) << with_panels.err;
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  EXPECT_NE(with_panels.err.find("Saved capture: " + panels_path + " (extended=yes, map=30x20, sprites="),
+            std::string::npos)
+      << with_panels.err;
+
+  Picture composed, canvas;
+  ASSERT_TRUE(load(panels_path, &composed));
+  ASSERT_TRUE(load(plain_path, &canvas));
+  std::remove(panels_path.c_str());
+  std::remove(plain_path.c_str());
+  // The headless window's output is 960×640; without panels the capture is
+  // the 480×320 canvas itself, which the output shows twice enlarged.
+  ASSERT_EQ(composed.w, 960);
+  ASSERT_EQ(composed.h, 640);
+  ASSERT_EQ(canvas.w, 480);
+  ASSERT_EQ(canvas.h, 320);
+
+  // At this output a HUD unit is 2 and the margin 12; at 150 % the 7×6-cell
+  // terrain window becomes 168×144 at the bottom right, the 11×6-cell unit
+  // window 264×144 at the top right.
+  const Rect terrain{960 - 12 - 168, 640 - 12 - 144, 168, 144};
+  const Rect unit{960 - 12 - 264, 12, 264, 144};
+  int differing_in[2] = {0, 0};
+  int x0 = composed.w, y0 = composed.h, x1 = -1, y1 = -1;
+  for (int y = 0; y < composed.h; ++y)
+    for (int x = 0; x < composed.w; ++x) {
+      const bool differs = composed.at(x, y) != canvas.at(x / 2, y / 2);
+      if (terrain.holds(x, y)) {
+        differing_in[0] += differs;
+      } else if (unit.holds(x, y)) {
+        differing_in[1] += differs;
+      } else if (differs) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+    }
+  EXPECT_GT(differing_in[0], terrain.w * terrain.h * 9 / 10);
+  EXPECT_GT(differing_in[1], unit.w * unit.h * 9 / 10);
+  // Elsewhere only the GBA picture differs (its windows are rendered away
+  // when lifted), and it covers at most 240×160 canvas pixels.
+  ASSERT_GE(x1, 0) << "the lifted windows leave the GBA picture";
+  EXPECT_LE(x1 - x0 + 1, 2 * GBA_SCREEN_W);
+  EXPECT_LE(y1 - y0 + 1, 2 * GBA_SCREEN_H);
+}
+
+}  // namespace
