@@ -58,6 +58,14 @@ struct HudOverlay {
   // allocates nothing.
   uint32_t obj_layer[GBA_SCREEN_W * GBA_SCREEN_H];
   uint32_t panel_obj_layer[GBA_SCREEN_W * GBA_SCREEN_H];
+  // Per panel, the source column of each visible output column followed by
+  // the source row of each visible output row (-1 outside the picture), kept
+  // while the panel's rectangles and the output size stay the same.
+  int32_t* scale_index;
+  uint64_t scale_index_capacity;
+  HudRect scale_src[HUD_PANEL_MAX], scale_dst[HUD_PANEL_MAX];
+  int32_t scale_output_w, scale_output_h;
+  uint32_t scale_valid;  // bit i: panel i's tables match its rectangles
 };
 
 // Builds this pass's overlay and returns the 240×160 picture to place on the

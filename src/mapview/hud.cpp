@@ -49,6 +49,75 @@ int panels_in_use(const HudOverlay* hud) {
   return static_cast<int>(std::min<uint32_t>(hud->panel_count, HUD_PANEL_MAX));
 }
 
+bool same_rect(const HudRect& a, const HudRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+// The division per output pixel moves into tables built when a panel's
+// rectangles or the output change, which the layout rarely does.
+int32_t* panel_scale_tables(HudOverlay* hud, int i, int w, int h) {
+  const uint64_t per_panel = static_cast<uint64_t>(w) + static_cast<uint64_t>(h);
+  const uint64_t needed = per_panel * HUD_PANEL_MAX;
+  if (needed > SIZE_MAX / sizeof(int32_t)) return nullptr;
+  if (hud->scale_output_w != w || hud->scale_output_h != h || hud->scale_index_capacity < needed) {
+    hud->scale_valid = 0;
+    hud->scale_output_w = w;
+    hud->scale_output_h = h;
+  }
+  if (hud->scale_index_capacity < needed) {
+    auto* grown = static_cast<int32_t*>(std::malloc(static_cast<size_t>(needed) * sizeof(int32_t)));
+    if (!grown) return nullptr;
+    std::free(hud->scale_index);
+    hud->scale_index = grown;
+    hud->scale_index_capacity = needed;
+  }
+  int32_t* table = hud->scale_index + per_panel * static_cast<uint64_t>(i);
+  const HudPanel& panel = hud->panels[i];
+  const uint32_t bit = 1u << i;
+  if ((hud->scale_valid & bit) && same_rect(hud->scale_src[i], panel.src) && same_rect(hud->scale_dst[i], panel.dst))
+    return table;
+  const HudRect& d = panel.dst;
+  const HudRect& s = panel.src;
+  const int x0 = std::max(d.x, 0), x1 = std::min(d.x + d.w, w);
+  const int y0 = std::max(d.y, 0), y1 = std::min(d.y + d.h, h);
+  for (int X = x0; X < x1; ++X) {
+    const int64_t sx = s.x + static_cast<int64_t>(X - d.x) * s.w / d.w;
+    table[X - x0] = sx >= 0 && sx < GBA_SCREEN_W ? static_cast<int32_t>(sx) : -1;
+  }
+  for (int Y = y0; Y < y1; ++Y) {
+    const int64_t sy = s.y + static_cast<int64_t>(Y - d.y) * s.h / d.h;
+    table[w + Y - y0] = sy >= 0 && sy < GBA_SCREEN_H ? static_cast<int32_t>(sy) : -1;
+  }
+  hud->scale_src[i] = s;
+  hud->scale_dst[i] = d;
+  hud->scale_valid |= bit;
+  return table;
+}
+
+// hud_blit_panels into the overlay, through the tables; false when the
+// tables cannot be allocated.
+bool blit_panels_indexed(HudOverlay* hud, int w, int h) {
+  uint32_t* destination = hud->overlay_pixels;
+  const int count = panels_in_use(hud);
+  for (int i = 0; i < count; ++i) {
+    const HudRect& d = hud->panels[i].dst;
+    if (d.w <= 0 || d.h <= 0) continue;
+    const int32_t* table = panel_scale_tables(hud, i, w, h);
+    if (!table) return false;
+    const int x0 = std::max(d.x, 0), x1 = std::min(d.x + d.w, w);
+    const int y0 = std::max(d.y, 0), y1 = std::min(d.y + d.h, h);
+    for (int Y = y0; Y < y1; ++Y) {
+      const int32_t sy = table[w + Y - y0];
+      if (sy < 0) continue;
+      const uint32_t* src_row = hud->panel_image + static_cast<size_t>(sy) * GBA_SCREEN_W;
+      uint32_t* out = destination + static_cast<size_t>(Y) * static_cast<size_t>(w) + x0;
+      for (int X = 0; X < x1 - x0; ++X) {
+        const int32_t sx = table[X];
+        if (sx >= 0) out[X] = src_row[sx];
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool hud_reserve_overlay(HudOverlay* hud, int w, int h) {
@@ -81,7 +150,17 @@ const uint32_t* hud_build_overlay(HudOverlay* hud, const Display* display, const
   hud_letterbox_point(display, x + snapshot->cursor_px_x - snapshot->camera_x + 8,
                       y + snapshot->cursor_px_y - snapshot->camera_y + 8, &ax, &ay);
   hud_layout_panels(hud, ow, oh, ax, ay, hud->hud_percent);
-  hud_blit_panels(hud, hud->overlay_pixels, ow, ow, oh);
+  // A pointer-only image of this size holds nothing but last pass's arrow.
+  // After a panel pass the arrow may have been drawn anywhere over the
+  // panels without its rectangle being kept, so the whole image is cleared.
+  if (hud->pointer_only && hud->last_output_w == ow && hud->last_output_h == oh) {
+    const HudRect& r = hud->pointer_rect;
+    for (int row = r.y; row < r.y + r.h; ++row)
+      std::fill_n(hud->overlay_pixels + static_cast<size_t>(row) * static_cast<size_t>(ow) + r.x, r.w, 0u);
+  } else {
+    std::fill_n(hud->overlay_pixels, static_cast<size_t>(ow) * static_cast<size_t>(oh), 0u);
+  }
+  if (!blit_panels_indexed(hud, ow, oh)) hud_blit_panels(hud, hud->overlay_pixels, ow, ow, oh);
   hud->published = OverlayImage{hud->overlay_pixels, ow, oh};
   hud->pointer_only = 0;
   return hud->stripped_frame;
@@ -233,6 +312,10 @@ void hud_free_overlay(HudOverlay* hud) {
   std::free(hud->overlay_pixels);
   hud->overlay_pixels = nullptr;
   hud->overlay_capacity = 0;
+  std::free(hud->scale_index);
+  hud->scale_index = nullptr;
+  hud->scale_index_capacity = 0;
+  hud->scale_valid = 0;
   hud->published.pixels = nullptr;
 }
 
