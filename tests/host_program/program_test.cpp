@@ -1,7 +1,5 @@
 // Runs of the built program on the project's test ROMs, headless.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "bmp_file.h"
+#include "program_run.h"
 #include "shared.h"
 
 namespace {
@@ -19,41 +18,11 @@ const std::string BUILD = VANTORIN_BINARY_DIR;
 const std::string PROGRAM = BUILD + "/vantorin";
 std::string rom(const char* name) { return BUILD + "/test-roms/" + name; }
 
-std::string scratch(const std::string& name) {
-  return BUILD + "/host-program-" + std::to_string(getpid()) + "-" + name;
-}
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+std::string scratch(const std::string& name) { return program_scratch("host-program", name); }
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-struct ProgramRun {
-  int exit_code = -1;
-  std::string err;
-  std::vector<std::string> lines;
-};
-
-ProgramRun run(const std::vector<std::string>& args, const std::string& audio_driver = "dummy") {
-  const std::string err_path = scratch("stderr.txt");
-  std::string command = "SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=" + quote(audio_driver) +
-                        " " + quote(PROGRAM);
-  for (const std::string& a : args) command += " " + quote(a);
-  command += " >/dev/null 2>" + quote(err_path);
-  ProgramRun r;
-  const int status = std::system(command.c_str());
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.err = read_file(err_path);
-  std::remove(err_path.c_str());
-  std::istringstream in(r.err);
-  for (std::string line; std::getline(in, line);) r.lines.push_back(line);
-  return r;
 }
 
 // Every expected line, in order; other lines may come between them.
@@ -84,7 +53,7 @@ long audio_frames(const ProgramRun& r) {
 
 TEST(Program, SolidRomCaptureShowsTheFrameCentredOnTheBackdrop) {
   const std::string bmp = scratch("solid.bmp");
-  ProgramRun r = run({"--rom", rom("solid.gba"), "--capture", bmp, "--capture-after", "2"});
+  ProgramRun r = program_run({"--rom", rom("solid.gba"), "--capture", bmp, "--capture-after", "2"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(lines_in_order(r, {"Starting libmGBA core: " + rom("solid.gba"), "mGBA core initialized",
                                  "ROM loaded", "Core reset complete (state bytes=397312)",
@@ -113,8 +82,8 @@ TEST(Program, SolidRomCaptureShowsTheFrameCentredOnTheBackdrop) {
 TEST(Program, CaptureAfterChoosesTheFrame) {
   // The solid ROM is still setting up its screen during frame 1.
   const std::string first = scratch("first.bmp"), second = scratch("second.bmp");
-  ASSERT_EQ(run({"--rom", rom("solid.gba"), "--capture", first, "--capture-after", "1"}).exit_code, 0);
-  ASSERT_EQ(run({"--rom", rom("solid.gba"), "--capture", second, "--capture-after", "2"}).exit_code, 0);
+  ASSERT_EQ(program_run({"--rom", rom("solid.gba"), "--capture", first, "--capture-after", "1"}).exit_code, 0);
+  ASSERT_EQ(program_run({"--rom", rom("solid.gba"), "--capture", second, "--capture-after", "2"}).exit_code, 0);
   BmpImage a, b;
   ASSERT_EQ(bmp_read(first, &a), 1);
   ASSERT_EQ(bmp_read(second, &b), 1);
@@ -125,8 +94,8 @@ TEST(Program, CaptureAfterChoosesTheFrame) {
   // The core makes about 548.6 stereo frames of sound per emulated frame, so
   // 60 more frames before the capture give about 32916 more.
   const std::string bmp = scratch("count.bmp");
-  ProgramRun early = run({"--rom", rom("idle.gba"), "--capture", bmp, "--capture-after", "30"});
-  ProgramRun late = run({"--rom", rom("idle.gba"), "--capture", bmp, "--capture-after", "90"});
+  ProgramRun early = program_run({"--rom", rom("idle.gba"), "--capture", bmp, "--capture-after", "30"});
+  ProgramRun late = program_run({"--rom", rom("idle.gba"), "--capture", bmp, "--capture-after", "90"});
   ASSERT_EQ(early.exit_code, 0) << early.err;
   ASSERT_EQ(late.exit_code, 0) << late.err;
   const long early_frames = audio_frames(early), late_frames = audio_frames(late);
@@ -162,7 +131,7 @@ TEST_P(ProgramFailure, PrintsItsMessageAndExitsWithOne) {
   std::ofstream(short_path, std::ios::binary) << read_file(rom("idle.gba")).substr(0, 0xB0);
   std::vector<std::string> args;
   for (const std::string& a : c.args) args.push_back(replace_tokens(a, text_path, short_path));
-  ProgramRun r = run(args);
+  ProgramRun r = program_run(args);
   std::remove(text_path.c_str());
   std::remove(short_path.c_str());
   EXPECT_EQ(r.exit_code, 1) << r.err;
@@ -188,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(Program, HelpPrintsTheUsageAloneAndExitsWithOne) {
-  ProgramRun r = run({"--help"});
+  ProgramRun r = program_run({"--help"});
   EXPECT_EQ(r.exit_code, 1);
   ASSERT_EQ(r.lines.size(), 7u) << r.err;
   EXPECT_EQ(r.lines[0], "Usage: " + PROGRAM + " --rom GAME.gba [--state STATE.ss] [--save GAME.sav]");
@@ -196,7 +165,7 @@ TEST(Program, HelpPrintsTheUsageAloneAndExitsWithOne) {
 }
 
 TEST(Program, UnwritableCaptureEndsTheRunWithOne) {
-  ProgramRun r = run({"--rom", rom("idle.gba"), "--capture", "/nonexistent-folder/x.bmp", "--capture-after", "3"});
+  ProgramRun r = program_run({"--rom", rom("idle.gba"), "--capture", "/nonexistent-folder/x.bmp", "--capture-after", "3"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(lines_in_order(r, {"Frame pacing: 59.728 fps, VSync=disabled, shader=Off",
                                  "Unable to save capture '/nonexistent-folder/x.bmp': Couldn't open "
@@ -206,7 +175,7 @@ TEST(Program, UnwritableCaptureEndsTheRunWithOne) {
 TEST(Program, BatterySaveIsCreatedWhenMissing) {
   const std::string save = scratch("new.sav"), bmp = scratch("save.bmp");
   std::remove(save.c_str());
-  ProgramRun r = run({"--rom", rom("sram-a.gba"), "--save", save, "--capture", bmp, "--capture-after", "10"});
+  ProgramRun r = program_run({"--rom", rom("sram-a.gba"), "--save", save, "--capture", bmp, "--capture-after", "10"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_FALSE(has_line_starting(r, "Warning: unable to load save"));
   // The cartridge writes sixteen 0xA1 bytes at boot; they reach the new file.
@@ -216,7 +185,7 @@ TEST(Program, BatterySaveIsCreatedWhenMissing) {
   std::remove(save.c_str());
 
   // A save in a folder that does not exist: a warning, and the game runs.
-  r = run({"--rom", rom("sram-a.gba"), "--save", "/nonexistent-folder/g.sav", "--capture", bmp});
+  r = program_run({"--rom", rom("sram-a.gba"), "--save", "/nonexistent-folder/g.sav", "--capture", bmp});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(lines_in_order(r, {"Warning: unable to load save '/nonexistent-folder/g.sav'",
                                  "Saved capture: " + bmp + " (extended=no, map=0x0, sprites=0)"}));
@@ -225,7 +194,7 @@ TEST(Program, BatterySaveIsCreatedWhenMissing) {
 
 TEST(Program, RunsSilentlyWithoutASoundBackend) {
   const std::string bmp = scratch("silent.bmp");
-  ProgramRun r = run({"--rom", rom("tone.gba"), "--capture", bmp, "--capture-after", "0"}, "no-such-driver");
+  ProgramRun r = program_run({"--rom", rom("tone.gba"), "--capture", bmp, "--capture-after", "0"}, "no-such-driver");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(lines_in_order(r, {"Frame pacing: 59.728 fps, VSync=disabled, shader=Off",
                                  "Saved capture: " + bmp + " (extended=no, map=0x0, sprites=0)"}));
@@ -235,7 +204,7 @@ TEST(Program, RunsSilentlyWithoutASoundBackend) {
 
 TEST(Program, SupportedHeaderSwitchesTheExtensionsOn) {
   const std::string bmp = scratch("fe8.bmp");
-  ProgramRun on = run({"--rom", rom("fe8-header.gba"), "--capture", bmp, "--capture-after", "3", "--perf-stats"});
+  ProgramRun on = program_run({"--rom", rom("fe8-header.gba"), "--capture", bmp, "--capture-after", "3", "--perf-stats"});
   ASSERT_EQ(on.exit_code, 0) << on.err;
   EXPECT_TRUE(has_line_starting(on, "FE8 extensions: ")) << on.err;
   EXPECT_FALSE(has_line_starting(on, "FE8 extensions: disabled")) << on.err;
@@ -244,7 +213,7 @@ TEST(Program, SupportedHeaderSwitchesTheExtensionsOn) {
                                   "Saved capture: " + bmp + " (extended=no, map=0x0, sprites=0)"}));
   EXPECT_TRUE(has_line_starting(on, "Performance: emulation=")) << on.err;
 
-  ProgramRun off = run({"--rom", rom("fe8-header.gba"), "--capture", bmp, "--no-extensions"});
+  ProgramRun off = program_run({"--rom", rom("fe8-header.gba"), "--capture", bmp, "--no-extensions"});
   ASSERT_EQ(off.exit_code, 0) << off.err;
   EXPECT_TRUE(lines_in_order(off, {"FE8 extensions: disabled by settings"}));
   std::remove(bmp.c_str());

@@ -4,8 +4,6 @@
 // canvas.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,65 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
 #include "shared.h"
 
 namespace {
 
 const std::string BUILD = VANTORIN_BINARY_DIR;
-const std::string PROGRAM = BUILD + "/vantorin";
 const std::string CARTRIDGE = BUILD + "/test-cartridge.gba";
 
-std::string scratch(const std::string& name) {
-  return BUILD + "/mapview-mouse-" + std::to_string(getpid()) + "-" + name;
-}
+std::string scratch(const std::string& name) { return program_scratch("mapview-mouse", name); }
 
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct ProgramRun {
-  int exit_code = -1;
-  std::string err;
-};
-
-ProgramRun run(const std::vector<std::string>& args) {
-  const std::string err_path = scratch("stderr.txt");
-  std::string command = "SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy " + quote(PROGRAM);
-  for (const std::string& a : args) command += " " + quote(a);
-  command += " >/dev/null 2>" + quote(err_path);
-  ProgramRun r;
-  const int status = std::system(command.c_str());
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(err_path);
-  r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  std::remove(err_path.c_str());
-  return r;
-}
-
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<uint32_t> pixels;  // canvas order, opaque
-  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + x]; }
-};
-
-bool load(const std::string& path, Picture* p) {
-  SDL_Surface* file = SDL_LoadBMP(path.c_str());
-  if (!file) return false;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(file);
-  if (!s) return false;
-  p->w = s->w;
-  p->h = s->h;
-  p->pixels.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
-  for (int y = 0; y < s->h; ++y)
-    std::memcpy(p->pixels.data() + static_cast<size_t>(y) * s->w, static_cast<uint8_t*>(s->pixels) + y * s->pitch,
-                static_cast<size_t>(s->w) * 4);
-  SDL_FreeSurface(s);
-  for (uint32_t& px : p->pixels) px |= 0xff000000u;
-  return true;
-}
 
 struct Rect {
   int x, y, w, h;
@@ -84,9 +33,9 @@ struct Rect {
 TEST(MouseProgramCapture, TheTerrainAndUnitWindowsShowAsPanelsAtTheOutputsCorners) {
   if (!std::ifstream(CARTRIDGE)) GTEST_SKIP() << "no test cartridge at " << CARTRIDGE;
   const std::string panels_path = scratch("panels.bmp"), plain_path = scratch("plain.bmp");
-  const ProgramRun with_panels = run({"--rom", CARTRIDGE, "--capture", panels_path, "--capture-after", "40"});
+  const ProgramRun with_panels = program_run({"--rom", CARTRIDGE, "--capture", panels_path, "--capture-after", "40"});
   const ProgramRun plain =
-      run({"--rom", CARTRIDGE, "--capture", plain_path, "--capture-after", "40", "--native-ui"});
+      program_run({"--rom", CARTRIDGE, "--capture", plain_path, "--capture-after", "40", "--native-ui"});
   ASSERT_EQ(with_panels.exit_code, 0) << with_panels.err;
   ASSERT_EQ(plain.exit_code, 0) << plain.err;
   EXPECT_NE(with_panels.err.find("Saved capture: " + panels_path + " (extended=yes, map=30x20, sprites="),
@@ -94,8 +43,8 @@ TEST(MouseProgramCapture, TheTerrainAndUnitWindowsShowAsPanelsAtTheOutputsCorner
       << with_panels.err;
 
   Picture composed, canvas;
-  ASSERT_TRUE(load(panels_path, &composed));
-  ASSERT_TRUE(load(plain_path, &canvas));
+  ASSERT_TRUE(picture_load(panels_path, &composed));
+  ASSERT_TRUE(picture_load(plain_path, &canvas));
   std::remove(panels_path.c_str());
   std::remove(plain_path.c_str());
   // The headless window's output is 960×640; without panels the capture is

@@ -2,8 +2,6 @@
 // map goes active, the terrain and composed captures, the state-out.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,43 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
 #include "shared.h"
 
 namespace {
 
 const std::string BUILD = VANTORIN_BINARY_DIR;
-const std::string PROGRAM = BUILD + "/vantorin";
 const std::string CARTRIDGE = BUILD + "/test-cartridge.gba";
 
-std::string scratch(const std::string& name) {
-  return BUILD + "/mapview-program-" + std::to_string(getpid()) + "-" + name;
-}
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct ProgramRun {
-  int exit_code = -1;
-  std::string err;
-  bool has(const std::string& text) const { return err.find(text) != std::string::npos; }
-};
-
-ProgramRun run(const std::vector<std::string>& args) {
-  const std::string err_path = scratch("stderr.txt");
-  std::string command = "SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy " + quote(PROGRAM);
-  for (const std::string& a : args) command += " " + quote(a);
-  command += " >/dev/null 2>" + quote(err_path);
-  ProgramRun r;
-  const int status = std::system(command.c_str());
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(err_path);
-  r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  std::remove(err_path.c_str());
-  return r;
-}
+std::string scratch(const std::string& name) { return program_scratch("mapview-program", name); }
 
 int match_on(const ProgramRun& r, const std::string& state) {
   const std::string prefix = "Extended renderer " + state + " (visual match ";
@@ -59,29 +29,6 @@ int match_on(const ProgramRun& r, const std::string& state) {
   return at == std::string::npos ? -1 : std::atoi(r.err.c_str() + at + prefix.size());
 }
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<uint32_t> pixels;  // canvas order
-  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y * w + x)]; }
-};
-
-bool load(const std::string& path, Picture* p) {
-  SDL_Surface* file = SDL_LoadBMP(path.c_str());
-  if (!file) return false;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(file);
-  if (!s) return false;
-  p->w = s->w;
-  p->h = s->h;
-  p->pixels.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
-  for (int y = 0; y < s->h; ++y)
-    std::memcpy(p->pixels.data() + static_cast<size_t>(y) * s->w, static_cast<uint8_t*>(s->pixels) + y * s->pitch,
-                static_cast<size_t>(s->w) * 4);
-  SDL_FreeSurface(s);
-  // Captures are opaque; the alpha byte of a file is not what is compared.
-  for (uint32_t& px : p->pixels) px |= 0xff000000u;
-  return true;
-}
 
 class ProgramOnCartridge : public testing::Test {
  protected:
@@ -94,7 +41,7 @@ TEST_F(ProgramOnCartridge, TheTerrainCaptureIsTheMapAroundAndUnderTheGbaPicture)
   // Both captures fall into the same pass: the terrain canvas before the GBA
   // picture is placed, and the canvas after.
   const std::string terrain_path = scratch("terrain.bmp"), capture_path = scratch("capture.bmp");
-  const ProgramRun r = run({"--rom", CARTRIDGE, "--capture", capture_path, "--capture-terrain", terrain_path,
+  const ProgramRun r = program_run({"--rom", CARTRIDGE, "--capture", capture_path, "--capture-terrain", terrain_path,
                      "--capture-after", "40", "--native-ui"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const int match = match_on(r, "active");
@@ -106,8 +53,8 @@ TEST_F(ProgramOnCartridge, TheTerrainCaptureIsTheMapAroundAndUnderTheGbaPicture)
   EXPECT_TRUE(r.has("Saved capture: " + capture_path + " (extended=yes, map=30x20, sprites=")) << r.err;
 
   Picture terrain, capture;
-  ASSERT_TRUE(load(terrain_path, &terrain));
-  ASSERT_TRUE(load(capture_path, &capture));
+  ASSERT_TRUE(picture_load(terrain_path, &terrain));
+  ASSERT_TRUE(picture_load(capture_path, &capture));
   ASSERT_EQ(terrain.w, 480);
   ASSERT_EQ(terrain.h, 320);
   ASSERT_EQ(capture.w, terrain.w);
@@ -139,14 +86,14 @@ TEST_F(ProgramOnCartridge, TheTerrainCaptureIsTheMapAroundAndUnderTheGbaPicture)
 TEST_F(ProgramOnCartridge, SeekingTheLargeMapCapturesItAndWritesAStateThatLoads) {
   const std::string capture_path = scratch("seek.bmp"), state_path = scratch("large-map.ss");
   const ProgramRun r =
-      run({"--rom", CARTRIDGE, "--seek-large-map", "--capture", capture_path, "--state-out", state_path});
+      program_run({"--rom", CARTRIDGE, "--seek-large-map", "--capture", capture_path, "--state-out", state_path});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(r.has("Large interactive map ready: 30x20\n")) << r.err;
   EXPECT_TRUE(r.has("Saved large-map state: " + state_path + "\n")) << r.err;
   EXPECT_TRUE(r.has("Saved capture: " + capture_path + " (extended=yes, map=30x20, sprites=")) << r.err;
   EXPECT_LT(r.err.find("Saved large-map state"), r.err.find("Saved capture")) << r.err;
   Picture capture;
-  ASSERT_TRUE(load(capture_path, &capture));
+  ASSERT_TRUE(picture_load(capture_path, &capture));
   // Whatever the output size, the map reaches every edge of the picture.
   EXPECT_EQ(std::count(capture.pixels.begin(), capture.pixels.end(), XMAP_BACKDROP), 0);
   EXPECT_GE(capture.w, 480);
@@ -154,7 +101,7 @@ TEST_F(ProgramOnCartridge, SeekingTheLargeMapCapturesItAndWritesAStateThatLoads)
   // The state brings the game back onto its map: the view is up again
   // within a few frames.
   const std::string again = scratch("again.bmp");
-  const ProgramRun loaded = run({"--rom", CARTRIDGE, "--state", state_path, "--capture", again, "--capture-after", "5",
+  const ProgramRun loaded = program_run({"--rom", CARTRIDGE, "--state", state_path, "--capture", again, "--capture-after", "5",
                           "--native-ui"});
   ASSERT_EQ(loaded.exit_code, 0) << loaded.err;
   EXPECT_GT(match_on(loaded, "active"), 50) << loaded.err;
@@ -166,7 +113,7 @@ TEST_F(ProgramOnCartridge, SeekingTheLargeMapCapturesItAndWritesAStateThatLoads)
 
 TEST_F(ProgramOnCartridge, TheExtendedRendererSwitchedOffByTheCommandLineNeverRenders) {
   const std::string capture_path = scratch("plain.bmp");
-  const ProgramRun r = run({"--rom", CARTRIDGE, "--capture", capture_path, "--capture-after", "30", "--no-extensions"});
+  const ProgramRun r = program_run({"--rom", CARTRIDGE, "--capture", capture_path, "--capture-after", "30", "--no-extensions"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_FALSE(r.has("Extended renderer active")) << r.err;
   EXPECT_TRUE(r.has("Saved capture: " + capture_path + " (extended=no, map=30x20, sprites=0)")) << r.err;

@@ -1,0 +1,65 @@
+#include "program_run.h"
+
+#include <SDL2/SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+const std::string BUILD = VANTORIN_BINARY_DIR;
+
+// Single quotes around everything, with embedded quotes closed and escaped,
+// so a path is one argument whatever it holds.
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+}  // namespace
+
+std::string program_scratch(const std::string& group, const std::string& name) {
+  return BUILD + "/" + group + "-" + std::to_string(getpid()) + "-" + name;
+}
+
+ProgramRun program_run(const std::vector<std::string>& args, const std::string& audio_driver) {
+  const std::string err_path = program_scratch("program-run", "stderr.txt");
+  std::string command = "SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=" + quote(audio_driver) +
+                        " " + quote(BUILD + "/vantorin");
+  for (const std::string& a : args) command += " " + quote(a);
+  command += " >/dev/null 2>" + quote(err_path);
+  ProgramRun r;
+  const int status = std::system(command.c_str());
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(err_path, std::ios::binary);
+  r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::remove(err_path.c_str());
+  std::istringstream lines(r.err);
+  for (std::string line; std::getline(lines, line);) r.lines.push_back(line);
+  return r;
+}
+
+bool picture_load(const std::string& path, Picture* picture) {
+  *picture = Picture{};
+  SDL_Surface* file = SDL_LoadBMP(path.c_str());
+  if (!file) return false;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(file);
+  if (!s) return false;
+  picture->w = s->w;
+  picture->h = s->h;
+  picture->pixels.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
+  for (int y = 0; y < s->h; ++y)
+    std::memcpy(picture->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(s->w),
+                static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch, static_cast<size_t>(s->w) * 4);
+  SDL_FreeSurface(s);
+  for (uint32_t& px : picture->pixels) px |= 0xff000000u;
+  return true;
+}

@@ -1,0 +1,34 @@
+// Whole runs of the built program on SDL's headless drivers, and the BMP
+// pictures they write read back as canvas pixels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+  int exit_code = -1;
+  std::string err;                 // everything the run printed on standard error
+  std::vector<std::string> lines;  // the same, line by line
+
+  bool has(const std::string& text) const { return err.find(text) != std::string::npos; }
+};
+
+// A path in the build folder that no other test process uses:
+// <build>/<group>-<pid>-<name>.
+std::string program_scratch(const std::string& group, const std::string& name);
+
+// Runs build/vantorin with `args` (each passed as one argument, never through
+// a shell's word splitting) and waits for it.
+ProgramRun program_run(const std::vector<std::string>& args, const std::string& audio_driver = "dummy");
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels;  // canvas order (bytes R, G, B, A), top row first, alpha forced opaque
+
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + x]; }
+};
+
+// Reads a BMP capture through SDL. Captures are opaque, so the file's alpha
+// byte is not what tests compare: every pixel comes back with alpha 0xff.
+bool picture_load(const std::string& path, Picture* picture);
