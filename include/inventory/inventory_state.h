@@ -6,17 +6,84 @@
 #include "shared.h"
 
 struct ItemInfo;
+struct RosterSnapshot;
 
 constexpr int ITEM_LIST_MAX = 510;
 constexpr int INV_MESSAGE_MAX = 192;
 constexpr int INV_SEARCH_MAX = 64;
 constexpr int32_t INV_UI_SCALE_DEFAULT = 100;
+constexpr int ARMORY_PIN_MAX = 62;
+// Frames the destination of the last transfer or undo stays highlighted.
+constexpr int32_t TRANSFER_HIGHLIGHT_FRAMES = 120;
 
 enum SortKey : int32_t {
   SORT_BY_TYPE = 0,
   SORT_BY_NAME = 1,
   SORT_BY_USES = 2,
   SORT_BY_OWNER = 3,
+};
+
+// What lies under a point of the inventory screens. The classic panel gives
+// 0..8, the Armory 0..34. Unit-slot codes carry unit index * 5 + slot.
+enum InventoryHit : int32_t {
+  INV_HIT_NONE = 0,
+  INV_HIT_UNIT_ROW = 1,
+  INV_HIT_RECIPIENT_SLOT = 2,
+  INV_HIT_LIST_ROW = 3,
+  INV_HIT_SUPPLY_TOGGLE = 4,
+  INV_HIT_SORT_CYCLE = 5,
+  INV_HIT_UNIT_CHARACTER = 6,
+  INV_HIT_UNIT_CLASS = 7,
+  INV_HIT_UNIT_ROW_DETAIL = 8,
+  INV_HIT_DENSITY = 9,
+  INV_HIT_SORT_COLUMN = 10,
+  INV_HIT_SEARCH = 11,
+  INV_HIT_TYPE_CHIP = 12,
+  INV_HIT_USABLE_BY = 13,
+  INV_HIT_CLEAR_FILTERS = 14,
+  INV_HIT_MOVE_SWAP = 15,
+  INV_HIT_GIVE = 16,
+  INV_HIT_STORE = 17,
+  INV_HIT_CANCEL_MOVE = 18,
+  INV_HIT_CLOSE = 19,
+  INV_HIT_ROW_ACTION = 20,
+  INV_HIT_SLOT_ACTION = 21,
+  INV_HIT_TAB_BY_ITEM = 22,
+  INV_HIT_TAB_BY_UNIT = 23,
+  INV_HIT_UNIT_SLOT = 24,
+  INV_HIT_COMPARE = 25,
+  INV_HIT_DETAILS_TOGGLE = 26,
+  INV_HIT_POPUP_ROW = 27,
+  INV_HIT_POPUP_OUTSIDE = 28,
+  INV_HIT_UNDO = 29,
+  INV_HIT_BROWSE_SUPPLY = 30,
+  INV_HIT_STATS_MODE = 31,
+  INV_HIT_PIN = 32,
+  INV_HIT_UNPIN_ALL = 33,
+  INV_HIT_PIN_PAGE = 34,
+};
+
+enum RowDensity : int32_t {
+  DENSITY_COMPACT = 0,
+  DENSITY_COMFORTABLE = 1,
+};
+
+enum ArmoryView : int32_t {
+  ARMORY_VIEW_BY_ITEM = 0,
+  ARMORY_VIEW_BY_UNIT = 1,
+};
+
+enum StatsMode : int32_t {
+  STATS_MODE_TOTAL = 0,  // verified totals where the stats core gave them
+  STATS_MODE_BASE = 1,
+};
+
+// One pinned unit of the Armory's by-unit view. A pin matches a roster unit
+// whose non-zero record address equals `unit` and whose character is
+// `character`.
+struct ArmoryPin {
+  uint32_t unit;
+  uint8_t character;
 };
 
 struct ItemListEntry {
@@ -66,6 +133,7 @@ struct InventoryState {
   int32_t view;
   int32_t roster_scroll, supply_scroll;
   int32_t details_open;
+  ArmoryPin pins[ARMORY_PIN_MAX];
   int32_t pin_count;
   int32_t pin_page;
   int32_t stats_mode;
@@ -86,3 +154,31 @@ struct InventoryState {
 
 // Zeroes the record, then the scales that must never read 0.
 void inv_state_init(InventoryState* state);
+
+// Prepares the state for a newly opened manager: selection, scrolls, drag,
+// popup and pins cleared, the list rebuilt, the greeting message set.
+void inv_open(InventoryState* state, const RosterSnapshot* roster);
+// Rebuilds and sorts the item list from the roster, prunes the pins and
+// re-clamps what depends on the list. The hover is always dropped.
+void inv_list_build(InventoryState* state, const RosterSnapshot* roster);
+// Resolves one slot against the roster; an unresolvable slot has no info,
+// word 0 and owner -1.
+ItemListEntry inv_list_entry_resolve(const RosterSnapshot* roster, SlotRef ref);
+// Stable sort of the list by sort_key.
+void inv_list_sort(InventoryState* state);
+void inv_cycle_sort(InventoryState* state, const RosterSnapshot* roster);
+void inv_toggle_supply_only(InventoryState* state, const RosterSnapshot* roster);
+// "Type", "Name", "Uses", "Owner"; any other key reads "Type".
+const char* inv_sort_key_name(int32_t key);
+// The slot an item hit names; convoy slot 0 for any other hit.
+SlotRef inv_hit_to_ref(const InventoryState* state, const RosterSnapshot* roster, int32_t code, int32_t index);
+// The item word at a slot, 0 when empty or unresolvable.
+uint16_t inv_item_at_ref(const RosterSnapshot* roster, SlotRef ref);
+// 0 only when the slot holds a fixed (immovable) item.
+int32_t inv_slot_not_fixed(const RosterSnapshot* roster, SlotRef ref);
+// Records what lies under the pointer.
+void inv_hover_set(InventoryState* state, const RosterSnapshot* roster, int32_t code, int32_t index);
+// The ItemInfo of the slot a reference names inside the roster, or null.
+const ItemInfo* inv_item_info_at_ref(const RosterSnapshot* roster, SlotRef ref);
+// Writes a message into the state's status line, cut to fit.
+void inv_set_message(InventoryState* state, const char* text);

@@ -1,0 +1,7 @@
+#include "inventory/armory.h"
+
+void armory_draw(InventoryState* state, const RosterSnapshot* roster, uint32_t* pixels, int32_t stride, int32_t width,
+                 int32_t height) {
+  // The Armory draws nothing yet: the frozen GBA picture stays.
+  (void)state, (void)roster, (void)pixels, (void)stride, (void)width, (void)height;
+}
