@@ -243,6 +243,59 @@ TEST_F(InventoryOnCartridge, AStateLoadedFromTheMenuClosesTheManagerSilentlyAndP
   EXPECT_EQ(s->inv.search_focused, 0);
 }
 
+// The display cannot switch while its targets are away.
+struct DisplayOutage {
+  explicit DisplayOutage(GameSession* session) : s(session), targets(session->display.targets) {
+    s->display.targets = nullptr;
+  }
+  ~DisplayOutage() { s->display.targets = targets; }
+  GameSession* s;
+  DisplayTargets* targets;
+};
+
+TEST_F(InventoryOnCartridge, AFailedDisplaySwitchIsReportedAndEndsTheRunAsEachOpeningRequires) {
+  start_with_army(CARTRIDGE);
+  ASSERT_FALSE(HasFatalFailure());
+  std::string printed;
+  {
+    DisplayOutage outage(s);
+    testing::internal::CaptureStderr();
+    inventory_open_by_key(s);
+    printed = testing::internal::GetCapturedStderr();
+  }
+  // Opened all the same, on the classic panel; the run ends normally.
+  EXPECT_EQ(printed.rfind("Inventory manager: display switch failed: ", 0), 0u) << printed;
+  EXPECT_NE(printed.find("\nInventory manager: opened (6 units"), std::string::npos) << printed;
+  EXPECT_EQ(s->inv.open, 1);
+  EXPECT_EQ(s->inv.armory_active, 0);
+  EXPECT_EQ(s->running, 0);
+  EXPECT_EQ(s->exit_code, 0);
+
+  // Closing with the display away keeps it native and says so.
+  {
+    DisplayOutage outage(s);
+    s->inv.armory_active = 1;
+    testing::internal::CaptureStderr();
+    inventory_close_by_key(s);
+    printed = testing::internal::GetCapturedStderr();
+  }
+  EXPECT_EQ(printed.rfind("Inventory manager: display switch failed: ", 0), 0u) << printed;
+  EXPECT_NE(printed.find("Inventory manager: closed\n"), std::string::npos) << printed;
+  EXPECT_EQ(s->inv.open, 0);
+  EXPECT_EQ(s->inv.armory_active, 1);
+
+  // The command-line opening fails outright.
+  s->pending_inventory = 1;
+  {
+    DisplayOutage outage(s);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(inventory_try_auto_open(s), -1);
+    printed = testing::internal::GetCapturedStderr();
+  }
+  EXPECT_EQ(printed.rfind("Inventory manager: display switch failed: ", 0), 0u) << printed;
+  EXPECT_EQ(printed.find("auto-opened"), std::string::npos) << printed;
+}
+
 TEST_F(InventoryOnCartridge, ALearnedSpellInTheConvoyCannotBePickedUp) {
   if (!std::ifstream(THORNWAKE)) GTEST_SKIP() << "no test cartridge at " << THORNWAKE;
   start_with_army(THORNWAKE);
