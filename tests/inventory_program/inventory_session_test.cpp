@@ -3,7 +3,6 @@
 // its pacing wait), with key events pushed onto SDL's queue and clicks given
 // to the runner's action the way the Armory's dispatcher leaves them.
 #include <SDL2/SDL.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -207,7 +206,8 @@ TEST_F(InventoryOnCartridge, IOpensATransferAndItsUndoWriteTheGameAndIClosesAgai
 TEST_F(InventoryOnCartridge, AStateLoadedFromTheMenuClosesTheManagerSilentlyAndPutsTheWordsBack) {
   start_with_army(CARTRIDGE);
   ASSERT_FALSE(HasFatalFailure());
-  state_path = (std::filesystem::temp_directory_path() / ("inventory-state-" + std::to_string(getpid()) + ".ss")).string();
+  state_path =
+      (std::filesystem::temp_directory_path() / ("inventory-state-" + std::to_string(getpid()) + ".ss")).string();
   ASSERT_FALSE(tap(SDL_SCANCODE_I).empty());
   ASSERT_EQ(s->inv.open, 1);
   testing::internal::CaptureStderr();
