@@ -4,14 +4,19 @@
 # everything runs no apt command at all.
 set -euo pipefail
 
+# What the scripts call: the build (compilers, CMake, Ninja, the libraries and
+# the ARM cross compiler of the test cartridge), the fuzz build of .ci/run
+# (clang), the X server of the windowed tests (Xvfb), the UI font the text
+# tests draw with, and python3 for bench/runner/compare.sh.
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build
   libmgba-dev libsdl2-dev libfreetype-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb
   gcc-arm-none-eabi
   fonts-dejavu-core
+  python3
 )
 
 missing=()

@@ -15,7 +15,7 @@
 #include "host/cli.h"
 #include "host/display.h"
 #include "host/pacing.h"
-#include "host/settings.h"
+#include "shared/settings.h"
 #include "inventory/inventory_state.h"
 #include "inventory/undo_journal.h"
 #include "mapview/alignment.h"

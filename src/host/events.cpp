@@ -108,10 +108,9 @@ int hud_size_key(GameSession* s, const SDL_Event* event) {
   if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 0;
   const int scancode = event->key.keysym.scancode;
   const int bound = settings_button_mask(&s->settings, scancode) || settings_hotkey_mask(&s->settings, scancode);
-  return hud_handle_size_key(s->hud, event->type == SDL_KEYDOWN, event->key.keysym.sym, event->key.keysym.mod,
-                             bound)
-             ? 1
-             : 0;
+  const HudSizeAction action =
+      keyboard_hud_size_action(event->type == SDL_KEYDOWN, event->key.keysym.sym, event->key.keysym.mod, bound);
+  return action != HUD_SIZE_NONE && hud_apply_size_action(s->hud, action) ? 1 : 0;
 }
 
 MapHeader snapshot_map_header(const MapSnapshot& m) {

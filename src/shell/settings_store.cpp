@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "host/settings.h"
+#include "shared/settings.h"
 
 namespace {
 

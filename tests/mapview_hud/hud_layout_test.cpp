@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/display.h"
+#include "host/keyboard.h"
 #include "hud_scene.h"
 #include "mapview/hud.h"
 #include "mapview/hud_extract.h"
@@ -247,14 +248,15 @@ TEST(HudSizeKeys, StepsClampAndTheKeysThatAreNotOurs) {
     hud->published = OverlayImage{pixels.data(), 4, 4};
     hud->pointer_only = static_cast<uint8_t>(c.pointer_only);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(hud_handle_size_key(hud.get(), c.key_down, c.keycode, c.mod, c.bound), c.handled);
+    EXPECT_EQ(hud_apply_size_action(hud.get(), keyboard_hud_size_action(c.key_down, c.keycode, c.mod, c.bound)),
+              c.handled);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(hud->hud_percent, c.want);
     EXPECT_EQ(log, c.handled ? "Map HUD size: " + std::to_string(c.want) + "% (independent of map zoom)\n" : "");
     hud->published = OverlayImage{nullptr, 0, 0};
   }
   HudHolder hud = new_hud();
-  EXPECT_FALSE(hud_handle_size_key(hud.get(), 1, SDLK_PLUS, 0, 0));  // no panels on screen
+  EXPECT_FALSE(hud_apply_size_action(hud.get(), HUD_SIZE_GROW));  // no panels on screen
 }
 
 TEST(HudCapture, LetterboxedCanvasUnderTheOverlay) {

@@ -1,4 +1,4 @@
-#include "host/settings.h"
+#include "shared/settings.h"
 
 #include <array>
 #include <cstring>
