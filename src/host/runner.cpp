@@ -14,6 +14,7 @@
 #include "host/state_files.h"
 #include "shell/menu.h"
 #include "shell/settings_store.h"
+#include "uitext/font.h"
 
 namespace {
 
@@ -195,6 +196,9 @@ void print_performance(const GameSession* s) {
 }
 
 void shut_down(GameSession* s) {
+  // The UI font is loaded by the first drawing pass, after start-up, so it
+  // goes first.
+  uitext_shutdown();
   stats_core_destroy(s->stats);
   s->stats = nullptr;
   if (s->options.perf_stats && s->start_counter) print_performance(s);

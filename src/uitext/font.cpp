@@ -93,6 +93,7 @@ void uitext_shutdown() {
   uitext_glyph_cache_free();
   if (font_state.face) FT_Done_Face(font_state.face);
   if (font_state.library) FT_Done_FreeType(font_state.library);
-  font_state.face = nullptr;
-  font_state.library = nullptr;
+  // Back to the process's first state: a session started after this one
+  // searches again rather than drawing in the bitmap font for good.
+  font_state = FontState{};
 }
