@@ -57,3 +57,5 @@ int settings_speed_factor(int index);
 const char* settings_speed_name(int index);
 const char* display_filter_name(int index);
 void settings_toggle_extended(Settings* settings);
+// "on" or "off", as switches are printed.
+const char* settings_on_off(int value);

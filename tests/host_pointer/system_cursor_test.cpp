@@ -72,16 +72,16 @@ TEST_F(SystemCursor, HiddenOverTheCanvasAndShownBesideIt) {
 
 TEST_F(SystemCursor, LeavingTheWindowShowsItAndStopsTheCursorWalk) {
   motion(10, 10);
-  s->path.active = 1;
-  s->hover_known = 1;
-  s->hover_tile_known = 1;
+  s->map_mouse.path.active = 1;
+  s->map_mouse.hover_known = 1;
+  s->map_mouse.hover_tile_known = 1;
   window(SDL_WINDOWEVENT_LEAVE);
   EXPECT_TRUE(cursor_shown());
   EXPECT_EQ(s->system_cursor_hidden, 0);
   EXPECT_EQ(s->pointer_in_canvas, 0);
-  EXPECT_EQ(s->path.active, 0);
-  EXPECT_EQ(s->hover_known, 0);
-  EXPECT_EQ(s->hover_tile_known, 0);
+  EXPECT_EQ(s->map_mouse.path.active, 0);
+  EXPECT_EQ(s->map_mouse.hover_known, 0);
+  EXPECT_EQ(s->map_mouse.hover_tile_known, 0);
 }
 
 TEST_F(SystemCursor, EnteringTheWindowHidesItWhereThePointerIs) {
