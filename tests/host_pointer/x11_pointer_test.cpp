@@ -9,6 +9,7 @@
 
 #include "host/pointer.h"
 #include "host/session.h"
+#include "pointer_session.h"
 
 namespace {
 
@@ -23,21 +24,11 @@ class X11Pointer : public testing::Test {
     if (!display || !display[0]) GTEST_SKIP() << "needs an X server: DISPLAY is not set";
     ASSERT_EQ(SDL_VideoInit("x11"), 0) << SDL_GetError();
     video_started = true;
-    s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
-    ASSERT_NE(s, nullptr);
-    s->hud = static_cast<HudOverlay*>(std::calloc(1, sizeof(HudOverlay)));
-    ASSERT_NE(s->hud, nullptr);
-    settings_init_defaults(&s->settings);
-    ASSERT_EQ(display_create(&s->display, "test", DISPLAY_BASE_W, DISPLAY_BASE_H, 0), 1) << SDL_GetError();
-    SDL_ShowCursor(SDL_ENABLE);
+    s = pointer_session_open();
+    ASSERT_NE(s, nullptr) << SDL_GetError();
   }
   void TearDown() override {
-    if (s) {
-      display_destroy(&s->display);
-      if (s->hud) hud_free_overlay(s->hud);
-      std::free(s->hud);
-      std::free(s);
-    }
+    pointer_session_close(s);
     if (video_started) SDL_VideoQuit();
   }
 
