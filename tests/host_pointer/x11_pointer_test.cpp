@@ -16,13 +16,22 @@ namespace {
 // How long the server gets to report the pointer inside the window.
 constexpr Uint32 FOCUS_WAIT_MS = 3000;
 constexpr Uint32 FOCUS_POLL_MS = 10;
+constexpr int CONNECT_ATTEMPTS = 50;
+constexpr Uint32 CONNECT_RETRY_MS = 20;
 
 class X11Pointer : public testing::Test {
  protected:
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (!display || !display[0]) GTEST_SKIP() << "needs an X server: DISPLAY is not set";
-    ASSERT_EQ(SDL_VideoInit("x11"), 0) << SDL_GetError();
+    // An X server that is still closing a connection just dropped may refuse
+    // the next one for a moment; a test run right after another meets that.
+    int started = -1;
+    for (int attempt = 0; attempt < CONNECT_ATTEMPTS && started != 0; ++attempt) {
+      if (attempt > 0) SDL_Delay(CONNECT_RETRY_MS);
+      started = SDL_VideoInit("x11");
+    }
+    ASSERT_EQ(started, 0) << SDL_GetError();
     video_started = true;
     s = pointer_session_open();
     ASSERT_NE(s, nullptr) << SDL_GetError();
