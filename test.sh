@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test with CTest.
-# Windowed tests run on SDL's headless drivers unless the caller chose others.
+# Windowed tests run on SDL's headless drivers unless the caller chose others;
+# the tests labelled xvfb need a real X server and get one of our own, on the
+# first free display from :90 up, which is ended when the tests end.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -10,4 +12,50 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 BUILD_DIR="${BUILD_DIR:-build}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$BUILD_DIR"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 600
+
+XVFB_FIRST_DISPLAY=90
+XVFB_LAST_DISPLAY=189
+xvfb_pid=""
+xvfb_display=""
+stop_xvfb() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  fi
+}
+trap stop_xvfb EXIT
+
+# A display is free when neither its socket nor its lock file exists; a server
+# that loses the race for one exits, and the next display is tried.
+start_xvfb() {
+  local n tries
+  for n in $(seq "$XVFB_FIRST_DISPLAY" "$XVFB_LAST_DISPLAY"); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for tries in $(seq 100); do
+      if [ -S "/tmp/.X11-unix/X$n" ]; then
+        xvfb_display=":$n"
+        return 0
+      fi
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    stop_xvfb
+  done
+  return 1
+}
+
+CTEST=(ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 600)
+status=0
+env -u DISPLAY "${CTEST[@]}" -LE xvfb || status=1
+
+if start_xvfb; then
+  echo "Tests on a real X server (Xvfb $xvfb_display):"
+  DISPLAY="$xvfb_display" SDL_VIDEODRIVER=x11 "${CTEST[@]}" -L xvfb || status=1
+else
+  echo "Could not start Xvfb on any display from :$XVFB_FIRST_DISPLAY to :$XVFB_LAST_DISPLAY" >&2
+  status=1
+fi
+exit $status

@@ -24,6 +24,10 @@ constexpr int GBA_BUTTON_COUNT = 10;
 constexpr int GBA_SCREEN_W = 240;
 constexpr int GBA_SCREEN_H = 160;
 
+// Side of a map cell (one metatile) in map pixels: map pixels become cells
+// by floor division by it.
+constexpr int MAP_CELL_PX = 16;
+
 // Why a unit cannot use an item.
 enum RestrictionCode : int {
   RESTRICT_ITEM = 0,

@@ -20,6 +20,7 @@
 #include "host/inventory_pass.h"
 #include "host/map_pass.h"
 #include "host/pointer.h"
+#include "host/runner.h"
 #include "host/session.h"
 
 namespace {
@@ -42,6 +43,7 @@ struct Bench {
   Bench& operator=(const Bench&) = delete;
   ~Bench() {
     if (s) {
+      stats_core_destroy(s->stats);
       std::free(s->canvas);
       std::free(s->cached_render.pixels);
       terrain_cache_free(s->tile_cache);
@@ -90,12 +92,8 @@ bool start(Bench* b, bool zoomed, bool panels) {
   b->fc.core->setVideoBuffer(b->fc.core, reinterpret_cast<color_t*>(b->video.data()), GBA_SCREEN_W);
   GameSession* s = b->s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
   s->core = b->fc.core;
-  mem_view_init_core(&s->view, s->core);
-  s->reader = ByteReader{&s->view, mem_view_read8};
-  s->map_reader = s->reader;
-  s->profile = profile_select(&s->reader);
-  s->rom_is_fe8 = snap_rom_is_fe8(&s->reader) ? 1 : 0;
   s->settings.extended = 1;
+  app_start_game_data(s);
   s->settings.mouse = 1;
   s->frame = b->frame.data();
   set_display(s, zoomed);

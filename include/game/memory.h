@@ -87,6 +87,14 @@ uint8_t mem_view_read8(void* view, uint32_t address);
 // The 20-byte ROM SHA-1, or null when there is none.
 const uint8_t* mem_view_rom_digest(const MemoryView* view);
 
+// A reader with a read function: the test every reader of game memory makes
+// before it reads.
+inline bool mem_reader_usable(const ByteReader* reader) { return reader && reader->read8; }
+// One byte; an unusable reader reads 0.
+inline uint8_t mem_read8(const ByteReader* reader, uint32_t address) {
+  return mem_reader_usable(reader) ? reader->read8(reader->context, address) : 0;
+}
+
 // Little-endian composed reads, one read8 per byte, lowest address first;
 // no alignment needed, addresses wrap at 32 bits. A null reader reads 0.
 uint16_t mem_read16(const ByteReader* reader, uint32_t address);

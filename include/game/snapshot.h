@@ -109,6 +109,8 @@ struct MapSnapshot {
 // is missing or a profile record does not fit EWRAM; fails after zeroing it
 // for a bad size, cursor or active unit. Use a header only after success.
 bool snap_read_map_header(const ByteReader* reader, const GameProfile* profile, MapHeader* header);
+// The header fields of a snapshot, as the header read that made it saw them.
+MapHeader snap_header_of(const MapSnapshot* snapshot);
 
 // Fills the snapshot; fails when the header, layer 0 or the metatile rows
 // cannot be read. Optional parts that fail only leave their flag clear.

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "shared.h"
+#include "shared/display.h"
 
-struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -24,33 +24,11 @@ enum DisplayMode : int {
 };
 constexpr int DISPLAY_MODE_MAX = 3;
 
-struct DisplayScale {
-  int32_t base_w, base_h;
-  int32_t min_w, min_h;
-  int32_t output_w, output_h;
-  int32_t native;
-  double zoom;
-  double fit;    // output pixels per logical pixel at zoom 1
-  double scale;  // output pixels per canvas pixel
-  int32_t canvas_w, canvas_h;
-};
-
 struct DisplayTargets {
   SDL_Renderer* renderer;
   SDL_Texture* canvas;
   SDL_Texture* overlay;
   int32_t overlay_w, overlay_h;
-};
-
-struct Display {
-  SDL_Window* window;
-  DisplayTargets* targets;
-  // Size of the canvas texture in use; the runner's pixel buffer matches it.
-  int32_t canvas_w, canvas_h;
-  int32_t base_w, base_h;
-  DisplayScale scale_model;
-  int32_t vsync;
-  int32_t filter;
 };
 
 // Scale model (pure).

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-#include "host/settings.h"
+#include "mapview/hud.h"
+#include "shared/settings.h"
 
 union SDL_Event;
 
@@ -68,3 +69,9 @@ KeyEvent keyboard_event_of(const SDL_Event* event);
 // is the manager's (KEY_ROUTE_MANAGER) and the held keys stay as they were.
 KeyOutcome keyboard_dispatch(const Settings* settings, const KeyEvent& key, const KeyboardState& before,
                              int inventory_open, int quick_state_set);
+
+// The HUD size key of a key event ('+', '=', '-', '0' and their keypad
+// twins): a press with no Ctrl, Alt or GUI modifier, of a key whose scancode
+// is bound to no GBA button or hotkey (bound nonzero: those keep their
+// binding). keycode and modifiers are SDL's.
+HudSizeAction keyboard_hud_size_action(int key_down, int32_t keycode, uint16_t modifiers, int bound);

@@ -7,8 +7,30 @@
 
 #include <cstdint>
 
+#include "mapview/mouse_path.h"
+
 struct GameSession;
 union SDL_Event;
+
+// What the map's mouse rules keep between events and passes: the map origin
+// (which a drag moves), the cursor walk with its queued press, the pointer
+// position the walk is retargeted to, and a Shift drag.
+struct XmapMouseState {
+  int32_t origin_x, origin_y;  // the map origin beside the viewport
+  MousePath path;
+  int32_t hover_known, hover_x, hover_y;         // canvas point the retarget step may use
+  int32_t hover_tile_known, hover_tx, hover_ty;  // last hovered or clicked cell
+  int32_t panning, pan_moved, pan_anchor_x, pan_anchor_y, pan_origin_x, pan_origin_y;
+};
+
+// Forgets the hovered point and cell.
+void xmap_mouse_forget_hover(XmapMouseState* mouse);
+// Stops a walk under way, keeping a press a click queued, and forgets the
+// hover.
+void xmap_mouse_stop_walk(XmapMouseState* mouse);
+// Drops the walk with any queued press, a drag and the hover. The origin
+// stays: the view is where the map pass last put it.
+void xmap_mouse_reset(XmapMouseState* mouse);
 
 // The pointer events the rules tell apart.
 enum XmapMouseKind : int32_t {
@@ -55,10 +77,8 @@ int32_t xmap_pan_origin(int32_t pan_origin, int32_t anchor, int32_t point);
 // Whether a drag from the anchor to the point has gone past a click.
 bool xmap_pan_moved(int32_t anchor_x, int32_t anchor_y, int32_t x, int32_t y);
 
-// A pointer motion or left-button press over a HUD panel only stops the
-// cursor walk. 1 when the event was taken.
-int xmap_mouse_panel_event(GameSession* session, const SDL_Event* event);
-// Button presses, releases and motion of the map. 1 when the event was
+// Button presses, releases and motion: over a HUD panel they only stop the
+// cursor walk, elsewhere they follow the map's rules. 1 when the event was
 // taken; the others go on to the keys as events with no hotkey pressed.
 int xmap_mouse_event(GameSession* session, const SDL_Event* event);
 

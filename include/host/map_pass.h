@@ -12,11 +12,24 @@ constexpr uint32_t XMAP_MATCH_MAP_LIKE = 15;
 // How far the frame is searched for after the camera moved (canvas pixels).
 constexpr int XMAP_FOLLOW_RADIUS = 8;
 
+// The occasions on which what was derived from the map goes stale.
+enum MapChange : int32_t {
+  MAP_CHANGE_STATE_LOADED = 0,      // a state load: another moment, perhaps another map
+  MAP_CHANGE_SETTINGS = 1,          // the settings were applied
+  MAP_CHANGE_RENDERER_TOGGLED = 2,  // the extended-renderer hotkey
+  MAP_CHANGE_NEW_MAP = 3,           // the pass found another map than the one last rendered
+  MAP_CHANGE_COUNT = 4,
+};
+
 // Runs after the snapshot of the pass.
 void map_pass_draw(GameSession* session);
-// Forgets the map: identity, learning, tile cache, view state, cached
-// render, previous camera and the active flag.
-void map_pass_reset(GameSession* session);
+// The map changed: forgets what was derived from it. Every occasion drops
+// the view state and the cached picture; the others as the occasion needs:
+// the map's identity, palette learning and tile cache (state load,
+// settings, new map), the previous camera (state load, settings), the flag
+// that the last pass was active (all but a new map, whose pass sets it) and
+// the map mouse's walk, drag and hover (settings, the hotkey).
+void map_pass_forget(GameSession* session, MapChange change);
 
 // Copies the 240×160 picture (stride 240) to canvas (x, y), clipped to the
 // canvas.

@@ -14,8 +14,9 @@
 #include "host/audio.h"
 #include "host/cli.h"
 #include "host/display.h"
+#include "host/map_mouse.h"
 #include "host/pacing.h"
-#include "host/settings.h"
+#include "shared/settings.h"
 #include "inventory/inventory_state.h"
 #include "inventory/undo_journal.h"
 #include "mapview/alignment.h"
@@ -88,7 +89,6 @@ struct GameSession {
   PaletteLearning learning;
   XmapViewState view_state;
   XmapViewport viewport;
-  int32_t origin_x, origin_y;
   MapRenderDesc render_desc;
   CachedRender cached_render;
   int32_t cached_render_valid;
@@ -101,10 +101,7 @@ struct GameSession {
   int32_t inactive_reported;
   int32_t map_shown;        // the large map was shown in this pass
   uint32_t sprites_drawn;   // unit sprites drawn in this pass
-  MousePath path;
-  int32_t hover_known, hover_x, hover_y;
-  int32_t hover_tile_known, hover_tx, hover_ty;
-  int32_t panning, pan_moved, pan_anchor_x, pan_anchor_y, pan_origin_x, pan_origin_y;
+  XmapMouseState map_mouse;
 
   // Inventory manager.
   InventoryState inv;

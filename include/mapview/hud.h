@@ -90,11 +90,18 @@ bool hud_point_in_panel(const HudOverlay* hud, int x, int y);
 // A canvas point that lands on a HUD panel on screen.
 bool hud_hit_canvas_point(const HudOverlay* hud, const Display* display, int canvas_x, int canvas_y);
 
-// HUD size keys ('+', '=', '-', '0' and their keypad twins) while panels are
-// on screen. keycode and modifiers are SDL's; bound is nonzero when the key's
-// scancode is bound to a GBA button or a hotkey (those keep their binding).
-// True when the key was consumed.
-bool hud_handle_size_key(HudOverlay* hud, int key_down, int32_t keycode, uint16_t modifiers, int bound);
+// What a HUD size key asks for; the host's event step tells the keys apart.
+enum HudSizeAction : int32_t {
+  HUD_SIZE_NONE = 0,
+  HUD_SIZE_GROW = 1,    // by HUD_PERCENT_STEP
+  HUD_SIZE_SHRINK = 2,  // by HUD_PERCENT_STEP
+  HUD_SIZE_RESET = 3,   // to HUD_PERCENT_RESET
+};
+
+// Applies a size action while panels are on screen (an image is published
+// and it is not the pointer alone), within 80..200, and prints the new size.
+// True when the action was taken.
+bool hud_apply_size_action(HudOverlay* hud, HudSizeAction action);
 
 // Where a canvas point lands in the output, and the canvas's letterboxed
 // rectangle in the output.

@@ -32,6 +32,10 @@ struct MousePath {
 // Stops the walk; the target, the key and the expected cell stay.
 void mouse_path_cancel(MousePath* path);
 
+// Stops the walk and queues one press of `key`: `wait` frames with nothing
+// pressed, then `hold` frames with the key held.
+void mouse_path_queue_press(MousePath* path, uint32_t key, int32_t hold, int32_t wait);
+
 // Walks to cell (x, y); confirm presses A on arrival. A clicked target being
 // walked is not replaced by a hover.
 void mouse_path_set_target(MousePath* path, int32_t x, int32_t y, int confirm);

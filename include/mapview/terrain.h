@@ -13,8 +13,7 @@ constexpr int TERRAIN_PALETTE_SLOTS = 16;
 constexpr int TERRAIN_BG_PALETTES = 16;
 constexpr int TERRAIN_BG_COLOURS = TERRAIN_BG_PALETTES * 16;
 constexpr int TERRAIN_CACHE_CELLS = 64 * 64;
-constexpr int TERRAIN_CELL_SIZE = 16;
-constexpr int TERRAIN_CELL_PIXELS = TERRAIN_CELL_SIZE * TERRAIN_CELL_SIZE;
+constexpr int TERRAIN_CELL_PIXELS = MAP_CELL_PX * MAP_CELL_PX;
 constexpr int TERRAIN_MAP_DIM_MAX = 64;
 
 // Where the runner finds the terrain's tiles and palettes.

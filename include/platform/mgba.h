@@ -25,6 +25,10 @@ constexpr int MGBA_OPEN_READ = O_RDONLY;
 constexpr int MGBA_OPEN_RW_CREATE = O_RDWR | O_CREAT;
 constexpr int MGBA_OPEN_RW_CREATE_TRUNC = O_RDWR | O_CREAT | O_TRUNC;
 
+// Every extra-data chunk of a state the library knows: screenshot, save data,
+// cheats, RTC, metadata. State files are written and read with all of them.
+constexpr int STATE_FLAGS_ALL = 31;
+
 // Sample rate at which the adapter asks the core for its sound; the rate a GBA
 // core reports in the newer library.
 constexpr unsigned MGBA_AUDIO_SAMPLE_RATE = 32768;

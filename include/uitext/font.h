@@ -41,5 +41,7 @@ int uitext_begin(UiTextContext* ctx, uint32_t* pixels, int32_t stride, int32_t w
 // Clears ctx after a drawing pass; the font and the glyph cache stay.
 void uitext_end(UiTextContext* ctx);
 
-// Exit handler: frees the glyph cache, the face and the FreeType library.
+// Frees the glyph cache, the face and the FreeType library; the runner's
+// shutdown calls it after the last drawing pass. A later uitext_begin
+// searches again, as the first one of the process did.
 void uitext_shutdown();

@@ -36,9 +36,7 @@ constexpr std::string_view EFF_MOUNTED_TEXT = "Eff: Cavalry, Armored";
 constexpr std::string_view EFF_FLIERS = "Eff: }";
 constexpr std::string_view EFF_FLIERS_TEXT = "Eff: Fliers";
 
-bool reader_usable(const ByteReader* reader) { return reader && reader->read8; }
 
-uint8_t read8(const ByteReader* reader, uint32_t address) { return reader->read8(reader->context, address); }
 
 void lock_set(ItemInfo* info, uint8_t n) { info->lock_ids[n / 8] |= uint8_t(1u << (n % 8)); }
 
@@ -47,12 +45,12 @@ uint32_t read_lock_list(const ByteReader* reader, const RomTextContext* ctx, uin
   uint32_t list = mem_read32(reader, ctx->lock_table + 4u * number);
   if (list == 0) return LOCK_KIND_NONE;
   if (!mem_rom_fits(list, 1)) return LOCK_KIND_UNKNOWN;
-  uint8_t kind = read8(reader, list);
+  uint8_t kind = mem_read8(reader, list);
   if (kind == LOCK_LIST_NONE || kind == LOCK_LIST_NONE_TOO) return LOCK_KIND_NONE;
   if (kind != LOCK_LIST_CHARACTERS && kind != LOCK_LIST_CLASSES) return LOCK_KIND_UNKNOWN;
   for (uint32_t i = 1; i <= LOCK_LIST_SPAN; ++i) {
     if (!mem_rom_fits(list + i, 1)) break;
-    uint8_t n = read8(reader, list + i);
+    uint8_t n = mem_read8(reader, list + i);
     if (n == 0) return kind == LOCK_LIST_CHARACTERS ? LOCK_KIND_CHARACTER : LOCK_KIND_CLASS;
     lock_set(info, n);
   }
@@ -99,29 +97,29 @@ bool rom_item_info_read(const ByteReader* reader, const RomTextContext* ctx, uin
   *info = ItemInfo{};
   info->id = uint8_t(item_word & 0xFF);
   info->uses = uint8_t(item_word >> 8);
-  if (info->id == 0 || !reader_usable(reader) || !ctx || !ctx->valid) return false;
+  if (info->id == 0 || !mem_reader_usable(reader) || !ctx || !ctx->valid) return false;
   uint32_t record = ctx->item_table + uint32_t(ITEM_RECORD_SIZE) * info->id;
   if (!mem_rom_fits(record, ITEM_RECORD_SIZE)) return false;
-  if (read8(reader, record + ITEM_OWN_ID) != info->id) return false;
+  if (mem_read8(reader, record + ITEM_OWN_ID) != info->id) return false;
 
   uint16_t name_id = mem_read16(reader, record + ITEM_NAME_ID);
   uint16_t description_id = mem_read16(reader, record + ITEM_DESCRIPTION_ID);
-  info->weapon_type = read8(reader, record + ITEM_WEAPON_TYPE);
+  info->weapon_type = mem_read8(reader, record + ITEM_WEAPON_TYPE);
   info->attributes = mem_read32(reader, record + ITEM_ATTRIBUTES);
 
   uint8_t lock_number = uint8_t(info->attributes >> LOCK_NUMBER_SHIFT);
   if (lock_number != 0 && ctx->lock_table != 0) info->lock_kind = read_lock_list(reader, ctx, lock_number, info);
 
   info->movable = (info->attributes & ctx->immovable_mask) == 0;
-  info->max_uses = read8(reader, record + ITEM_MAX_USES);
-  info->might = read8(reader, record + ITEM_MIGHT);
-  info->hit = read8(reader, record + ITEM_HIT);
-  info->weight = read8(reader, record + ITEM_WEIGHT);
-  info->crit = read8(reader, record + ITEM_CRIT);
-  uint8_t range = read8(reader, record + ITEM_RANGE);
+  info->max_uses = mem_read8(reader, record + ITEM_MAX_USES);
+  info->might = mem_read8(reader, record + ITEM_MIGHT);
+  info->hit = mem_read8(reader, record + ITEM_HIT);
+  info->weight = mem_read8(reader, record + ITEM_WEIGHT);
+  info->crit = mem_read8(reader, record + ITEM_CRIT);
+  uint8_t range = mem_read8(reader, record + ITEM_RANGE);
   info->range_min = range >> 4;
   info->range_max = range & 0x0F;
-  info->required_rank = read8(reader, record + ITEM_RANK);
+  info->required_rank = mem_read8(reader, record + ITEM_RANK);
 
   if (!rom_message_decode(reader, ctx, name_id, info->name, sizeof info->name))
     std::strcpy(info->name, UNKNOWN_ITEM_NAME);

@@ -11,7 +11,6 @@ constexpr uint32_t RAW_LENGTH_MIN = BLOB_HEADER_BYTES;
 constexpr uint32_t LZ77_DISTANCE_BIAS = 1;
 constexpr uint32_t LZ77_COUNT_BIAS = 3;
 
-bool reader_usable(const ByteReader* reader) { return reader && reader->read8; }
 
 bool in_rom_space(uint32_t address) { return mem_rom_fits(address, 1); }
 
@@ -19,7 +18,7 @@ bool in_rom_space(uint32_t address) { return mem_rom_fits(address, 1); }
 // byte lies outside the ROM space.
 bool take_rom_byte(const ByteReader* reader, uint32_t* cursor, uint8_t* out) {
   if (!in_rom_space(*cursor)) return false;
-  *out = reader->read8(reader->context, *cursor);
+  *out = mem_read8(reader, *cursor);
   ++*cursor;
   return true;
 }
@@ -30,7 +29,7 @@ bool rom_lz77_decompress(const ByteReader* reader, uint32_t address, uint8_t* bu
                          size_t* out_length) {
   if (!out_length) return false;
   *out_length = 0;
-  if (!reader_usable(reader) || (!buf && capacity > 0)) return false;
+  if (!mem_reader_usable(reader) || (!buf && capacity > 0)) return false;
   if (!mem_rom_fits(address, BLOB_HEADER_BYTES)) return false;
   uint32_t header = mem_read32(reader, address);
   if ((header & 0xFF) != ROM_BLOB_LZ77) return false;
@@ -70,9 +69,9 @@ bool rom_lz77_decompress(const ByteReader* reader, uint32_t address, uint8_t* bu
 bool rom_blob_load(const ByteReader* reader, uint32_t address, uint8_t* buf, size_t capacity, size_t* out_length) {
   if (!out_length) return false;
   *out_length = 0;
-  if (!reader_usable(reader) || (!buf && capacity > 0)) return false;
+  if (!mem_reader_usable(reader) || (!buf && capacity > 0)) return false;
   if (!in_rom_space(address)) return false;
-  uint8_t type = reader->read8(reader->context, address);
+  uint8_t type = mem_read8(reader, address);
   if (type == ROM_BLOB_LZ77) return rom_lz77_decompress(reader, address, buf, capacity, out_length);
   if (type != ROM_BLOB_RAW) return false;
 
@@ -82,7 +81,7 @@ bool rom_blob_load(const ByteReader* reader, uint32_t address, uint8_t* buf, siz
   size_t payload = length - BLOB_HEADER_BYTES;
   if (payload > capacity || !mem_rom_fits(address + BLOB_HEADER_BYTES, uint32_t(payload))) return false;
   uint32_t first = address + BLOB_HEADER_BYTES;
-  for (size_t i = 0; i < payload; ++i) buf[i] = reader->read8(reader->context, first + uint32_t(i));
+  for (size_t i = 0; i < payload; ++i) buf[i] = mem_read8(reader, first + uint32_t(i));
   *out_length = payload;
   return true;
 }

@@ -134,14 +134,14 @@ const uint8_t* mem_view_rom_digest(const MemoryView* view) {
 }
 
 uint16_t mem_read16(const ByteReader* reader, uint32_t address) {
-  if (!reader || !reader->read8) return 0;
+  if (!mem_reader_usable(reader)) return 0;
   uint16_t lo = reader->read8(reader->context, address);
   uint16_t hi = reader->read8(reader->context, address + 1u);
   return static_cast<uint16_t>(lo | hi << 8);
 }
 
 uint32_t mem_read32(const ByteReader* reader, uint32_t address) {
-  if (!reader || !reader->read8) return 0;
+  if (!mem_reader_usable(reader)) return 0;
   uint32_t value = 0;
   for (uint32_t i = 0; i < 4; ++i) value |= uint32_t{reader->read8(reader->context, address + i)} << (8 * i);
   return value;

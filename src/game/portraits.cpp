@@ -107,7 +107,7 @@ bool rom_portrait_load(const ByteReader* reader, const RomTextContext* ctx, uint
   if (!pixels || !palette) return false;
   std::memset(pixels, 0, PORTRAIT_PIXELS);
   std::memset(palette, 0, PORTRAIT_PALETTE_SIZE * sizeof *palette);
-  if (!reader || !reader->read8 || !ctx || !ctx->valid || portrait_id == 0) return false;
+  if (!mem_reader_usable(reader) || !ctx || !ctx->valid || portrait_id == 0) return false;
 
   uint32_t record = ctx->portrait_table + uint32_t(PORTRAIT_RECORD_SIZE) * portrait_id;
   if (!mem_rom_fits(record, PORTRAIT_RECORD_SIZE)) return false;

@@ -47,7 +47,6 @@ constexpr std::array<std::string_view, THIRD_BUILD_TAG_LAST - THIRD_BUILD_TAG_FI
     "[Sword]", "[Lance]", "[Axe]", "[Bow]", "[Light]", "[Anima]", "[Dark]", "[Staff]",
 };
 
-bool reader_usable(const ByteReader* reader) { return reader && reader->read8; }
 
 bool in_rom_space(uint32_t address) { return mem_rom_fits(address, 1); }
 
@@ -66,7 +65,7 @@ void emit_plain(const ByteReader* reader, const RomTextContext* ctx, uint32_t ad
                 size_t* position) {
   for (uint32_t i = 0; i < ROM_MESSAGE_PLAIN_MAX; ++i) {
     if (!in_rom_space(address + i)) return;
-    uint8_t code = reader->read8(reader->context, address + i);
+    uint8_t code = mem_read8(reader, address + i);
     if (code == 0) return;
     rom_text_emit_char(ctx, buf, capacity, position, code);
   }
@@ -78,7 +77,7 @@ void emit_huffman(const ByteReader* reader, const RomTextContext* ctx, uint32_t 
   for (uint32_t b = 0; b < ROM_MESSAGE_BITS_MAX; ++b) {
     uint32_t byte_address = address + b / 8;
     if (!in_rom_space(byte_address)) return;
-    uint32_t bit = (reader->read8(reader->context, byte_address) >> (b % 8)) & 1;
+    uint32_t bit = (mem_read8(reader, byte_address) >> (b % 8)) & 1;
     uint16_t child = mem_read16(reader, node + 2 * bit);
     node = ctx->text_nodes + HUFFMAN_NODE_BYTES * child;
     if (!mem_rom_fits(node, HUFFMAN_NODE_BYTES)) return;
@@ -96,7 +95,7 @@ void emit_huffman(const ByteReader* reader, const RomTextContext* ctx, uint32_t 
 }  // namespace
 
 bool rom_text_ctx_init(const ByteReader* reader, const GameProfile* profile, RomTextContext* ctx) {
-  if (!reader_usable(reader) || !profile || !ctx) return false;
+  if (!mem_reader_usable(reader) || !profile || !ctx) return false;
   *ctx = RomTextContext{};
   ctx->messages = mem_read32(reader, profile->message_table_var);
   uint32_t root_word = mem_read32(reader, profile->text_root_var);
@@ -142,7 +141,7 @@ bool rom_message_decode(const ByteReader* reader, const RomTextContext* ctx, uin
                         size_t capacity) {
   if (!buf || capacity == 0) return false;
   buf[0] = 0;
-  if (!reader_usable(reader) || !ctx || !ctx->valid) return false;
+  if (!mem_reader_usable(reader) || !ctx || !ctx->valid) return false;
 
   // The table's own end is unknown, so each entry is tested like any other
   // pointer taken from the game.

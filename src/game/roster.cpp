@@ -51,8 +51,7 @@ constexpr uint32_t CHAPTER_MAP_ID = 14;
 constexpr const char* UNKNOWN_UNIT_NAME = "Unknown unit";
 constexpr const char* UNKNOWN_CLASS_NAME = "Unknown class";
 
-uint8_t read8(const ByteReader* reader, uint32_t address) { return reader->read8(reader->context, address); }
-int8_t read_s8(const ByteReader* reader, uint32_t address) { return int8_t(read8(reader, address)); }
+int8_t read_s8(const ByteReader* reader, uint32_t address) { return int8_t(mem_read8(reader, address)); }
 
 uint8_t clamp_stat(int value) { return uint8_t(std::clamp(value, 0, 255)); }
 
@@ -67,22 +66,23 @@ void read_unit(const ByteReader* reader, const RomTextContext* ctx, uint32_t rec
   bool class_named = mem_rom_fits(class_record, CLASS_NAMES_BYTES);
 
   unit->record_addr = record;
-  unit->character_id = read8(reader, character + RECORD_NUMBER);
-  unit->class_id = mem_rom_fits(class_record, CLASS_NUMBER_BYTES) ? read8(reader, class_record + RECORD_NUMBER) : 0;
-  unit->level = read8(reader, record + UNIT_LEVEL);
-  unit->exp = read8(reader, record + UNIT_EXP);
-  unit->max_hp = read8(reader, record + UNIT_MAX_HP);
-  unit->hp = read8(reader, record + UNIT_HP);
-  unit->pow = read8(reader, record + UNIT_POW);
-  unit->skl = read8(reader, record + UNIT_SKL);
-  unit->spd = read8(reader, record + UNIT_SPD);
-  unit->def = read8(reader, record + UNIT_DEF);
-  unit->res = read8(reader, record + UNIT_RES);
-  unit->lck = read8(reader, record + UNIT_LCK);
-  unit->status = read8(reader, record + UNIT_STATUS) & UNIT_STATUS_MASK;
+  unit->character_id = mem_read8(reader, character + RECORD_NUMBER);
+  unit->class_id =
+      mem_rom_fits(class_record, CLASS_NUMBER_BYTES) ? mem_read8(reader, class_record + RECORD_NUMBER) : 0;
+  unit->level = mem_read8(reader, record + UNIT_LEVEL);
+  unit->exp = mem_read8(reader, record + UNIT_EXP);
+  unit->max_hp = mem_read8(reader, record + UNIT_MAX_HP);
+  unit->hp = mem_read8(reader, record + UNIT_HP);
+  unit->pow = mem_read8(reader, record + UNIT_POW);
+  unit->skl = mem_read8(reader, record + UNIT_SKL);
+  unit->spd = mem_read8(reader, record + UNIT_SPD);
+  unit->def = mem_read8(reader, record + UNIT_DEF);
+  unit->res = mem_read8(reader, record + UNIT_RES);
+  unit->lck = mem_read8(reader, record + UNIT_LCK);
+  unit->status = mem_read8(reader, record + UNIT_STATUS) & UNIT_STATUS_MASK;
   unit->portrait_id = mem_read16(reader, character + CHARACTER_PORTRAIT);
   unit->attributes = mem_read32(reader, character + RECORD_ATTRIBUTES);
-  for (int t = 0; t < WEAPON_TYPE_COUNT; ++t) unit->ranks[t] = read8(reader, record + UNIT_RANKS + t);
+  for (int t = 0; t < WEAPON_TYPE_COUNT; ++t) unit->ranks[t] = mem_read8(reader, record + UNIT_RANKS + t);
 
   if (mem_rom_fits(class_record, CLASS_STATS_BYTES)) {
     unit->con = clamp_stat(read_s8(reader, record + UNIT_CON_BONUS) + read_s8(reader, character + CHARACTER_CON) +
@@ -147,8 +147,8 @@ bool roster_snapshot_read(const ByteReader* reader, const GameProfile* profile, 
   roster->supply_first_empty = uint16_t(capacity);
 
   roster->preparations = mem_ewram_fits(profile->map_state_addr, MAP_STATE_FLAGS_BYTES) &&
-                         (read8(reader, profile->map_state_addr + MAP_STATE_FLAGS) & MAP_STATE_PREPARATIONS);
-  roster->map_id = read8(reader, profile->chapter_state_addr + CHAPTER_MAP_ID);
+                         (mem_read8(reader, profile->map_state_addr + MAP_STATE_FLAGS) & MAP_STATE_PREPARATIONS);
+  roster->map_id = mem_read8(reader, profile->chapter_state_addr + CHAPTER_MAP_ID);
 
   for (uint32_t k = 0; k < ARMY_UNIT_COUNT; ++k) {
     uint32_t record = profile->faction00_units_addr + k * UNIT_RECORD_SIZE;

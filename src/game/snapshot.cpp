@@ -4,6 +4,8 @@
 #include <bitset>
 #include <cstring>
 
+#include "shared.h"
+
 namespace {
 
 // Sizes the records must have room for before they are read.
@@ -86,9 +88,7 @@ constexpr uint32_t HP_HOOK_ADDR = 0x080276B4;
 constexpr uint32_t HP_HOOK_TARGET_ADDR = 0x080276B8;
 constexpr std::array<uint8_t, 4> HP_HOOK_BYTES = {0x00, 0x4B, 0x18, 0x47};
 
-constexpr int TILE_PX = 16;
 
-uint8_t rd8(const ByteReader* reader, uint32_t address) { return reader->read8(reader->context, address); }
 
 int16_t rd16s(const ByteReader* reader, uint32_t address) {
   return static_cast<int16_t>(mem_read16(reader, address));
@@ -109,7 +109,7 @@ uint32_t record_attributes(const ByteReader* reader, uint32_t record) {
 
 bool rom_has_hp_bar_hook(const ByteReader* reader) {
   for (uint32_t i = 0; i < HP_HOOK_BYTES.size(); ++i) {
-    if (rd8(reader, HP_HOOK_ADDR + i) != HP_HOOK_BYTES[i]) return false;
+    if (mem_read8(reader, HP_HOOK_ADDR + i) != HP_HOOK_BYTES[i]) return false;
   }
   uint32_t target = mem_read32(reader, HP_HOOK_TARGET_ADDR);
   return (target & 1u) && mem_is_gba_pointer(target & ~1u);
@@ -165,19 +165,19 @@ constexpr std::array<OptionalLayer, 6> OPTIONAL_LAYERS = {{
 }  // namespace
 
 bool snap_windows_visible(const ByteReader* reader, const GameProfile* profile, uint8_t input_lock) {
-  if (!reader || !reader->read8 || !profile || input_lock == 0) return false;
+  if (!mem_reader_usable(reader) || !profile || input_lock == 0) return false;
   const uint32_t block = profile->window_block_addr;
   const uint32_t bg1 = profile->bg1_buffer_addr;
   if (!mem_ewram_fits(block, WINDOW_BLOCK_SIZE) || !mem_ewram_fits(bg1, BG1_BUFFER_SIZE)) return false;
 
-  uint32_t count = rd8(reader, block + WINDOW_COUNT_OFFSET);
+  uint32_t count = mem_read8(reader, block + WINDOW_COUNT_OFFSET);
   if (count != 1 && count != 2) return false;
 
   uint32_t cells = 0;
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t record = block + WINDOW_RECORD_SIZE * i;
-    uint32_t column = rd8(reader, record + WINDOW_COLUMN);
-    uint32_t row = rd8(reader, record + WINDOW_ROW);
+    uint32_t column = mem_read8(reader, record + WINDOW_COLUMN);
+    uint32_t row = mem_read8(reader, record + WINDOW_ROW);
     if (column >= SCREEN_COLUMNS || row >= SCREEN_ROWS) return false;
     if (!mem_is_gba_pointer(mem_read32(reader, record))) return false;
     // A window record can outlive its window; only the window's own palette
@@ -194,7 +194,7 @@ bool snap_windows_visible(const ByteReader* reader, const GameProfile* profile, 
 }
 
 bool snap_read_map_header(const ByteReader* reader, const GameProfile* profile, MapHeader* header) {
-  if (!reader || !reader->read8 || !profile || !header) return false;
+  if (!mem_reader_usable(reader) || !profile || !header) return false;
   const uint32_t ms = profile->map_state_addr;
   const uint32_t cs = profile->chapter_state_addr;
   if (!mem_ewram_fits(ms, MAP_STATE_SIZE) || !mem_ewram_fits(cs, CHAPTER_STATE_SIZE) ||
@@ -210,25 +210,25 @@ bool snap_read_map_header(const ByteReader* reader, const GameProfile* profile, 
   header->camera_x = rd16s(reader, ms + MS_CAMERA_X);
   header->camera_y = rd16s(reader, ms + MS_CAMERA_Y);
   // The game keeps the cursor tile as u16; only the low byte is meaningful.
-  header->cursor_x = rd8(reader, ms + MS_CURSOR_X);
-  header->cursor_y = rd8(reader, ms + MS_CURSOR_Y);
+  header->cursor_x = mem_read8(reader, ms + MS_CURSOR_X);
+  header->cursor_y = mem_read8(reader, ms + MS_CURSOR_Y);
   header->cursor_target_px_x = rd16s(reader, ms + MS_TARGET_PX_X);
   header->cursor_target_px_y = rd16s(reader, ms + MS_TARGET_PX_Y);
   header->cursor_px_x = rd16s(reader, ms + MS_CURSOR_PX_X);
   header->cursor_px_y = rd16s(reader, ms + MS_CURSOR_PX_Y);
   header->active_unit = mem_read32(reader, profile->active_unit_var);
-  header->state_bits = rd8(reader, ms + MS_STATE_BITS);
-  header->input_lock = rd8(reader, ms + MS_INPUT_LOCK);
-  header->map_id = rd8(reader, cs + CS_MAP_ID);
-  header->chapter_byte15 = rd8(reader, cs + CS_BYTE15);
+  header->state_bits = mem_read8(reader, ms + MS_STATE_BITS);
+  header->input_lock = mem_read8(reader, ms + MS_INPUT_LOCK);
+  header->map_id = mem_read8(reader, cs + CS_MAP_ID);
+  header->chapter_byte15 = mem_read8(reader, cs + CS_BYTE15);
   header->windows_visible = snap_windows_visible(reader, profile, header->input_lock) ? 1 : 0;
 
   if (header->active_unit != 0 && !mem_ewram_fits(header->active_unit, UNIT_RECORD_SIZE)) return false;
   if (header->cursor_x >= header->map_w || header->cursor_y >= header->map_h) return false;
   // Cursor pixels are map pixels of a tile's top-left corner, so never past
   // the last tile; anything else is a half-written or foreign map state.
-  const int max_px_x = TILE_PX * header->map_w - TILE_PX;
-  const int max_px_y = TILE_PX * header->map_h - TILE_PX;
+  const int max_px_x = MAP_CELL_PX * header->map_w - MAP_CELL_PX;
+  const int max_px_y = MAP_CELL_PX * header->map_h - MAP_CELL_PX;
   for (int v : {header->cursor_target_px_x, header->cursor_target_px_y, header->cursor_px_x, header->cursor_px_y}) {
     if (v < 0) return false;
   }
@@ -238,7 +238,7 @@ bool snap_read_map_header(const ByteReader* reader, const GameProfile* profile, 
 }
 
 bool snap_read_map_layer(const ByteReader* reader, uint32_t variable, uint32_t w, uint32_t h, uint8_t* out) {
-  if (!reader || !reader->read8 || !out) return false;
+  if (!mem_reader_usable(reader) || !out) return false;
   if (!mem_ewram_fits(variable, POINTER_SIZE) || !map_dims_valid(w, h)) return false;
 
   const uint32_t table = mem_read32(reader, variable);
@@ -253,14 +253,14 @@ bool snap_read_map_layer(const ByteReader* reader, uint32_t variable, uint32_t w
   }
   for (uint32_t r = 0; r < h; ++r) {
     uint8_t* dst = out + r * w;
-    for (uint32_t x = 0; x < w; ++x) dst[x] = rd8(reader, rows[r] + x);
+    for (uint32_t x = 0; x < w; ++x) dst[x] = mem_read8(reader, rows[r] + x);
   }
   return true;
 }
 
 void snap_read_units(const ByteReader* reader, uint32_t base, uint32_t n, uint8_t faction, uint32_t w, uint32_t h,
                      MapSnapshot* snapshot) {
-  if (!reader || !reader->read8 || !snapshot) return;
+  if (!mem_reader_usable(reader) || !snapshot) return;
   const uint64_t span = uint64_t{n} * UNIT_RECORD_SIZE;
   if (base < GBA_EWRAM_BASE || span > GBA_EWRAM_SIZE || !mem_ewram_fits(base, static_cast<uint32_t>(span))) return;
 
@@ -269,27 +269,27 @@ void snap_read_units(const ByteReader* reader, uint32_t base, uint32_t n, uint8_
     const uint32_t state = mem_read32(reader, unit + UNIT_STATE);
     const uint32_t character = mem_read32(reader, unit + UNIT_CHARACTER);
     const uint32_t job = mem_read32(reader, unit + UNIT_CLASS);
-    const int x = static_cast<int8_t>(rd8(reader, unit + UNIT_X));
-    const int y = static_cast<int8_t>(rd8(reader, unit + UNIT_Y));
+    const int x = static_cast<int8_t>(mem_read8(reader, unit + UNIT_X));
+    const int y = static_cast<int8_t>(mem_read8(reader, unit + UNIT_Y));
     if (!mem_is_gba_pointer(character) || (state & UNIT_STATE_OFF_MAP) != 0) continue;
     if (x < 0 || y < 0 || x >= static_cast<int>(w) || y >= static_cast<int>(h)) continue;
 
     MapUnit& out = snapshot->units[snapshot->unit_count++];
     out.attributes = record_attributes(reader, character) | record_attributes(reader, job);
-    out.index = rd8(reader, unit + UNIT_INDEX);
+    out.index = mem_read8(reader, unit + UNIT_INDEX);
     out.faction = faction;
     out.x = static_cast<int8_t>(x);
     out.y = static_cast<int8_t>(y);
     out.state = state;
     out.sprite_handle = mem_read32(reader, unit + UNIT_SPRITE_HANDLE);
-    out.max_hp = rd8(reader, unit + UNIT_MAX_HP);
-    out.hp = rd8(reader, unit + UNIT_HP);
+    out.max_hp = mem_read8(reader, unit + UNIT_MAX_HP);
+    out.hp = mem_read8(reader, unit + UNIT_HP);
   }
 }
 
 void snap_read_map_sprites(const ByteReader* reader, const GameProfile* profile, uint32_t w, uint32_t h,
                            MapSnapshot* snapshot) {
-  if (!reader || !reader->read8 || !profile || !snapshot) return;
+  if (!mem_reader_usable(reader) || !profile || !snapshot) return;
   const uint32_t head = profile->map_sprite_list_addr;
   if (!mem_ewram_fits(head, SPRITE_LIST_SIZE)) return;
 
@@ -299,8 +299,8 @@ void snap_read_map_sprites(const ByteReader* reader, const GameProfile* profile,
     return;
   }
 
-  const int max_x = TILE_PX * (static_cast<int>(w) + SPRITE_EDGE_TILES);
-  const int max_y = TILE_PX * (static_cast<int>(h) + SPRITE_EDGE_TILES);
+  const int max_x = MAP_CELL_PX * (static_cast<int>(w) + SPRITE_EDGE_TILES);
+  const int max_y = MAP_CELL_PX * (static_cast<int>(h) + SPRITE_EDGE_TILES);
   // A corrupted or cyclic list must not hang the pass: every link has to name
   // an unvisited node of the fixed node array.
   std::bitset<MAP_SPRITE_MAX + 1> visited;
@@ -326,7 +326,7 @@ void snap_read_map_sprites(const ByteReader* reader, const GameProfile* profile,
       out.x = static_cast<int16_t>(x);
       out.y = static_cast<int16_t>(y);
       out.attr = mem_read16(reader, node + SPRITE_ATTR);
-      out.size_class = rd8(reader, node + SPRITE_SIZE_CLASS);
+      out.size_class = mem_read8(reader, node + SPRITE_SIZE_CLASS);
     }
 
     node = mem_read32(reader, node + SPRITE_NEXT);
@@ -370,4 +370,12 @@ bool snap_read_tactical_map(const ByteReader* reader, const GameProfile* profile
 
   snap_read_map_sprites(reader, profile, w, h, snapshot);
   return true;
+}
+
+MapHeader snap_header_of(const MapSnapshot* m) {
+  if (!m) return MapHeader{};
+  return MapHeader{m->map_w,       m->map_h,       m->camera_x,           m->camera_y,
+                   m->cursor_x,    m->cursor_y,    m->cursor_target_px_x, m->cursor_target_px_y,
+                   m->cursor_px_x, m->cursor_px_y, m->active_unit,        m->state_bits,
+                   m->input_lock,  m->map_id,      m->chapter_byte15,     m->windows_visible};
 }

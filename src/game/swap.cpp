@@ -13,7 +13,6 @@ constexpr uint32_t ITEM_OWN_ID = 6;
 constexpr uint32_t ITEM_ATTRIBUTES = 8;
 constexpr uint32_t ITEM_WORD_BYTES = 2;
 
-bool reader_usable(const ByteReader* reader) { return reader && reader->read8; }
 
 // The address of the item word a reference names, or false when the
 // reference is not an item slot of this build.
@@ -40,7 +39,7 @@ bool resolve_slot(const ByteReader* reader, const GameProfile* profile, SlotRef 
 }  // namespace
 
 bool game_army_live(const ByteReader* reader, const GameProfile* profile) {
-  if (!reader_usable(reader) || !profile) return false;
+  if (!mem_reader_usable(reader) || !profile) return false;
   uint32_t start = profile->faction00_units_addr;
   if (!mem_ewram_fits(start, ARMY_ARRAY_BYTES)) return false;
   for (uint32_t k = 0; k < ARMY_UNIT_COUNT; ++k) {
@@ -54,7 +53,7 @@ void game_convoy_locate(const ByteReader* reader, const GameProfile* profile, ui
   uint32_t address = profile ? profile->supply_addr : 0;
   uint32_t capacity = profile ? profile->supply_capacity : 0;
   if (capacity == 0 || capacity > SUPPLY_CAPACITY_MAX) capacity = SUPPLY_CAPACITY_DEFAULT;
-  if (profile && reader_usable(reader)) {
+  if (profile && mem_reader_usable(reader)) {
     uint32_t getter = profile->supply_getter_addr;
     uint16_t h1 = mem_read16(reader, getter);
     uint16_t h2 = mem_read16(reader, getter + 2);
@@ -72,10 +71,10 @@ bool game_item_movable(const ByteReader* reader, const GameProfile* profile, uin
   if (id == 0) return true;
   if (!profile) return false;
   if (profile->immovable_mask == 0) return true;
-  if (!reader_usable(reader)) return false;
+  if (!mem_reader_usable(reader)) return false;
   uint32_t record = profile->item_table_addr + uint32_t(ITEM_RECORD_SIZE) * id;
   if (!mem_rom_fits(record, ITEM_RECORD_SIZE)) return false;
-  if (reader->read8(reader->context, record + ITEM_OWN_ID) != id) return false;
+  if (mem_read8(reader, record + ITEM_OWN_ID) != id) return false;
   return (mem_read32(reader, record + ITEM_ATTRIBUTES) & profile->immovable_mask) == 0;
 }
 
@@ -87,7 +86,7 @@ void game_write16(const ByteWriter* writer, uint32_t address, uint16_t value) {
 
 bool game_swap_items(const ByteReader* reader, const ByteWriter* writer, const GameProfile* profile, SlotRef ref_a,
                      uint16_t word_a, SlotRef ref_b, uint16_t word_b) {
-  if (!writer || !writer->write8 || !reader_usable(reader) || !profile) return false;
+  if (!writer || !writer->write8 || !mem_reader_usable(reader) || !profile) return false;
   if (!game_army_live(reader, profile)) return false;
   if (!game_item_movable(reader, profile, word_a) || !game_item_movable(reader, profile, word_b)) return false;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/display.h"
+#include "shared/letterbox.h"
 
 void display_scale_init(DisplayScale* model, int base_w, int base_h, int min_w, int min_h) {
   if (!model) return;
@@ -64,17 +65,10 @@ int display_window_to_canvas_math(int window_w, int window_h, int output_w, int 
   if (window_w <= 0 || window_h <= 0 || output_w <= 0 || output_h <= 0 || canvas_w <= 0 || canvas_h <= 0)
     return 0;
   if (!out_x || !out_y) return 0;
-  const int64_t wide = static_cast<int64_t>(output_w) * canvas_h;
-  const int64_t tall = static_cast<int64_t>(output_h) * canvas_w;
-  int64_t rect_w = output_w, rect_h = output_h;
-  if (wide > tall) {
-    rect_w = tall / canvas_h;
-  } else if (wide < tall) {
-    rect_h = wide / canvas_w;
-  }
-  if (rect_w <= 0 || rect_h <= 0) return 0;
-  const int64_t left = (output_w - rect_w) / 2;
-  const int64_t top = (output_h - rect_h) / 2;
+  LetterboxRect rect;
+  letterbox_fit(output_w, output_h, canvas_w, canvas_h, &rect);
+  if (rect.w <= 0 || rect.h <= 0) return 0;
+  const int64_t left = rect.x, top = rect.y, rect_w = rect.w, rect_h = rect.h;
   const double px = static_cast<double>(output_w) * x / window_w;
   const double py = static_cast<double>(output_h) * y / window_h;
   if (px < left || py < top || px >= left + rect_w || py >= top + rect_h) return 0;

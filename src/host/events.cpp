@@ -1,9 +1,9 @@
 // The event step of the pass: every pending SDL event, in the order the
 // handlers must see it — pointer bookkeeping, the open inventory manager,
 // the HUD size keys, the keys of the extended renderer and the inventory
-// manager, the HUD panels, quit, the wheel zoom, the map mouse and last the
-// keyboard's GBA buttons and hotkeys. Resizes need no event: every pass asks
-// the display.
+// manager, quit, the wheel zoom, the map mouse (HUD panels first) and last
+// the keyboard's GBA buttons and hotkeys. Resizes need no event: every pass
+// asks the display.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "host/inventory_pass.h"
 #include "host/keyboard.h"
 #include "host/map_mouse.h"
+#include "host/map_pass.h"
 #include "host/pointer.h"
 #include "host/runner.h"
 #include "host/session.h"
@@ -24,35 +25,11 @@ namespace {
 
 constexpr double WHEEL_STEPS_MAX = 1.0;
 
-const char* on_off(int value) { return value ? "on" : "off"; }
-
-void forget_map_hover(GameSession* s) {
-  s->hover_known = 0;
-  s->hover_tile_known = 0;
-}
-
 void toggle_extended_renderer(GameSession* s) {
   // The counter the toggle bumps makes the next pass apply the settings.
   shell_toggle_extended(&s->settings);
-  xmap_view_state_reset(&s->view_state);
-  s->cached_render_valid = 0;
-  s->last_pass_active = 0;
-  mouse_path_cancel(&s->path);
-  s->panning = 0;
-  forget_map_hover(s);
-  std::fprintf(stderr, "Extended renderer: %s\n", on_off(s->settings.extended));
-}
-
-void set_speedup(GameSession* s, int32_t active) {
-  s->speedup_active = active;
-  if (!display_set_vsync(&s->display, s->settings.vsync && !active))
-    std::fprintf(stderr, "Unable to change VSync for speed-up: %s\n", SDL_GetError());
-  // Switching sound back on drops what the core made meanwhile, so it
-  // resumes in step with the picture.
-  if (s->audio_opened) audio_set_enabled(&s->audio, s->settings.audio && !active);
-  // Without this the paced loop would catch up on the unpaced passes.
-  s->deadline = SDL_GetPerformanceCounter();
-  std::fprintf(stderr, "Speed Up: %s (%s)\n", on_off(active), settings_speed_name(s->settings.speed));
+  map_pass_forget(s, MAP_CHANGE_RENDERER_TOGGLED);
+  std::fprintf(stderr, "Extended renderer: %s\n", settings_on_off(s->settings.extended));
 }
 
 KeyOutcome dispatch(const GameSession* s, const KeyEvent& key) {
@@ -65,13 +42,13 @@ void apply_keys(GameSession* s, const KeyOutcome& k) {
   // Only a load that succeeded counts; a refused file leaves the game as it was.
   if (k.quick_load) state_load_announced(s->core, s->options.quick_state);
   if (k.stop_mouse_walk) {
-    forget_map_hover(s);
-    mouse_path_cancel(&s->path);
+    xmap_mouse_forget_hover(&s->map_mouse);
+    mouse_path_cancel(&s->map_mouse.path);
   }
   s->held_buttons = k.after.held_buttons;
   s->tapped_buttons = k.after.tapped_buttons;
   s->held_hotkeys = k.after.held_hotkeys;
-  if (k.speedup_changed) set_speedup(s, k.after.speedup_active);
+  if (k.speedup_changed) app_set_speedup(s, k.after.speedup_active);
 }
 
 // The routes that the open and the closed inventory manager share. 1 when
@@ -108,19 +85,9 @@ int hud_size_key(GameSession* s, const SDL_Event* event) {
   if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 0;
   const int scancode = event->key.keysym.scancode;
   const int bound = settings_button_mask(&s->settings, scancode) || settings_hotkey_mask(&s->settings, scancode);
-  return hud_handle_size_key(s->hud, event->type == SDL_KEYDOWN, event->key.keysym.sym, event->key.keysym.mod,
-                             bound)
-             ? 1
-             : 0;
-}
-
-MapHeader snapshot_map_header(const MapSnapshot& m) {
-  MapHeader header{};
-  header.map_w = m.map_w;
-  header.map_h = m.map_h;
-  header.camera_x = m.camera_x;
-  header.camera_y = m.camera_y;
-  return header;
+  const HudSizeAction action =
+      keyboard_hud_size_action(event->type == SDL_KEYDOWN, event->key.keysym.sym, event->key.keysym.mod, bound);
+  return action != HUD_SIZE_NONE && hud_apply_size_action(s->hud, action) ? 1 : 0;
 }
 
 // 0 when the canvas could not follow the zoom: polling stops and the run
@@ -149,24 +116,25 @@ int wheel_zoom(GameSession* s, const SDL_MouseWheelEvent& wheel) {
     s->last_pass_active = 0;
   }
   s->cached_render_valid = 0;
-  s->hover_tile_known = 0;
+  s->map_mouse.hover_tile_known = 0;
   // Until the map places it again, the picture sits at the centre.
   s->viewport.gba_x = s->gba_origin_x;
   s->viewport.gba_y = s->gba_origin_y;
 
   if (display_window_to_canvas(&s->display, wx, wy, &cx, &cy)) {
     if (remembered) {
-      s->origin_x = map_px - s->snapshot.camera_x - cx + s->gba_origin_x;
-      s->origin_y = map_py - s->snapshot.camera_y - cy + s->gba_origin_y;
-      const MapHeader header = snapshot_map_header(s->snapshot);
-      xmap_viewport_clamp(&s->origin_x, &s->origin_y, &header, &s->viewport, s->gba_origin_x, s->gba_origin_y);
+      s->map_mouse.origin_x = map_px - s->snapshot.camera_x - cx + s->gba_origin_x;
+      s->map_mouse.origin_y = map_py - s->snapshot.camera_y - cy + s->gba_origin_y;
+      const MapHeader header = snap_header_of(&s->snapshot);
+      xmap_viewport_clamp(&s->map_mouse.origin_x, &s->map_mouse.origin_y, &header, &s->viewport, s->gba_origin_x,
+                          s->gba_origin_y);
     }
     s->pointer_x = cx;
     s->pointer_y = cy;
     if (s->settings.mouse) {
-      s->hover_x = cx;
-      s->hover_y = cy;
-      s->hover_known = 1;
+      s->map_mouse.hover_x = cx;
+      s->map_mouse.hover_y = cy;
+      s->map_mouse.hover_known = 1;
       s->pointer_in_canvas = 1;
     }
   }
@@ -181,6 +149,18 @@ int is_mouse_event(const SDL_Event* event) {
 }
 
 }  // namespace
+
+void app_set_speedup(GameSession* s, int32_t active) {
+  s->speedup_active = active;
+  if (!display_set_vsync(&s->display, s->settings.vsync && !active))
+    std::fprintf(stderr, "Unable to change VSync for speed-up: %s\n", SDL_GetError());
+  // Switching sound back on drops what the core made meanwhile, so it
+  // resumes in step with the picture.
+  if (s->audio_opened) audio_set_enabled(&s->audio, s->settings.audio && !active);
+  // Without this the paced loop would catch up on the unpaced passes.
+  s->deadline = SDL_GetPerformanceCounter();
+  std::fprintf(stderr, "Speed Up: %s (%s)\n", settings_on_off(active), settings_speed_name(s->settings.speed));
+}
 
 double event_wheel_steps(float precise_y, uint32_t direction) {
   double steps = static_cast<double>(precise_y);
@@ -205,7 +185,6 @@ int app_handle_event(GameSession* s, const SDL_Event* event) {
     return 1;
   }
 
-  if (xmap_mouse_panel_event(s, event)) return 1;
   if (event->type == SDL_QUIT) {
     // The rest of the pass still runs; the loop ends after it.
     s->running = 0;

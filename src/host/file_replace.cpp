@@ -8,8 +8,6 @@
 
 namespace {
 
-// Every extra-data chunk the library knows: screenshot, save data, RTC, ...
-constexpr int STATE_FLAGS_ALL = 31;
 
 // The library's PNG writer ignores failed writes and still reports a saved
 // state, which would let a cut-short file replace a good one. Writes go

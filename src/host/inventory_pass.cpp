@@ -295,7 +295,7 @@ void inventory_open_by_key(GameSession* s) {
   s->journal.count = 0;
   s->held_buttons = 0;
   s->held_hotkeys = 0;
-  mouse_path_cancel(&s->path);
+  mouse_path_cancel(&s->map_mouse.path);
   print_opened(s, "opened");
 }
 

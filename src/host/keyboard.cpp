@@ -2,7 +2,14 @@
 
 #include <SDL2/SDL.h>
 
-#include "host/settings.h"
+#include "shared/settings.h"
+
+namespace {
+
+// SDL modifier bits of Ctrl, Alt and GUI: any of them leaves the key alone.
+constexpr uint16_t SIZE_KEY_BLOCKING_MODIFIERS = KMOD_CTRL | KMOD_ALT | KMOD_GUI;
+
+}  // namespace
 
 KeyEvent keyboard_event_of(const SDL_Event* event) {
   if (!event || (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP)) return KeyEvent{KEY_KIND_NONE, 0, 0};
@@ -56,4 +63,22 @@ KeyOutcome keyboard_dispatch(const Settings* settings, const KeyEvent& key, cons
     out.speedup_changed = 1;
   }
   return out;
+}
+
+HudSizeAction keyboard_hud_size_action(int key_down, int32_t keycode, uint16_t modifiers, int bound) {
+  if (!key_down || bound || (modifiers & SIZE_KEY_BLOCKING_MODIFIERS)) return HUD_SIZE_NONE;
+  switch (keycode) {
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+      return HUD_SIZE_GROW;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return HUD_SIZE_SHRINK;
+    case SDLK_0:
+    case SDLK_KP_0:
+      return HUD_SIZE_RESET;
+    default:
+      return HUD_SIZE_NONE;
+  }
 }

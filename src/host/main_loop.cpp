@@ -21,26 +21,12 @@ uint64_t counter_now(void*) { return SDL_GetPerformanceCounter(); }
 void counter_delay(void*, uint32_t ms) { SDL_Delay(ms); }
 constexpr PacingClock SDL_CLOCK = {nullptr, counter_now, counter_delay};
 
-const char* on_off(int value) { return value ? "on" : "off"; }
-
-MapHeader header_of_snapshot(const MapSnapshot& m) {
-  return MapHeader{m.map_w,       m.map_h,       m.camera_x,           m.camera_y,
-                   m.cursor_x,    m.cursor_y,    m.cursor_target_px_x, m.cursor_target_px_y,
-                   m.cursor_px_x, m.cursor_px_y, m.active_unit,        m.state_bits,
-                   m.input_lock,  m.map_id,      m.chapter_byte15,     m.windows_visible};
-}
-
-void forget_map_hover(GameSession* s) {
-  s->hover_known = 0;
-  s->hover_tile_known = 0;
-}
-
 void on_state_loaded(GameSession* s) {
   s->last_state_generation = state_generation;
   hud_reset_panels(s->hud);
   s->hud->published.pixels = nullptr;
   inventory_close_for_state_load(s);
-  map_pass_reset(s);
+  map_pass_forget(s, MAP_CHANGE_STATE_LOADED);
 }
 
 // 0 when the canvas could not follow the window (the loop then ends).
@@ -63,15 +49,16 @@ int on_resize(GameSession* s) {
   s->cached_render_valid = 0;
   if (remembered && !s->inv.open) {
     // Keep the map pixel that was at the centre at the centre.
-    s->origin_x = centre_x - s->canvas_w / 2 - s->snapshot.camera_x + s->gba_origin_x;
-    s->origin_y = centre_y - s->canvas_h / 2 - s->snapshot.camera_y + s->gba_origin_y;
-    const MapHeader header = header_of_snapshot(s->snapshot);
-    xmap_viewport_clamp(&s->origin_x, &s->origin_y, &header, &s->viewport, s->gba_origin_x, s->gba_origin_y);
+    s->map_mouse.origin_x = centre_x - s->canvas_w / 2 - s->snapshot.camera_x + s->gba_origin_x;
+    s->map_mouse.origin_y = centre_y - s->canvas_h / 2 - s->snapshot.camera_y + s->gba_origin_y;
+    const MapHeader header = snap_header_of(&s->snapshot);
+    xmap_viewport_clamp(&s->map_mouse.origin_x, &s->map_mouse.origin_y, &header, &s->viewport, s->gba_origin_x,
+                        s->gba_origin_y);
   } else {
     s->viewport.gba_x = s->gba_origin_x;
     s->viewport.gba_y = s->gba_origin_y;
   }
-  forget_map_hover(s);
+  xmap_mouse_forget_hover(&s->map_mouse);
   return 1;
 }
 
@@ -79,18 +66,8 @@ void apply_settings(GameSession* s) {
   Settings* st = &s->settings;
   s->held_buttons = 0;
   s->held_hotkeys = 0;
-  mouse_path_cancel(&s->path);
-  s->panning = 0;
-  if (s->speedup_active) {
-    s->speedup_active = 0;
-    if (!display_set_vsync(&s->display, st->vsync))
-      std::fprintf(stderr, "Unable to change VSync for speed-up: %s\n", SDL_GetError());
-    if (s->audio_opened) audio_set_enabled(&s->audio, st->audio);
-    std::fprintf(stderr, "Speed Up: %s (%s)\n", "off", settings_speed_name(st->speed));
-  }
+  if (s->speedup_active) app_set_speedup(s, 0);
   if (st->mouse != s->last_mouse_setting) {
-    mouse_path_cancel(&s->path);
-    s->panning = 0;
     s->pointer_in_canvas = 0;
     s->last_mouse_setting = st->mouse;
     if (!st->mouse && s->system_cursor_hidden) {
@@ -104,14 +81,14 @@ void apply_settings(GameSession* s) {
   if (!display_set_filter(&s->display, s->inv.open ? 0 : st->filter))
     std::fprintf(stderr, "Unable to apply shader '%s'\n", display_filter_name(st->filter));
   s->rom_is_fe8 = snap_rom_is_fe8(&s->reader) ? 1 : 0;
-  map_pass_reset(s);
+  map_pass_forget(s, MAP_CHANGE_SETTINGS);
   s->last_change_counter = st->change_counter;
   s->deadline = SDL_GetPerformanceCounter();
   std::fprintf(stderr,
                "Settings applied: audio=%s VSync=%s extensions=%s mouse=%s shader=%s zoom=%.1f%% speed-up=%s\n",
-               on_off(st->audio), on_off(s->display.vsync), on_off(st->extended), on_off(st->mouse),
-               display_filter_name(st->filter), st->zoom_sensitivity * 100.0, settings_speed_name(st->speed));
-  forget_map_hover(s);
+               settings_on_off(st->audio), settings_on_off(s->display.vsync), settings_on_off(st->extended),
+               settings_on_off(st->mouse), display_filter_name(st->filter), st->zoom_sensitivity * 100.0,
+               settings_speed_name(st->speed));
 }
 
 void read_header(GameSession* s) {
@@ -130,7 +107,7 @@ void emulate(GameSession* s) {
     const uint32_t script =
         s->options.auto_continue && !s->large_map_ready ? auto_continue_keys(s->frame_index) : 0;
     const uint32_t path_keys =
-        mouse_path_step(&s->path, &s->header, s->settings.mouse && s->header_ok && s->last_pass_active);
+        mouse_path_step(&s->map_mouse.path, &s->header, s->settings.mouse && s->header_ok && s->last_pass_active);
     s->core->setKeys(s->core, script | path_keys | s->held_buttons | s->tapped_buttons);
     s->core->runFrame(s->core);
     ++s->perf.frames_emulated;

@@ -9,10 +9,6 @@
 
 namespace {
 
-// The game's map state while a selected unit chooses where to go.
-constexpr uint8_t STATE_PATH_CHOICE = 0x2;
-// Side of a map cell in map pixels.
-constexpr int CELL_PIXELS = 16;
 // A drag shorter than this on both axes is still a click.
 constexpr int32_t PAN_CLICK_SLOP = 2;
 // Queued presses: frames with nothing pressed, then frames the button is held.
@@ -53,7 +49,7 @@ XmapMouseFacts facts_of(const GameSession* s, XmapMouseKind kind, int x, int y) 
   f.snapshot_ok = s->snapshot_ok ? 1 : 0;
   f.map_active = s->snapshot_ok && s->last_pass_active ? 1 : 0;
   f.input_lock = s->snapshot.input_lock;
-  f.panning = s->panning ? 1 : 0;
+  f.panning = s->map_mouse.panning ? 1 : 0;
   int cx = 0, cy = 0;
   f.in_canvas = display_canvas_contains(&s->display, x, y, &cx, &cy) ? 1 : 0;
   // Panels also cover the letterbox bars, so the point need not lie on the
@@ -62,13 +58,6 @@ XmapMouseFacts facts_of(const GameSession* s, XmapMouseKind kind, int x, int y) 
     f.on_panel = hud_hit_canvas_point(s->hud, &s->display, x, y) ? 1 : 0;
   f.shift = (SDL_GetModState() & KMOD_SHIFT) ? 1 : 0;
   return f;
-}
-
-MapHeader header_of_snapshot(const MapSnapshot& m) {
-  return MapHeader{m.map_w,       m.map_h,       m.camera_x,           m.camera_y,
-                   m.cursor_x,    m.cursor_y,    m.cursor_target_px_x, m.cursor_target_px_y,
-                   m.cursor_px_x, m.cursor_px_y, m.active_unit,        m.state_bits,
-                   m.input_lock,  m.map_id,      m.chapter_byte15,     m.windows_visible};
 }
 
 // Cells are found from the snapshot the pass placed the map with, so a
@@ -83,22 +72,18 @@ bool cell_at(const GameSession* s, int x, int y, int* tx, int* ty) {
 }
 
 void clamp_view(GameSession* s) {
-  const MapHeader header = header_of_snapshot(s->snapshot);
-  xmap_viewport_clamp(&s->origin_x, &s->origin_y, &header, &s->viewport, s->gba_origin_x, s->gba_origin_y);
-}
-
-void forget_hover(GameSession* s) {
-  s->hover_known = 0;
-  s->hover_tile_known = 0;
+  const MapHeader header = snap_header_of(&s->snapshot);
+  xmap_viewport_clamp(&s->map_mouse.origin_x, &s->map_mouse.origin_y, &header, &s->viewport, s->gba_origin_x,
+                      s->gba_origin_y);
 }
 
 bool cursor_rests_on(const MapSnapshot& m, int tx, int ty) {
-  return m.cursor_x == tx && m.cursor_y == ty && m.cursor_px_x == CELL_PIXELS * tx &&
-         m.cursor_px_y == CELL_PIXELS * ty;
+  return m.cursor_x == tx && m.cursor_y == ty && m.cursor_px_x == MAP_CELL_PX * tx &&
+         m.cursor_px_y == MAP_CELL_PX * ty;
 }
 
 const char* mode_name(const MapSnapshot& m) {
-  return m.active_unit != 0 && (m.state_bits & STATE_PATH_CHOICE) ? "path" : "idle";
+  return m.active_unit != 0 && (m.state_bits & MAP_STATE_PATH_CHOICE) ? "path" : "idle";
 }
 
 void print_pointer_line(const GameSession* s, const char* what, int x, int y, int tx, int ty) {
@@ -107,74 +92,66 @@ void print_pointer_line(const GameSession* s, const char* what, int x, int y, in
                mode_name(s->snapshot));
 }
 
-void queue_press(GameSession* s, uint32_t key, int32_t hold, int32_t wait) {
-  mouse_path_cancel(&s->path);
-  s->path.key = static_cast<int32_t>(key);
-  s->path.hold = hold;
-  s->path.wait = wait;
-}
-
-void stop_walk(GameSession* s) {
-  // Only a walk is stopped: a press queued by a click still goes out.
-  if (s->path.active) mouse_path_cancel(&s->path);
-  forget_hover(s);
-}
-
 void click_cell(GameSession* s, int x, int y) {
+  XmapMouseState& mouse = s->map_mouse;
   int tx = 0, ty = 0;
   if (!cell_at(s, x, y, &tx, &ty)) return;
-  s->hover_x = x;
-  s->hover_y = y;
-  s->hover_known = 1;
-  s->hover_tile_known = 1;
-  s->hover_tx = tx;
-  s->hover_ty = ty;
-  mouse_path_set_target(&s->path, tx, ty, 1);
+  mouse.hover_x = x;
+  mouse.hover_y = y;
+  mouse.hover_known = 1;
+  mouse.hover_tile_known = 1;
+  mouse.hover_tx = tx;
+  mouse.hover_ty = ty;
+  mouse_path_set_target(&mouse.path, tx, ty, 1);
   print_pointer_line(s, "click", x, y, tx, ty);
 }
 
 void hover_cell(GameSession* s, int x, int y) {
-  s->hover_x = x;
-  s->hover_y = y;
-  s->hover_known = 1;
+  XmapMouseState& mouse = s->map_mouse;
+  mouse.hover_x = x;
+  mouse.hover_y = y;
+  mouse.hover_known = 1;
   int tx = 0, ty = 0;
   if (!cell_at(s, x, y, &tx, &ty)) return;
-  if (s->hover_tile_known && tx == s->hover_tx && ty == s->hover_ty) return;
-  s->hover_tile_known = 1;
-  s->hover_tx = tx;
-  s->hover_ty = ty;
-  mouse_path_set_target(&s->path, tx, ty, 0);
+  if (mouse.hover_tile_known && tx == mouse.hover_tx && ty == mouse.hover_ty) return;
+  mouse.hover_tile_known = 1;
+  mouse.hover_tx = tx;
+  mouse.hover_ty = ty;
+  mouse_path_set_target(&mouse.path, tx, ty, 0);
   print_pointer_line(s, "move", x, y, tx, ty);
 }
 
 void start_pan(GameSession* s, int x, int y) {
-  s->pan_anchor_x = x;
-  s->pan_anchor_y = y;
-  s->pan_origin_x = s->origin_x;
-  s->pan_origin_y = s->origin_y;
-  s->panning = 1;
-  s->pan_moved = 0;
-  s->hover_known = 0;
-  mouse_path_cancel(&s->path);
+  XmapMouseState& mouse = s->map_mouse;
+  mouse.pan_anchor_x = x;
+  mouse.pan_anchor_y = y;
+  mouse.pan_origin_x = mouse.origin_x;
+  mouse.pan_origin_y = mouse.origin_y;
+  mouse.panning = 1;
+  mouse.pan_moved = 0;
+  mouse.hover_known = 0;
+  mouse_path_cancel(&mouse.path);
 }
 
 void move_pan(GameSession* s, int x, int y) {
-  s->origin_x = xmap_pan_origin(s->pan_origin_x, s->pan_anchor_x, x);
-  s->origin_y = xmap_pan_origin(s->pan_origin_y, s->pan_anchor_y, y);
-  if (xmap_pan_moved(s->pan_anchor_x, s->pan_anchor_y, x, y)) s->pan_moved = 1;
+  XmapMouseState& mouse = s->map_mouse;
+  mouse.origin_x = xmap_pan_origin(mouse.pan_origin_x, mouse.pan_anchor_x, x);
+  mouse.origin_y = xmap_pan_origin(mouse.pan_origin_y, mouse.pan_anchor_y, y);
+  if (xmap_pan_moved(mouse.pan_anchor_x, mouse.pan_anchor_y, x, y)) mouse.pan_moved = 1;
   clamp_view(s);
 }
 
 void end_pan(GameSession* s, int x, int y) {
+  XmapMouseState& mouse = s->map_mouse;
   int cx = 0, cy = 0, tx = 0, ty = 0;
   // A Shift-click that never dragged centres the view on its cell.
-  if (!s->pan_moved && display_canvas_contains(&s->display, x, y, &cx, &cy) && cell_at(s, cx, cy, &tx, &ty)) {
-    const MapHeader header = header_of_snapshot(s->snapshot);
-    xmap_viewport_center_tile(&s->origin_x, &s->origin_y, &header, &s->viewport, s->gba_origin_x,
+  if (!mouse.pan_moved && display_canvas_contains(&s->display, x, y, &cx, &cy) && cell_at(s, cx, cy, &tx, &ty)) {
+    const MapHeader header = snap_header_of(&s->snapshot);
+    xmap_viewport_center_tile(&mouse.origin_x, &mouse.origin_y, &header, &s->viewport, s->gba_origin_x,
                               s->gba_origin_y, tx, ty);
   }
-  s->panning = 0;
-  forget_hover(s);
+  mouse.panning = 0;
+  xmap_mouse_forget_hover(&mouse);
   clamp_view(s);
   std::fprintf(stderr, "Mouse pan: map origin=%d,%d\n", s->snapshot.camera_x - s->viewport.gba_x,
                s->snapshot.camera_y - s->viewport.gba_y);
@@ -188,18 +165,18 @@ int apply_rule(GameSession* s, XmapMouseRule rule, int x, int y) {
     case XMAP_RULE_IGNORE:
       break;
     case XMAP_RULE_PANEL:
-      stop_walk(s);
+      xmap_mouse_stop_walk(&s->map_mouse);
       break;
     case XMAP_RULE_QUEUE_B:
       // Released keys first, so that the game sees B pressed on its own and
       // not held along with the walk's last direction, where B only hurries
       // the cursor.
-      queue_press(s, GBA_KEY_B, QUEUED_B_HOLD, QUEUED_B_WAIT);
-      forget_hover(s);
+      mouse_path_queue_press(&s->map_mouse.path, GBA_KEY_B, QUEUED_B_HOLD, QUEUED_B_WAIT);
+      xmap_mouse_forget_hover(&s->map_mouse);
       std::fprintf(stderr, "Mouse right-click: B queued\n");
       break;
     case XMAP_RULE_QUEUE_A:
-      queue_press(s, GBA_KEY_A, QUEUED_A_HOLD, 0);
+      mouse_path_queue_press(&s->map_mouse.path, GBA_KEY_A, QUEUED_A_HOLD, 0);
       std::fprintf(stderr, "Mouse left-click: A queued for native UI\n");
       break;
     case XMAP_RULE_PAN_START:
@@ -218,13 +195,33 @@ int apply_rule(GameSession* s, XmapMouseRule rule, int x, int y) {
       hover_cell(s, x, y);
       break;
     case XMAP_RULE_LEAVE_CANVAS:
-      forget_hover(s);
+      xmap_mouse_forget_hover(&s->map_mouse);
       break;
   }
   return 1;
 }
 
 }  // namespace
+
+void xmap_mouse_forget_hover(XmapMouseState* mouse) {
+  if (!mouse) return;
+  mouse->hover_known = 0;
+  mouse->hover_tile_known = 0;
+}
+
+void xmap_mouse_stop_walk(XmapMouseState* mouse) {
+  if (!mouse) return;
+  // Only a walk is stopped: a press queued by a click still goes out.
+  if (mouse->path.active) mouse_path_cancel(&mouse->path);
+  xmap_mouse_forget_hover(mouse);
+}
+
+void xmap_mouse_reset(XmapMouseState* mouse) {
+  if (!mouse) return;
+  mouse_path_cancel(&mouse->path);
+  mouse->panning = 0;
+  xmap_mouse_forget_hover(mouse);
+}
 
 XmapMouseRule xmap_mouse_rule(XmapMouseKind kind, const XmapMouseFacts* f) {
   if (!f || !f->mouse) return XMAP_RULE_NONE;
@@ -258,17 +255,6 @@ bool xmap_pan_moved(int32_t anchor_x, int32_t anchor_y, int32_t x, int32_t y) {
   return std::abs(x - anchor_x) >= PAN_CLICK_SLOP || std::abs(y - anchor_y) >= PAN_CLICK_SLOP;
 }
 
-int xmap_mouse_panel_event(GameSession* s, const SDL_Event* event) {
-  if (!s || !event) return 0;
-  const XmapMouseKind kind = kind_of(event);
-  if (kind != XMAP_MOUSE_MOTION && kind != XMAP_MOUSE_LEFT_DOWN) return 0;
-  int x = 0, y = 0;
-  point_of(event, &x, &y);
-  const XmapMouseFacts facts = facts_of(s, kind, x, y);
-  if (xmap_mouse_rule(kind, &facts) != XMAP_RULE_PANEL) return 0;
-  return apply_rule(s, XMAP_RULE_PANEL, x, y);
-}
-
 int xmap_mouse_event(GameSession* s, const SDL_Event* event) {
   if (!s || !event) return 0;
   const XmapMouseKind kind = kind_of(event);
@@ -281,31 +267,33 @@ int xmap_mouse_event(GameSession* s, const SDL_Event* event) {
 
 void xmap_mouse_retarget(GameSession* s) {
   if (!s || !s->snapshot_ok || !s->last_pass_active || s->inv.open) return;
+  XmapMouseState& mouse = s->map_mouse;
   s->render_desc.map_w = s->snapshot.map_w;
   s->render_desc.map_h = s->snapshot.map_h;
   s->render_desc.camera_x = s->snapshot.camera_x;
   s->render_desc.camera_y = s->snapshot.camera_y;
   clamp_view(s);
 
-  if (s->hover_known && hud_hit_canvas_point(s->hud, &s->display, s->hover_x, s->hover_y)) stop_walk(s);
+  if (mouse.hover_known && hud_hit_canvas_point(s->hud, &s->display, mouse.hover_x, mouse.hover_y))
+    xmap_mouse_stop_walk(&mouse);
 
   // A click's walk is not redirected by the pointer drifting on.
-  const bool clicked_walk = s->path.active && s->path.confirm;
-  if (s->settings.mouse && s->hover_known && !s->panning && s->snapshot.input_lock == 0 && !clicked_walk) {
+  const bool clicked_walk = mouse.path.active && mouse.path.confirm;
+  if (s->settings.mouse && mouse.hover_known && !mouse.panning && s->snapshot.input_lock == 0 && !clicked_walk) {
     int tx = 0, ty = 0;
-    if (!xmap_canvas_to_tile(&s->render_desc, &s->viewport, s->hover_x, s->hover_y, &tx, &ty)) {
-      forget_hover(s);
+    if (!xmap_canvas_to_tile(&s->render_desc, &s->viewport, mouse.hover_x, mouse.hover_y, &tx, &ty)) {
+      xmap_mouse_forget_hover(&mouse);
     } else {
-      s->hover_tile_known = 1;
-      s->hover_tx = tx;
-      s->hover_ty = ty;
-      if (!cursor_rests_on(s->snapshot, tx, ty)) mouse_path_set_target(&s->path, tx, ty, 0);
+      mouse.hover_tile_known = 1;
+      mouse.hover_tx = tx;
+      mouse.hover_ty = ty;
+      if (!cursor_rests_on(s->snapshot, tx, ty)) mouse_path_set_target(&mouse.path, tx, ty, 0);
     }
   }
 
-  if (s->path.stalled) {
+  if (mouse.path.stalled) {
     std::fprintf(stderr, "Mouse path cancelled after rejected native input; move the pointer to retry\n");
-    mouse_path_cancel(&s->path);
-    forget_hover(s);
+    mouse_path_cancel(&mouse.path);
+    xmap_mouse_forget_hover(&mouse);
   }
 }

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,12 +18,19 @@
 
 namespace {
 
-MapHeader header_of_snapshot(const MapSnapshot& m) {
-  return MapHeader{m.map_w,       m.map_h,       m.camera_x,           m.camera_y,
-                   m.cursor_x,    m.cursor_y,    m.cursor_target_px_x, m.cursor_target_px_y,
-                   m.cursor_px_x, m.cursor_px_y, m.active_unit,        m.state_bits,
-                   m.input_lock,  m.map_id,      m.chapter_byte15,     m.windows_visible};
-}
+// What each MapChange forgets besides the view state and the cached picture.
+struct MapForgetting {
+  bool map;     // identity, palette learning, tile cache
+  bool camera;  // the previous camera
+  bool active;  // the last pass ended active
+  bool mouse;   // walk, queued press, drag and hover
+};
+constexpr std::array<MapForgetting, MAP_CHANGE_COUNT> MAP_FORGETTING = {{
+    {true, true, true, false},    // state loaded
+    {true, true, true, true},     // settings
+    {false, false, true, true},   // renderer toggled
+    {true, false, false, false},  // new map
+}};
 
 uint32_t profile_tileset(const GameSession* s) { return s->profile ? s->profile->tileset_addr : 0; }
 
@@ -167,24 +175,22 @@ int enabled_pass(GameSession* s, FramePlacement* placement) {
   const MapIdentity identity = identity_of(s);
   const bool same_map = s->map_identity_known && same_identity(identity, s->map_identity);
 
-  const MapHeader header = header_of_snapshot(s->snapshot);
+  const MapHeader header = snap_header_of(&s->snapshot);
   const bool follow = s->prev_camera_known && same_map && s->last_pass_active && s->snapshot.input_lock == 0 &&
                       s->snapshot.chapter_byte15 == 0 && s->snapshot.windows_visible == 0;
   if (follow) {
-    xmap_viewport_follow(&s->origin_x, &s->origin_y, &header, &s->viewport, s->gba_origin_x, s->gba_origin_y,
-                         s->prev_camera_x, s->prev_camera_y);
+    xmap_viewport_follow(&s->map_mouse.origin_x, &s->map_mouse.origin_y, &header, &s->viewport, s->gba_origin_x,
+                         s->gba_origin_y, s->prev_camera_x, s->prev_camera_y);
   } else {
-    xmap_viewport_clamp(&s->origin_x, &s->origin_y, &header, &s->viewport, s->gba_origin_x, s->gba_origin_y);
+    xmap_viewport_clamp(&s->map_mouse.origin_x, &s->map_mouse.origin_y, &header, &s->viewport, s->gba_origin_x,
+                        s->gba_origin_y);
   }
 
   s->render_desc = build_render_desc(s);
   if (!same_map) {
+    map_pass_forget(s, MAP_CHANGE_NEW_MAP);
     s->map_identity = identity;
     s->map_identity_known = 1;
-    terrain_reset_learning(&s->learning);
-    terrain_cache_invalidate(s->tile_cache);
-    xmap_view_state_reset(&s->view_state);
-    s->cached_render_valid = 0;
   }
 
   int shown = 0;
@@ -224,14 +230,19 @@ void canvas_blit_frame(uint32_t* canvas, int canvas_w, int canvas_h, const uint3
   }
 }
 
-void map_pass_reset(GameSession* s) {
-  s->map_identity_known = 0;
-  terrain_reset_learning(&s->learning);
-  terrain_cache_invalidate(s->tile_cache);
+void map_pass_forget(GameSession* s, MapChange change) {
+  if (!s || change < 0 || change >= MAP_CHANGE_COUNT) return;
+  const MapForgetting& forget = MAP_FORGETTING[change];
+  if (forget.map) {
+    s->map_identity_known = 0;
+    terrain_reset_learning(&s->learning);
+    terrain_cache_invalidate(s->tile_cache);
+  }
   xmap_view_state_reset(&s->view_state);
   s->cached_render_valid = 0;
-  s->prev_camera_known = 0;
-  s->last_pass_active = 0;
+  if (forget.camera) s->prev_camera_known = 0;
+  if (forget.active) s->last_pass_active = 0;
+  if (forget.mouse) xmap_mouse_reset(&s->map_mouse);
 }
 
 void map_pass_draw(GameSession* s) {
@@ -252,10 +263,8 @@ void map_pass_draw(GameSession* s) {
   }
 
   if (!s->last_pass_active) {
-    if (s->path.active) mouse_path_cancel(&s->path);
-    s->panning = 0;
-    s->hover_known = 0;
-    s->hover_tile_known = 0;
+    xmap_mouse_stop_walk(&s->map_mouse);
+    s->map_mouse.panning = 0;
   }
 
   if (!shown) {
@@ -263,8 +272,8 @@ void map_pass_draw(GameSession* s) {
     s->viewport.gba_y = s->gba_origin_y;
     s->cached_render_valid = 0;
     s->prev_camera_known = 0;
-    s->origin_x = 0;
-    s->origin_y = 0;
+    s->map_mouse.origin_x = 0;
+    s->map_mouse.origin_y = 0;
     canvas_fill(s->canvas, s->canvas_w, s->canvas_h, XMAP_BACKDROP);
     if (s->rom_is_fe8 && !s->inactive_reported) {
       std::fprintf(stderr, "Extended renderer inactive: no validated tactical-map state\n");

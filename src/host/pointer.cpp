@@ -41,11 +41,9 @@ void on_enter(GameSession* s) {
 }
 
 void on_leave(GameSession* s) {
-  s->hover_known = 0;
-  s->hover_tile_known = 0;
-  s->pointer_in_canvas = 0;
   // A cursor walk toward a cell the pointer no longer shows would surprise.
-  if (s->path.active) mouse_path_cancel(&s->path);
+  xmap_mouse_stop_walk(&s->map_mouse);
+  s->pointer_in_canvas = 0;
   pointer_restore_system_cursor(s);
 }
 

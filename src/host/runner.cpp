@@ -14,6 +14,7 @@
 #include "host/state_files.h"
 #include "shell/menu.h"
 #include "shell/settings_store.h"
+#include "uitext/font.h"
 
 namespace {
 
@@ -103,18 +104,6 @@ void load_battery_save(GameSession* s) {
   std::fprintf(stderr, "Warning: unable to load save '%s'\n", path);
 }
 
-void start_game_data(GameSession* s) {
-  mem_view_init_core(&s->view, s->core);
-  s->reader = ByteReader{&s->view, mem_view_read8};
-  s->profile = profile_select(&s->reader);
-  s->writer = ByteWriter{s->core, mem_core_write8};
-  if (!rom_text_ctx_init(&s->reader, s->profile, &s->text))
-    std::fprintf(stderr, "Inventory metadata unavailable for this ROM\n");
-  s->map_reader = s->reader;
-  s->rom_is_fe8 = snap_rom_is_fe8(&s->reader) ? 1 : 0;
-  std::fprintf(stderr, "FE8 extensions: %s\n", extensions_text(s));
-  s->stats = stats_core_create(s->core);
-}
 
 int start_sdl(GameSession* s) {
   // Sound is started on its own: a machine without a sound backend still
@@ -166,7 +155,7 @@ int start_up(GameSession* s) {
   s->core->reset(s->core);
   std::fprintf(stderr, "Core reset complete (state bytes=%zu)\n", s->core->stateSize(s->core));
   if (s->options.state && !state_load_file(s->core, s->options.state)) return 0;
-  start_game_data(s);
+  app_start_game_data(s);
   if (!start_sdl(s)) return 0;
   shell_bind_game(&s->settings, s->core, state_save_file, state_load_announced, s->options.quick_state);
   shell_attach_menu(s->display.window);
@@ -195,6 +184,9 @@ void print_performance(const GameSession* s) {
 }
 
 void shut_down(GameSession* s) {
+  // The UI font is loaded by the first drawing pass, after start-up, so it
+  // goes first.
+  uitext_shutdown();
   stats_core_destroy(s->stats);
   s->stats = nullptr;
   if (s->options.perf_stats && s->start_counter) print_performance(s);
@@ -221,6 +213,19 @@ void shut_down(GameSession* s) {
 }
 
 }  // namespace
+
+void app_start_game_data(GameSession* s) {
+  mem_view_init_core(&s->view, s->core);
+  s->reader = ByteReader{&s->view, mem_view_read8};
+  s->profile = profile_select(&s->reader);
+  s->writer = ByteWriter{s->core, mem_core_write8};
+  if (!rom_text_ctx_init(&s->reader, s->profile, &s->text))
+    std::fprintf(stderr, "Inventory metadata unavailable for this ROM\n");
+  s->map_reader = s->reader;
+  s->rom_is_fe8 = snap_rom_is_fe8(&s->reader) ? 1 : 0;
+  std::fprintf(stderr, "FE8 extensions: %s\n", extensions_text(s));
+  s->stats = stats_core_create(s->core);
+}
 
 int app_resize_canvas(GameSession* s) {
   const int w = s->display.canvas_w, h = s->display.canvas_h;

@@ -26,9 +26,6 @@ constexpr uint32_t STATE_CHUNK_MAX = 0x1000000;
 constexpr std::string_view STATE_CHUNK_TYPE = "gbAs";
 constexpr size_t CHUNK_HEADER_SIZE = 8;
 constexpr size_t CHUNK_CRC_SIZE = 4;
-// Every extra-data chunk the library knows: screenshot, save data, cheats,
-// RTC, metadata.
-constexpr int STATE_FLAGS_ALL = 31;
 
 uint32_t read_be32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |

@@ -1,37 +1,23 @@
 #include "mapview/hud.h"
 
-#include <SDL2/SDL_keycode.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "game/snapshot.h"
-#include "host/display.h"
 #include "mapview/hud_extract.h"
+#include "shared/display.h"
+#include "shared/letterbox.h"
 
 namespace {
 
-// Letterbox geometry of a cw x ch canvas in an ow x oh output.
-struct Letterbox {
-  int64_t x, y, w, h, cw, ch;
-};
-
-bool letterbox_of(const Display* display, Letterbox* out) {
-  *out = Letterbox{};
+// The display's canvas in its output.
+bool letterbox_of(const Display* display, LetterboxRect* out) {
+  *out = LetterboxRect{0, 0, 0, 0};
   if (!display) return false;
-  const int64_t cw = display->canvas_w, ch = display->canvas_h;
-  const int64_t ow = display->scale_model.output_w, oh = display->scale_model.output_h;
-  if (cw <= 0 || ch <= 0 || ow <= 0 || oh <= 0) return false;
-  int64_t w = ow, h = oh;
-  if (oh * cw < ow * ch) {
-    w = oh * cw / ch;
-  } else {
-    h = ow * ch / cw;
-  }
-  *out = Letterbox{(ow - w) / 2, (oh - h) / 2, w, h, cw, ch};
-  return true;
+  return letterbox_fit(display->scale_model.output_w, display->scale_model.output_h, display->canvas_w,
+                       display->canvas_h, out);
 }
 
 // The panels' scale is tied to the output, not to the map zoom: a 480x320
@@ -41,9 +27,6 @@ constexpr double LAYOUT_UNIT_H = 320.0;
 constexpr double LAYOUT_MARGIN_UNITS = 6.0;
 constexpr int LAYOUT_MARGIN_MIN = 4;
 constexpr double LAYOUT_ACTION_GAP_UNITS = 12.0;
-
-// SDL modifier bits of Ctrl, Alt and GUI: any of them leaves the key alone.
-constexpr uint16_t SIZE_KEY_BLOCKING_MODIFIERS = KMOD_CTRL | KMOD_ALT | KMOD_GUI;
 
 int panels_in_use(const HudOverlay* hud) {
   return static_cast<int>(std::min<uint32_t>(hud->panel_count, HUD_PANEL_MAX));
@@ -264,22 +247,17 @@ bool hud_hit_canvas_point(const HudOverlay* hud, const Display* display, int can
   return hud_point_in_panel(hud, x, y);
 }
 
-bool hud_handle_size_key(HudOverlay* hud, int key_down, int32_t keycode, uint16_t modifiers, int bound) {
-  if (!hud || !hud->published.pixels || hud->pointer_only || !key_down || bound) return false;
-  if (modifiers & SIZE_KEY_BLOCKING_MODIFIERS) return false;
+bool hud_apply_size_action(HudOverlay* hud, HudSizeAction action) {
+  if (!hud || !hud->published.pixels || hud->pointer_only) return false;
   int32_t percent = hud->hud_percent;
-  switch (keycode) {
-    case SDLK_PLUS:
-    case SDLK_EQUALS:
-    case SDLK_KP_PLUS:
+  switch (action) {
+    case HUD_SIZE_GROW:
       percent += HUD_PERCENT_STEP;
       break;
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS:
+    case HUD_SIZE_SHRINK:
       percent -= HUD_PERCENT_STEP;
       break;
-    case SDLK_0:
-    case SDLK_KP_0:
+    case HUD_SIZE_RESET:
       percent = HUD_PERCENT_RESET;
       break;
     default:
@@ -291,11 +269,11 @@ bool hud_handle_size_key(HudOverlay* hud, int key_down, int32_t keycode, uint16_
 }
 
 void hud_letterbox_point(const Display* display, int canvas_x, int canvas_y, int* out_x, int* out_y) {
-  Letterbox box;
+  LetterboxRect box;
   int x = 0, y = 0;
   if (letterbox_of(display, &box)) {
-    x = static_cast<int>(box.x + static_cast<int64_t>(canvas_x) * box.w / box.cw);
-    y = static_cast<int>(box.y + static_cast<int64_t>(canvas_y) * box.h / box.ch);
+    x = static_cast<int>(box.x + static_cast<int64_t>(canvas_x) * box.w / display->canvas_w);
+    y = static_cast<int>(box.y + static_cast<int64_t>(canvas_y) * box.h / display->canvas_h);
   }
   if (out_x) *out_x = x;
   if (out_y) *out_y = y;
@@ -320,10 +298,9 @@ void hud_free_overlay(HudOverlay* hud) {
 }
 
 HudRect hud_letterbox_rect(const Display* display) {
-  Letterbox box;
+  LetterboxRect box;
   if (!letterbox_of(display, &box)) return HudRect{0, 0, 0, 0};
-  return HudRect{static_cast<int32_t>(box.x), static_cast<int32_t>(box.y), static_cast<int32_t>(box.w),
-                 static_cast<int32_t>(box.h)};
+  return HudRect{box.x, box.y, box.w, box.h};
 }
 
 uint32_t hud_blend_over(uint32_t source, uint32_t destination) {

@@ -3,9 +3,9 @@
 // the rectangle the arrow covered the pass before.
 #include <algorithm>
 
-#include "host/display.h"
 #include "mapview/hud.h"
 #include "mapview/hud_pointer.h"
+#include "shared/display.h"
 
 const char* const POINTER_ART[POINTER_ART_H] = {
     "KK................", "KWK...............", "KWWK..............", "KWWWK.............",

@@ -7,10 +7,9 @@
 
 namespace {
 
-constexpr int32_t CELL = 16;
 
 bool cursor_resting_on(const MapHeader* header, int32_t x, int32_t y) {
-  return header->cursor_px_x == CELL * x && header->cursor_px_y == CELL * y;
+  return header->cursor_px_x == MAP_CELL_PX * x && header->cursor_px_y == MAP_CELL_PX * y;
 }
 
 uint32_t stall(MousePath* path, const MapHeader* header) {
@@ -35,6 +34,14 @@ void mouse_path_cancel(MousePath* path) {
   path->retries = 0;
   path->locked = 0;
   path->stalled = 0;
+}
+
+void mouse_path_queue_press(MousePath* path, uint32_t key, int32_t hold, int32_t wait) {
+  if (!path) return;
+  mouse_path_cancel(path);
+  path->key = static_cast<int32_t>(key);
+  path->hold = hold;
+  path->wait = wait;
 }
 
 void mouse_path_set_target(MousePath* path, int32_t x, int32_t y, int confirm) {
@@ -77,8 +84,8 @@ uint32_t mouse_path_step(MousePath* path, const MapHeader* header, int enabled) 
   if (path->step_pending) {
     const bool arrived = header->cursor_x == path->expected_x && header->cursor_y == path->expected_y;
     const bool settled = cursor_resting_on(header, path->expected_x, path->expected_y) &&
-                         header->cursor_target_px_x == CELL * path->expected_x &&
-                         header->cursor_target_px_y == CELL * path->expected_y;
+                         header->cursor_target_px_x == MAP_CELL_PX * path->expected_x &&
+                         header->cursor_target_px_y == MAP_CELL_PX * path->expected_y;
     if (arrived && settled) {
       path->step_pending = 0;
       path->retries = 0;

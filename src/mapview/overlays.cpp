@@ -48,24 +48,23 @@ constexpr int HP_BAR_DY = 10;
 constexpr uint32_t BRACKET_PERIOD = 12;
 constexpr int BRACKET_ARM = 6;
 
-constexpr int CELL = 16;
 
 // Colour indices of a 16x16 BG block, with the palette colours it uses, read
 // once and blended any number of times.
 struct BgBlock {
-  std::array<uint8_t, CELL * CELL> index;
+  std::array<uint8_t, MAP_CELL_PX * MAP_CELL_PX> index;
   std::array<uint32_t, 16> colour;
 };
 
 void decode_bg_block(const ByteReader* reader, uint32_t first_tile, int palette, BgBlock* block) {
   std::array<bool, 16> used{};
-  for (int r = 0; r < CELL; ++r) {
-    for (int c = 0; c < CELL; c += 2) {
+  for (int r = 0; r < MAP_CELL_PX; ++r) {
+    for (int c = 0; c < MAP_CELL_PX; c += 2) {
       const uint32_t tile = first_tile + static_cast<uint32_t>(c / 8 + 2 * (r / 8));
       const uint8_t pair =
           reader->read8(reader->context, BG_TILE_BASE + TILE_BYTES * tile + static_cast<uint32_t>((r % 8) * 4 + (c % 8) / 2));
-      block->index[r * CELL + c] = pair & 0xf;
-      block->index[r * CELL + c + 1] = pair >> 4;
+      block->index[r * MAP_CELL_PX + c] = pair & 0xf;
+      block->index[r * MAP_CELL_PX + c + 1] = pair >> 4;
       used[pair & 0xf] = true;
       used[pair >> 4] = true;
     }
@@ -87,12 +86,12 @@ uint32_t blend_square(uint32_t fresh, uint32_t old) {
 }
 
 void blend_block(const BgBlock& block, uint32_t* canvas, int stride, const XmapViewport* viewport, int x, int y) {
-  const int r0 = std::max(0, -y), r1 = std::min(CELL, viewport->canvas_h - y);
-  const int c0 = std::max(0, -x), c1 = std::min(CELL, viewport->canvas_w - x);
+  const int r0 = std::max(0, -y), r1 = std::min(MAP_CELL_PX, viewport->canvas_h - y);
+  const int c0 = std::max(0, -x), c1 = std::min(MAP_CELL_PX, viewport->canvas_w - x);
   for (int r = r0; r < r1; ++r) {
     uint32_t* row = canvas + static_cast<size_t>(y + r) * static_cast<size_t>(stride) + x;
     for (int c = c0; c < c1; ++c) {
-      const uint8_t index = block.index[r * CELL + c];
+      const uint8_t index = block.index[r * MAP_CELL_PX + c];
       if (index) row[c] = blend_square(block.colour[index], row[c]);
     }
   }
@@ -182,8 +181,8 @@ int xmap_draw_range_overlay(const ByteReader* reader, const MapSnapshot* snapsho
         block = &range_block;
       }
       if (!block) continue;
-      blend_block(*block, canvas, stride, viewport, canvas_x_of(snapshot, viewport, CELL * tx),
-                  canvas_y_of(snapshot, viewport, CELL * ty));
+      blend_block(*block, canvas, stride, viewport, canvas_x_of(snapshot, viewport, MAP_CELL_PX * tx),
+                  canvas_y_of(snapshot, viewport, MAP_CELL_PX * ty));
       ++drawn;
     }
   }
@@ -244,7 +243,7 @@ void xmap_draw_cursor_brackets(uint32_t* canvas, int stride, int canvas_w, int c
     if (px >= 0 && px < canvas_w && py >= 0 && py < canvas_h)
       canvas[static_cast<size_t>(py) * static_cast<size_t>(stride) + static_cast<size_t>(px)] = colour;
   };
-  const int last = CELL - 1;
+  const int last = MAP_CELL_PX - 1;
   for (int n = 0; n < BRACKET_ARM; ++n) {
     put(x + n, y);
     put(x, y + n);
@@ -275,8 +274,8 @@ int xmap_draw_units(const ByteReader* reader, const MapSnapshot* snapshot, const
       if (u.sprite_handle < SPRITE_HANDLE_MIN || u.sprite_handle > SPRITE_HANDLE_MAX) continue;
       const uint16_t attr = mem_read16(reader, u.sprite_handle + SPRITE_HANDLE_ATTR);
       const uint8_t size = reader->read8(reader->context, u.sprite_handle + SPRITE_HANDLE_SIZE);
-      drawn += xmap_draw_map_sprite(reader, snapshot, viewport, canvas, stride, CELL * u.x, CELL * u.y, attr, size,
-                                    frame_counter);
+      drawn += xmap_draw_map_sprite(reader, snapshot, viewport, canvas, stride, MAP_CELL_PX * u.x,
+                                    MAP_CELL_PX * u.y, attr, size, frame_counter);
     }
   }
 
@@ -287,8 +286,8 @@ int xmap_draw_units(const ByteReader* reader, const MapSnapshot* snapshot, const
           (u.state & INDICATOR_HIDDEN_STATE))
         continue;
       xmap_blit_obj_tiles(reader, canvas, stride, viewport->canvas_w, viewport->canvas_h,
-                          canvas_x_of(snapshot, viewport, CELL * u.x) + INDICATOR_DX,
-                          canvas_y_of(snapshot, viewport, CELL * u.y) + INDICATOR_DY, 8, 8, INDICATOR_TILE, 0);
+                          canvas_x_of(snapshot, viewport, MAP_CELL_PX * u.x) + INDICATOR_DX,
+                          canvas_y_of(snapshot, viewport, MAP_CELL_PX * u.y) + INDICATOR_DY, 8, 8, INDICATOR_TILE, 0);
     }
   }
 
@@ -297,8 +296,8 @@ int xmap_draw_units(const ByteReader* reader, const MapSnapshot* snapshot, const
       const MapUnit& u = snapshot->units[i];
       if (!unit_damaged(u)) continue;
       xmap_blit_obj_tiles(reader, canvas, stride, viewport->canvas_w, viewport->canvas_h,
-                          canvas_x_of(snapshot, viewport, CELL * u.x),
-                          canvas_y_of(snapshot, viewport, CELL * u.y) + HP_BAR_DY, HP_BAR_W, HP_BAR_H,
+                          canvas_x_of(snapshot, viewport, MAP_CELL_PX * u.x),
+                          canvas_y_of(snapshot, viewport, MAP_CELL_PX * u.y) + HP_BAR_DY, HP_BAR_W, HP_BAR_H,
                           hp_bar_tile(u), 0);
     }
   }
@@ -315,8 +314,8 @@ bool xmap_detect_hp_bars(const ByteReader* reader, const MapSnapshot* snapshot) 
   for (int i = 0; i < units; ++i) {
     const MapUnit& u = snapshot->units[i];
     if (!unit_damaged(u)) continue;
-    const uint32_t want_y = static_cast<uint32_t>(CELL * u.y - snapshot->camera_y + HP_BAR_DY) & 0xffu;
-    const uint32_t want_x = static_cast<uint32_t>(CELL * u.x - snapshot->camera_x) & 0x1ffu;
+    const uint32_t want_y = static_cast<uint32_t>(MAP_CELL_PX * u.y - snapshot->camera_y + HP_BAR_DY) & 0xffu;
+    const uint32_t want_x = static_cast<uint32_t>(MAP_CELL_PX * u.x - snapshot->camera_x) & 0x1ffu;
     const uint32_t want_tile = hp_bar_tile(u);
     for (int n = 0; n < OAM_ENTRIES; ++n) {
       const uint32_t entry = GBA_OAM_BASE + 8 * static_cast<uint32_t>(n);

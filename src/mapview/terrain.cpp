@@ -72,7 +72,7 @@ void decode_quarter(const ByteReader* reader, uint32_t tile_base, uint16_t entry
     const uint32_t row_address = tile_address + TILE_ROW_BYTES * static_cast<uint32_t>(vflip ? 7 - r : r);
     uint8_t bytes[TILE_ROW_BYTES];
     for (uint32_t b = 0; b < TILE_ROW_BYTES; ++b) bytes[b] = reader->read8(reader->context, row_address + b);
-    uint32_t* out = block + (quarter_y + r) * TERRAIN_CELL_SIZE + quarter_x;
+    uint32_t* out = block + (quarter_y + r) * MAP_CELL_PX + quarter_x;
     for (int c = 0; c < 8; ++c) {
       const int cc = hflip ? 7 - c : c;
       const uint8_t byte = bytes[cc >> 1];
@@ -132,21 +132,21 @@ void terrain_decode_tile(const ByteReader* reader, const MapRenderDesc* desc, ui
 void terrain_blit_block(const uint32_t* block, int x, int y, const XmapViewport* viewport, uint32_t* canvas,
                         int stride) {
   if (!block || !viewport || !canvas) return;
-  if (x >= 0 && y >= 0 && x + TERRAIN_CELL_SIZE <= viewport->canvas_w && y + TERRAIN_CELL_SIZE <= viewport->canvas_h) {
+  if (x >= 0 && y >= 0 && x + MAP_CELL_PX <= viewport->canvas_w && y + MAP_CELL_PX <= viewport->canvas_h) {
     // Nearly every cell lies wholly inside: whole rows of a fixed size copy
     // fastest.
     uint32_t* out = canvas + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x);
-    for (int j = 0; j < TERRAIN_CELL_SIZE; ++j)
-      std::memcpy(out + static_cast<size_t>(j) * static_cast<size_t>(stride), block + j * TERRAIN_CELL_SIZE,
-                  TERRAIN_CELL_SIZE * sizeof(uint32_t));
+    for (int j = 0; j < MAP_CELL_PX; ++j)
+      std::memcpy(out + static_cast<size_t>(j) * static_cast<size_t>(stride), block + j * MAP_CELL_PX,
+                  MAP_CELL_PX * sizeof(uint32_t));
     return;
   }
-  const int k0 = std::max(0, -x), k1 = std::min(TERRAIN_CELL_SIZE, viewport->canvas_w - x);
-  const int j0 = std::max(0, -y), j1 = std::min(TERRAIN_CELL_SIZE, viewport->canvas_h - y);
+  const int k0 = std::max(0, -x), k1 = std::min(MAP_CELL_PX, viewport->canvas_w - x);
+  const int j0 = std::max(0, -y), j1 = std::min(MAP_CELL_PX, viewport->canvas_h - y);
   if (k0 >= k1) return;
   for (int j = j0; j < j1; ++j) {
     std::memcpy(canvas + static_cast<size_t>(y + j) * static_cast<size_t>(stride) + static_cast<size_t>(x + k0),
-                block + j * TERRAIN_CELL_SIZE + k0, static_cast<size_t>(k1 - k0) * sizeof(uint32_t));
+                block + j * MAP_CELL_PX + k0, static_cast<size_t>(k1 - k0) * sizeof(uint32_t));
   }
 }
 
@@ -182,11 +182,11 @@ bool terrain_render_map(const ByteReader* reader, const MapRenderDesc* desc, con
     const uint32_t row = terrain_metatile_row(reader, desc->metatile_rows, ty, desc->map_w);
     if (!row) continue;  // the row stays backdrop
     const uint32_t fog_row = terrain_fog_row(reader, desc->fog_rows, ty, desc->map_w);
-    const int y = viewport->gba_y - desc->camera_y + TERRAIN_CELL_SIZE * ty;
+    const int y = viewport->gba_y - desc->camera_y + MAP_CELL_PX * ty;
     for (int tx = tx0; tx <= tx1; ++tx) {
       const uint16_t m = mem_read16(reader, row + 2u * static_cast<uint32_t>(tx));
       const int fog = fog_row && reader->read8(reader->context, fog_row + static_cast<uint32_t>(tx)) ? 1 : 0;
-      const int x = viewport->gba_x - desc->camera_x + TERRAIN_CELL_SIZE * tx;
+      const int x = viewport->gba_x - desc->camera_x + MAP_CELL_PX * tx;
       const int i = ty * desc->map_w + tx;
       uint16_t entry[4];
       if (!terrain_metatile_entries(reader, desc->tileset, m, entry)) continue;

@@ -18,8 +18,8 @@ constexpr uint8_t LEARN_STREAK = 2;
 
 // Cells a sampled 240×160 frame can touch: 160 / 16 + 1 rows, 240 / 16 + 1
 // columns.
-constexpr int VISIBLE_ROWS = GBA_SCREEN_H / TERRAIN_CELL_SIZE + 1;
-constexpr int VISIBLE_COLUMNS = GBA_SCREEN_W / TERRAIN_CELL_SIZE + 1;
+constexpr int VISIBLE_ROWS = GBA_SCREEN_H / MAP_CELL_PX + 1;
+constexpr int VISIBLE_COLUMNS = GBA_SCREEN_W / MAP_CELL_PX + 1;
 
 int floor_div16(int32_t v) { return v >= 0 ? v / 16 : -((15 - v) / 16); }
 

@@ -7,13 +7,11 @@
 
 namespace {
 
-constexpr int MAP_CELL_PIXELS = 16;
-
 int floor_div16(int32_t v) { return v >= 0 ? v / 16 : -((15 - v) / 16); }
 
 // One axis of the clamp; returns the new origin.
 int32_t clamp_axis(int32_t origin, int map_cells, int canvas, int camera, int gba_origin) {
-  const int map_pixels = MAP_CELL_PIXELS * map_cells;
+  const int map_pixels = MAP_CELL_PX * map_cells;
   int left = origin + camera - gba_origin;
   if (map_pixels > canvas) {
     left = std::clamp(left, 0, map_pixels - canvas);
@@ -88,9 +86,9 @@ void xmap_viewport_follow(int32_t* origin_x, int32_t* origin_y, const MapHeader*
 void xmap_viewport_center_tile(int32_t* origin_x, int32_t* origin_y, const MapHeader* header,
                                XmapViewport* viewport, int gba_origin_x, int gba_origin_y, int tx, int ty) {
   if (!origin_x || !origin_y || !header || !viewport) return;
-  const int half = MAP_CELL_PIXELS / 2;
-  *origin_x = MAP_CELL_PIXELS * tx + half - viewport->canvas_w / 2 + gba_origin_x - header->camera_x;
-  *origin_y = MAP_CELL_PIXELS * ty + half - viewport->canvas_h / 2 + gba_origin_y - header->camera_y;
+  const int half = MAP_CELL_PX / 2;
+  *origin_x = MAP_CELL_PX * tx + half - viewport->canvas_w / 2 + gba_origin_x - header->camera_x;
+  *origin_y = MAP_CELL_PX * ty + half - viewport->canvas_h / 2 + gba_origin_y - header->camera_y;
   xmap_viewport_clamp(origin_x, origin_y, header, viewport, gba_origin_x, gba_origin_y);
 }
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/settings.h"
+#include "shared/settings.h"
 
 namespace {
 

@@ -1,8 +1,17 @@
 // The process-wide FreeType face, shared by the renderer's own sources only.
+// The font owns the face and the glyph cache; the cache renders with the face
+// it is handed and knows nothing of the font.
 #pragma once
+
+#include <cstdint>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+struct GlyphCacheEntry;
+
 // The scalable face, or null in bitmap mode and before the font search.
 FT_Face uitext_face();
+
+// The cached glyph of face, rendered with it on a miss (see uitext_glyph).
+const GlyphCacheEntry* uitext_glyph_cache_lookup(FT_Face face, uint32_t code, int32_t px, int bold);

@@ -47,6 +47,10 @@ FT_Face open_usable_face(FT_Library library, const char* path) {
 
 FT_Face uitext_face() { return font_state.face; }
 
+const GlyphCacheEntry* uitext_glyph(uint32_t code, int32_t px, int bold) {
+  return uitext_glyph_cache_lookup(font_state.face, code, px, bold);
+}
+
 int uitext_font_search(std::span<const char* const> paths) {
   if (font_state.searched) return font_state.face != nullptr;
   font_state.searched = 1;
@@ -54,7 +58,6 @@ int uitext_font_search(std::span<const char* const> paths) {
     font_state.library = nullptr;
     return 0;
   }
-  std::atexit(uitext_shutdown);
 
   const char* chosen = std::getenv(FONT_ENV_VAR);
   if (chosen && chosen[0]) {
@@ -90,6 +93,7 @@ void uitext_shutdown() {
   uitext_glyph_cache_free();
   if (font_state.face) FT_Done_Face(font_state.face);
   if (font_state.library) FT_Done_FreeType(font_state.library);
-  font_state.face = nullptr;
-  font_state.library = nullptr;
+  // Back to the process's first state: a session started after this one
+  // searches again rather than drawing in the bitmap font for good.
+  font_state = FontState{};
 }

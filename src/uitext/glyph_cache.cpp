@@ -49,8 +49,7 @@ void uitext_glyph_entry_reset(GlyphCacheEntry* slot) {
   *slot = GlyphCacheEntry{};
 }
 
-const GlyphCacheEntry* uitext_glyph(uint32_t code, int32_t px, int bold) {
-  FT_Face face = uitext_face();
+const GlyphCacheEntry* uitext_glyph_cache_lookup(FT_Face face, uint32_t code, int32_t px, int bold) {
   if (!face || px < GLYPH_PX_MIN || px > GLYPH_PX_MAX) return nullptr;
   bold = bold ? 1 : 0;
   GlyphCacheEntry& slot = glyph_cache[uitext_glyph_slot(code, px, bold)];

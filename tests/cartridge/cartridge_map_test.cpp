@@ -84,7 +84,7 @@ TEST_F(CartridgeTest, SnapshotHoldsTheMapItsUnitsAndSprites) {
   std::multiset<std::tuple<int, int, int, int, int>> expected, seen;
   const uint8_t faction[3] = {0x00, 0x80, 0x40};
   for (const CartUnitDef& u : cart_units())
-    if (!(u.state & 0x20D)) expected.insert({faction[u.array], u.x, u.y, u.max_hp, u.hp});
+    if (!(u.state & CART_UNIT_STATE_OFF_MAP)) expected.insert({faction[u.array], u.x, u.y, u.max_hp, u.hp});
   for (int i = 0; i < s->unit_count; ++i) {
     const MapUnit& u = s->units[i];
     seen.insert({u.faction, u.x, u.y, u.max_hp, u.hp});

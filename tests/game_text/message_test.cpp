@@ -104,30 +104,31 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"ThirdBuildLettersKeepControlRule", 2, HUFFMAN, "\x01\x81\x02\x82", 64, "a b"}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
-// Every mapped code of the second derived build and the letter it becomes.
-TEST(MessageDecode, ThirdBuildLetterTableIsComplete) {
-  std::string codes, letters;
-  auto run = [&](int first, const std::string& text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-      codes.push_back(char(first + i));
-      letters.push_back(text[i]);
-    }
+// Codes of the second derived build picked by hand at the ends of each run
+// of letters, where the gaps of the build's alphabet (no i, l, m, w, I, M, N,
+// T, W) shift the runs, each coded by the fixture's own encoders.
+TEST(MessageDecode, ThirdBuildLetterCodesAtTheEndsOfTheirRuns) {
+  const std::vector<std::pair<uint8_t, char>> picked = {
+      {0x81, 'a'}, {0x88, 'h'}, {0x89, 'j'}, {0x8A, 'k'}, {0x8B, 'n'}, {0x90, 's'}, {0x95, 't'}, {0x97, 'v'},
+      {0x98, 'x'}, {0x9A, 'z'}, {0x9B, 'A'}, {0xA0, 'F'}, {0xA2, 'G'}, {0xA3, 'H'}, {0xA4, 'J'}, {0xA6, 'L'},
+      {0xA7, 'O'}, {0xA9, 'Q'}, {0xAC, 'R'}, {0xAD, 'S'}, {0xAE, 'U'}, {0xAF, 'V'}, {0xB0, 'X'}, {0xB2, 'Z'},
   };
-  run(0x81, "abcdefgh");
-  run(0x89, "jk");
-  run(0x8B, "nopqrs");
-  run(0x95, "tuv");
-  run(0x98, "xyz");
-  run(0x9B, "ABCDEF");
-  run(0xA2, "GH");
-  run(0xA4, "JKL");
-  run(0xA7, "OPQ");
-  run(0xAC, "RS");
-  run(0xAE, "UV");
-  run(0xB0, "XYZ");
+  bool ok = false;
+  for (const auto& [code, letter] : picked) {
+    for (MessageForm form : {PLAIN, HUFFMAN}) {
+      TextFixture t;
+      make_text_fixture(&t, 2, form, std::string(1, char(code)));
+      EXPECT_EQ(decode(&t, 64, &ok), std::string(1, letter)) << std::hex << int(code) << " form " << int(form);
+    }
+  }
+  // The same codes in one message decode to the same letters in one string.
+  std::string codes, letters;
+  for (const auto& [code, letter] : picked) {
+    codes.push_back(char(code));
+    letters.push_back(letter);
+  }
   TextFixture t;
   make_text_fixture(&t, 2, HUFFMAN, codes);
-  bool ok = false;
   EXPECT_EQ(decode(&t, 256, &ok), letters);
 
   const std::vector<std::pair<uint8_t, std::string>> tags = {

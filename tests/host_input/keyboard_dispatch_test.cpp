@@ -7,7 +7,7 @@
 
 #include "host/events.h"
 #include "host/keyboard.h"
-#include "host/settings.h"
+#include "shared/settings.h"
 
 namespace {
 

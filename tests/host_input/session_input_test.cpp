@@ -261,7 +261,7 @@ TEST_F(RunnerInput, ExtendedRendererHotkeyFlipsTheSwitchAndTheNextPassAppliesIt)
   start();
   ASSERT_EQ(s->settings.extended, 1);
   const int32_t counter = s->settings.change_counter;
-  s->path.active = 1;
+  s->map_mouse.path.active = 1;
   key(SDL_KEYDOWN, SDL_SCANCODE_F6);
   key(SDL_KEYDOWN, SDL_SCANCODE_F6, 1);
   key(SDL_KEYUP, SDL_SCANCODE_F6);
@@ -269,7 +269,7 @@ TEST_F(RunnerInput, ExtendedRendererHotkeyFlipsTheSwitchAndTheNextPassAppliesIt)
   EXPECT_EQ(count_of(log, "Extended renderer: off\n"), 1) << log;
   EXPECT_EQ(s->settings.extended, 0);
   EXPECT_EQ(s->settings.change_counter, counter + 1);
-  EXPECT_EQ(s->path.active, 0);
+  EXPECT_EQ(s->map_mouse.path.active, 0);
   log = pass();
   EXPECT_NE(log.find("Settings applied: audio=on VSync="), std::string::npos) << log;
   EXPECT_NE(log.find(" extensions=off "), std::string::npos) << log;
@@ -286,19 +286,19 @@ TEST_F(RunnerInput, TheIKeyAsksForTheInventoryManager) {
 
 TEST_F(RunnerInput, ABoundKeyStopsTheMouseWalk) {
   start();
-  s->path.active = 1;
-  s->hover_known = 1;
+  s->map_mouse.path.active = 1;
+  s->map_mouse.hover_known = 1;
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.keysym.scancode = SDL_SCANCODE_UP;
   app_handle_event(s, &e);
-  EXPECT_EQ(s->path.active, 0);
-  EXPECT_EQ(s->hover_known, 0);
+  EXPECT_EQ(s->map_mouse.path.active, 0);
+  EXPECT_EQ(s->map_mouse.hover_known, 0);
 
-  s->path.active = 1;
+  s->map_mouse.path.active = 1;
   e.key.keysym.scancode = SDL_SCANCODE_Q;  // bound to nothing
   app_handle_event(s, &e);
-  EXPECT_EQ(s->path.active, 1);
+  EXPECT_EQ(s->map_mouse.path.active, 1);
 }
 
 TEST_F(RunnerInput, QuitEndsTheRunAfterThePassHasRun) {

@@ -8,6 +8,7 @@
 #include "host/pointer.h"
 #include "host/session.h"
 #include "mapview/hud_pointer.h"
+#include "pointer_session.h"
 
 namespace {
 
@@ -15,21 +16,11 @@ class SystemCursor : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
-    ASSERT_NE(s, nullptr);
-    s->hud = static_cast<HudOverlay*>(std::calloc(1, sizeof(HudOverlay)));
-    ASSERT_NE(s->hud, nullptr);
-    settings_init_defaults(&s->settings);
-    ASSERT_EQ(display_create(&s->display, "test", DISPLAY_BASE_W, DISPLAY_BASE_H, 0), 1) << SDL_GetError();
-    SDL_ShowCursor(SDL_ENABLE);
+    s = pointer_session_open();
+    ASSERT_NE(s, nullptr) << SDL_GetError();
   }
   void TearDown() override {
-    if (s) {
-      display_destroy(&s->display);
-      if (s->hud) hud_free_overlay(s->hud);
-      std::free(s->hud);
-      std::free(s);
-    }
+    pointer_session_close(s);
     SDL_Quit();
   }
 
@@ -72,16 +63,16 @@ TEST_F(SystemCursor, HiddenOverTheCanvasAndShownBesideIt) {
 
 TEST_F(SystemCursor, LeavingTheWindowShowsItAndStopsTheCursorWalk) {
   motion(10, 10);
-  s->path.active = 1;
-  s->hover_known = 1;
-  s->hover_tile_known = 1;
+  s->map_mouse.path.active = 1;
+  s->map_mouse.hover_known = 1;
+  s->map_mouse.hover_tile_known = 1;
   window(SDL_WINDOWEVENT_LEAVE);
   EXPECT_TRUE(cursor_shown());
   EXPECT_EQ(s->system_cursor_hidden, 0);
   EXPECT_EQ(s->pointer_in_canvas, 0);
-  EXPECT_EQ(s->path.active, 0);
-  EXPECT_EQ(s->hover_known, 0);
-  EXPECT_EQ(s->hover_tile_known, 0);
+  EXPECT_EQ(s->map_mouse.path.active, 0);
+  EXPECT_EQ(s->map_mouse.hover_known, 0);
+  EXPECT_EQ(s->map_mouse.hover_tile_known, 0);
 }
 
 TEST_F(SystemCursor, EnteringTheWindowHidesItWhereThePointerIs) {

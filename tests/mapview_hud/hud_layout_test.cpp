@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "host/display.h"
+#include "host/keyboard.h"
 #include "hud_scene.h"
 #include "mapview/hud.h"
 #include "mapview/hud_extract.h"
 #include "shared.h"
+#include "shared/letterbox.h"
 
 namespace {
 
@@ -213,6 +215,74 @@ TEST(HudLetterbox, RectAndPointRoundTripThroughTheDisplayMapping) {
   expect_rect(hud_letterbox_rect(&empty), 0, 0, 0, 0);
 }
 
+// The one letterbox rectangle, on the display's and the HUD's earlier cases:
+// the HUD draws into exactly the rectangle the display maps pointer positions
+// from, edge pixel for edge pixel.
+TEST(Letterbox, DisplayAndHudShareOneRectangle) {
+  struct Case {
+    const char* name;
+    int cw, ch, ow, oh;
+    LetterboxRect want;
+  };
+  const Case cases[] = {
+      {"pillarbox, 1080p", 480, 320, 1920, 1080, {150, 0, 1620, 1080}},
+      {"exact fit", 480, 320, 960, 640, {0, 0, 960, 640}},
+      {"letterbox, tall output", 480, 320, 800, 1000, {0, 233, 800, 533}},
+      {"odd sizes", 733, 451, 1366, 768, {59, 0, 1248, 768}},
+      {"one spare column", 240, 160, 241, 1601, {0, 720, 241, 160}},
+      {"high-DPI canvas one row short", 569, 320, 1920, 1080, {0, 0, 1920, 1079}},
+      {"pillarbox, 1200x640", 480, 320, 1200, 640, {120, 0, 960, 640}},
+      {"letterbox, 960x800", 480, 320, 960, 800, {0, 80, 960, 640}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LetterboxRect r{-1, -1, -1, -1};
+    ASSERT_TRUE(letterbox_fit(c.ow, c.oh, c.cw, c.ch, &r));
+    EXPECT_EQ(r.x, c.want.x);
+    EXPECT_EQ(r.y, c.want.y);
+    EXPECT_EQ(r.w, c.want.w);
+    EXPECT_EQ(r.h, c.want.h);
+
+    const Display d = display_of(c.cw, c.ch, c.ow, c.oh);
+    expect_rect(hud_letterbox_rect(&d), r.x, r.y, r.w, r.h);
+    int ox = -1, oy = -1;
+    hud_letterbox_point(&d, 0, 0, &ox, &oy);
+    EXPECT_EQ(ox, r.x);
+    EXPECT_EQ(oy, r.y);
+
+    // With window and output of one size, the display's first and last
+    // pixels of the rectangle are the canvas's corners, and the pixels just
+    // outside it are off the canvas.
+    int cx = -1, cy = -1;
+    ASSERT_TRUE(display_window_to_canvas_math(c.ow, c.oh, c.ow, c.oh, c.cw, c.ch, r.x, r.y, &cx, &cy));
+    EXPECT_EQ(cx, 0);
+    EXPECT_EQ(cy, 0);
+    ASSERT_TRUE(
+        display_window_to_canvas_math(c.ow, c.oh, c.ow, c.oh, c.cw, c.ch, r.x + r.w - 1, r.y + r.h - 1, &cx, &cy));
+    EXPECT_EQ(cx, c.cw - 1);
+    EXPECT_EQ(cy, c.ch - 1);
+    EXPECT_FALSE(display_window_to_canvas_math(c.ow, c.oh, c.ow, c.oh, c.cw, c.ch, r.x - 1, r.y, &cx, &cy));
+    EXPECT_FALSE(display_window_to_canvas_math(c.ow, c.oh, c.ow, c.oh, c.cw, c.ch, r.x, r.y - 1, &cx, &cy));
+    EXPECT_FALSE(display_window_to_canvas_math(c.ow, c.oh, c.ow, c.oh, c.cw, c.ch, r.x + r.w, r.y, &cx, &cy));
+    EXPECT_FALSE(display_window_to_canvas_math(c.ow, c.oh, c.ow, c.oh, c.cw, c.ch, r.x, r.y + r.h, &cx, &cy));
+  }
+}
+
+TEST(Letterbox, SizesThatLeaveNoRectangle) {
+  LetterboxRect r{-1, -1, -1, -1};
+  EXPECT_FALSE(letterbox_fit(0, 640, 480, 320, &r));
+  EXPECT_EQ(r.w, 0);
+  EXPECT_FALSE(letterbox_fit(960, 640, 480, -1, &r));
+  EXPECT_FALSE(letterbox_fit(960, 640, 480, 320, nullptr));
+  // A one-pixel-wide output shows a 480x320 canvas 0 rows high: the HUD keeps
+  // the empty rectangle and the display maps no point into it.
+  ASSERT_TRUE(letterbox_fit(1, 1000, 480, 320, &r));
+  EXPECT_EQ(r.w, 1);
+  EXPECT_EQ(r.h, 0);
+  int cx = -1, cy = -1;
+  EXPECT_FALSE(display_window_to_canvas_math(1, 1000, 1, 1000, 480, 320, 0, 500, &cx, &cy));
+}
+
 TEST(HudSizeKeys, StepsClampAndTheKeysThatAreNotOurs) {
   struct Case {
     const char* name;
@@ -247,14 +317,15 @@ TEST(HudSizeKeys, StepsClampAndTheKeysThatAreNotOurs) {
     hud->published = OverlayImage{pixels.data(), 4, 4};
     hud->pointer_only = static_cast<uint8_t>(c.pointer_only);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(hud_handle_size_key(hud.get(), c.key_down, c.keycode, c.mod, c.bound), c.handled);
+    EXPECT_EQ(hud_apply_size_action(hud.get(), keyboard_hud_size_action(c.key_down, c.keycode, c.mod, c.bound)),
+              c.handled);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(hud->hud_percent, c.want);
     EXPECT_EQ(log, c.handled ? "Map HUD size: " + std::to_string(c.want) + "% (independent of map zoom)\n" : "");
     hud->published = OverlayImage{nullptr, 0, 0};
   }
   HudHolder hud = new_hud();
-  EXPECT_FALSE(hud_handle_size_key(hud.get(), 1, SDLK_PLUS, 0, 0));  // no panels on screen
+  EXPECT_FALSE(hud_apply_size_action(hud.get(), HUD_SIZE_GROW));  // no panels on screen
 }
 
 TEST(HudCapture, LetterboxedCanvasUnderTheOverlay) {

@@ -187,7 +187,7 @@ TEST_F(MouseOnCartridge, AClickOnAnEmptyCellWalksTheCursorThereAndConfirmsItWith
                 p.y, p.x, p.y, EMPTY_X, EMPTY_Y, start_x, start_y);
   const std::string first = pass();
   EXPECT_NE(first.find(line), std::string::npos) << first;
-  EXPECT_TRUE(s->path.active && s->path.confirm);
+  EXPECT_TRUE(s->map_mouse.path.active && s->map_mouse.path.confirm);
 
   // The cursor walks one cell at a time with B held; A comes only on arrival.
   int a_frames = 0, walking_frames = 0;
@@ -211,7 +211,7 @@ TEST_F(MouseOnCartridge, AClickOnAnEmptyCellWalksTheCursorThereAndConfirmsItWith
   // is pressed.
   for (int i = 0; i < 20; ++i) pass();
   EXPECT_TRUE(cursor_rests_at(EMPTY_X, EMPTY_Y));
-  EXPECT_FALSE(s->path.active);
+  EXPECT_FALSE(s->map_mouse.path.active);
   EXPECT_EQ(confirm_count(), confirms + 1);
   EXPECT_EQ(keys_of_last_frame(), 0u);
 }
@@ -227,7 +227,9 @@ TEST_F(MouseOnCartridge, HoveringACellWalksTheCursorThereWithoutConfirming) {
   char tile[32];
   std::snprintf(tile, sizeof tile, "tile=%d,%d ", OTHER_EMPTY_X, OTHER_EMPTY_Y);
   EXPECT_NE(log.find(tile), std::string::npos) << log;
-  ASSERT_GT(run_until([&] { return cursor_rests_at(OTHER_EMPTY_X, OTHER_EMPTY_Y) && !s->path.active; }), 0) << log;
+  ASSERT_GT(run_until([&] { return cursor_rests_at(OTHER_EMPTY_X, OTHER_EMPTY_Y) && !s->map_mouse.path.active; }),
+            0)
+      << log;
   for (int i = 0; i < 10; ++i) pass();
   EXPECT_EQ(confirm_count(), confirms);
   EXPECT_EQ(log.find("Mouse confirm"), std::string::npos) << log;
@@ -239,35 +241,37 @@ TEST_F(MouseOnCartridge, TheRetargetStepWalksToThePointerItWasLeftWith) {
   // the pass before the events turns it into a walk.
   start_on_active_map();
   const Point p = cell_point(OTHER_EMPTY_X, OTHER_EMPTY_Y);
-  s->hover_x = p.x;
-  s->hover_y = p.y;
-  s->hover_known = 1;
+  s->map_mouse.hover_x = p.x;
+  s->map_mouse.hover_y = p.y;
+  s->map_mouse.hover_known = 1;
   pass();
-  EXPECT_TRUE(s->hover_tile_known);
-  EXPECT_EQ(s->hover_tx, OTHER_EMPTY_X);
-  EXPECT_EQ(s->hover_ty, OTHER_EMPTY_Y);
-  ASSERT_GT(run_until([&] { return cursor_rests_at(OTHER_EMPTY_X, OTHER_EMPTY_Y) && !s->path.active; }), 0) << log;
+  EXPECT_TRUE(s->map_mouse.hover_tile_known);
+  EXPECT_EQ(s->map_mouse.hover_tx, OTHER_EMPTY_X);
+  EXPECT_EQ(s->map_mouse.hover_ty, OTHER_EMPTY_Y);
+  ASSERT_GT(run_until([&] { return cursor_rests_at(OTHER_EMPTY_X, OTHER_EMPTY_Y) && !s->map_mouse.path.active; }),
+            0)
+      << log;
   EXPECT_EQ(log.find("Mouse move"), std::string::npos) << log;
   EXPECT_EQ(log.find("Mouse confirm"), std::string::npos) << log;
 }
 
 TEST_F(MouseOnCartridge, AStalledWalkIsDroppedUntilThePointerMovesAgain) {
   start_on_active_map();
-  s->path.active = 1;
-  s->path.stalled = 1;
-  s->path.target_x = OTHER_EMPTY_X;
-  s->path.target_y = OTHER_EMPTY_Y;
-  s->hover_known = 1;
+  s->map_mouse.path.active = 1;
+  s->map_mouse.path.stalled = 1;
+  s->map_mouse.path.target_x = OTHER_EMPTY_X;
+  s->map_mouse.path.target_y = OTHER_EMPTY_Y;
+  s->map_mouse.hover_known = 1;
   const Point p = cell_point(OTHER_EMPTY_X, OTHER_EMPTY_Y);
-  s->hover_x = p.x;
-  s->hover_y = p.y;
+  s->map_mouse.hover_x = p.x;
+  s->map_mouse.hover_y = p.y;
   const unsigned x = s->snapshot.cursor_x, y = s->snapshot.cursor_y;
   const std::string printed = pass();
   EXPECT_EQ(count_of(printed, "Mouse path cancelled after rejected native input; move the pointer to retry\n"), 1u)
       << printed;
-  EXPECT_FALSE(s->path.active);
-  EXPECT_FALSE(s->path.stalled);
-  EXPECT_FALSE(s->hover_known);
+  EXPECT_FALSE(s->map_mouse.path.active);
+  EXPECT_FALSE(s->map_mouse.path.stalled);
+  EXPECT_FALSE(s->map_mouse.hover_known);
   for (int i = 0; i < 30; ++i) pass();
   EXPECT_EQ(s->snapshot.cursor_x, x);
   EXPECT_EQ(s->snapshot.cursor_y, y);
@@ -334,9 +338,9 @@ TEST_F(MouseOnCartridge, TheMapWindowsAreLiftedAsPanelsAndAClickOnOneOnlyStopsTh
   const std::string printed = pass();
   EXPECT_EQ(printed.find("Mouse click:"), std::string::npos) << printed;
   EXPECT_EQ(printed.find("Mouse left-click"), std::string::npos) << printed;
-  EXPECT_FALSE(s->path.active);
-  EXPECT_EQ(s->path.hold, 0) << "no button was queued";
-  EXPECT_FALSE(s->hover_known);
+  EXPECT_FALSE(s->map_mouse.path.active);
+  EXPECT_EQ(s->map_mouse.path.hold, 0) << "no button was queued";
+  EXPECT_FALSE(s->map_mouse.hover_known);
   for (int i = 0; i < 30; ++i) pass();
   EXPECT_EQ(s->snapshot.cursor_x, x);
   EXPECT_EQ(s->snapshot.cursor_y, y);
@@ -409,8 +413,8 @@ class MouseOnZoomedMap : public MouseOnCartridge {
     pass();
     // The zoom leaves the pointer's point as the hover; nothing may walk the
     // cursor during these tests.
-    s->hover_known = 0;
-    mouse_path_cancel(&s->path);
+    s->map_mouse.hover_known = 0;
+    mouse_path_cancel(&s->map_mouse.path);
     ASSERT_LT(s->canvas_w, 16 * s->snapshot.map_w) << log;
     ASSERT_LT(s->canvas_h, 16 * s->snapshot.map_h) << log;
     ASSERT_GT(run_until([&] { return s->last_pass_active; }, 10), 0) << log;
@@ -443,8 +447,8 @@ TEST_F(MouseOnZoomedMap, AShiftDragOfTwoPixelsPansTheMapAndTheViewStaysThere) {
   EXPECT_NE(printed.find(line), std::string::npos) << printed;
   EXPECT_EQ(view_corner().x, after.x);
   EXPECT_EQ(view_corner().y, after.y);
-  EXPECT_FALSE(s->panning);
-  EXPECT_FALSE(s->path.active) << "a drag walks no cursor";
+  EXPECT_FALSE(s->map_mouse.panning);
+  EXPECT_FALSE(s->map_mouse.path.active) << "a drag walks no cursor";
   for (int i = 0; i < 5; ++i) pass();
   EXPECT_EQ(view_corner().x, after.x) << "the pan outlasts the passes";
   EXPECT_EQ(view_corner().y, after.y);

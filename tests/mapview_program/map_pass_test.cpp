@@ -14,6 +14,7 @@
 
 #include "cartridge_layout.h"
 #include "host/map_pass.h"
+#include "host/runner.h"
 #include "host/session.h"
 #include "mapview/terrain.h"
 #include "test_core.h"
@@ -54,12 +55,8 @@ bool driver_start(Driver* d, int canvas_w = 480, int canvas_h = 320) {
   if (!test_core_open(&d->gba, cartridge())) return false;
   GameSession* s = d->s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
   s->core = d->gba.core;
-  mem_view_init_core(&s->view, s->core);
-  s->reader = ByteReader{&s->view, mem_view_read8};
-  s->map_reader = s->reader;
-  s->profile = profile_select(&s->reader);
-  s->rom_is_fe8 = snap_rom_is_fe8(&s->reader) ? 1 : 0;
   s->settings.extended = 1;
+  app_start_game_data(s);
   s->frame = d->frame.data();
   set_canvas(s, canvas_w, canvas_h);
   s->tile_cache = terrain_cache_create();
@@ -70,6 +67,7 @@ bool driver_start(Driver* d, int canvas_w = 480, int canvas_h = 320) {
 
 void driver_free(Driver* d) {
   if (d->s) {
+    stats_core_destroy(d->s->stats);
     std::free(d->s->canvas);
     std::free(d->s->cached_render.pixels);
     terrain_cache_free(d->s->tile_cache);

@@ -222,3 +222,21 @@ TEST_F(FreeTypeText, TranslucentInkBlendsWithTheTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// The runner's shutdown releases the font; a session started after it draws
+// with the scalable font again, not with the fallback for good.
+TEST_F(FreeTypeText, ShutdownReleasesTheFontAndALaterBeginSearchesAgain) {
+  ASSERT_NE(uitext_glyph('A', 16, 0), nullptr);
+  uitext_end(&ctx);
+  uitext_shutdown();
+  EXPECT_EQ(uitext_glyph('A', 16, 0), nullptr);  // no face, and the cache emptied
+  ASSERT_EQ(uitext_begin(&ctx, pixels.data(), WIDTH, WIDTH, HEIGHT), 1);
+  EXPECT_NE(ctx.font, &ctx);
+  const GlyphCacheEntry* glyph = uitext_glyph('A', 16, 0);
+  ASSERT_NE(glyph, nullptr);
+  EXPECT_GT(glyph->advance, 0);
+}
+
+}  // namespace

@@ -62,6 +62,8 @@
 #define CART_UNIT_EXP 9
 #define CART_UNIT_INDEX 11
 #define CART_UNIT_STATE 12
+/* State bits of a unit the snapshot skips (dead, hidden, not deployed). */
+#define CART_UNIT_STATE_OFF_MAP 0x20Du
 #define CART_UNIT_X 16
 #define CART_UNIT_Y 17
 #define CART_UNIT_MAX_HP 18

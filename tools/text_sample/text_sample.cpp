@@ -41,30 +41,32 @@ struct Canvas {
   }
 };
 
-// The same samples for either font, starting at row top.
-void draw_samples(Canvas& canvas, UiTextContext* ctx, DrawFn draw, int32_t top, const char* title) {
-  draw(ctx, 10, top + 6, 620, 24, title, 18.0f, ACCENT, 1, 0);
-  draw(ctx, 10, top + 34, 620, 20, "The quick brown fox jumps over the lazy dog. 0123456789 (!?)", 14.0f, TEXT, 0, 0);
+// The same samples for either font. Text is placed in the context's own rows;
+// the boxes are drawn on the whole canvas, so they are moved down by the row
+// at which the context's buffer starts.
+void draw_samples(Canvas& canvas, UiTextContext* ctx, DrawFn draw, int32_t context_top, const char* title) {
+  draw(ctx, 10, 6, 620, 24, title, 18.0f, ACCENT, 1, 0);
+  draw(ctx, 10, 34, 620, 20, "The quick brown fox jumps over the lazy dog. 0123456789 (!?)", 14.0f, TEXT, 0, 0);
   int32_t x = 10;
   for (float size : {10.0f, 12.0f, 16.0f, 24.0f}) {
     char label[32];
     std::snprintf(label, sizeof label, "Size %g", static_cast<double>(size));
-    draw(ctx, x, top + 58, 150, 30, label, size, TEXT, 0, 0);
+    draw(ctx, x, 58, 150, 30, label, size, TEXT, 0, 0);
     x += 150;
   }
-  draw(ctx, 10, top + 92, 150, 20, "Bold text", 16.0f, TEXT, 1, 0);
-  draw(ctx, 170, top + 92, 140, 20, "Regular text", 16.0f, TEXT, 0, 0);
-  draw(ctx, 320, top + 92, 300, 20, "Translucent white over the backdrop", 16.0f, TRANSLUCENT, 0, 0);
-  draw(ctx, 10, top + 116, 620, 20, "UTF-8: caf\xC3\xA9, \xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC, "
+  draw(ctx, 10, 92, 150, 20, "Bold text", 16.0f, TEXT, 1, 0);
+  draw(ctx, 170, 92, 140, 20, "Regular text", 16.0f, TEXT, 0, 0);
+  draw(ctx, 320, 92, 300, 20, "Translucent white over the backdrop", 16.0f, TRANSLUCENT, 0, 0);
+  draw(ctx, 10, 116, 620, 20, "UTF-8: caf\xC3\xA9, \xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC, "
        "\xD0\x9A\xD0\xB8\xD1\x80\xD0\xB8\xD0\xBB\xD0\xBB\xD0\xB8\xD1\x86\xD0\xB0, \xE2\x9C\x93 bad:\xC0\x80", 14.0f,
        TEXT, 0, 0);
 
-  canvas.frame(10, top + 146, 200, 20);
-  draw(ctx, 10, top + 146, 200, 20, "A single line that is far too long for its box", 14.0f, TEXT, 0, 0);
-  canvas.frame(10, top + 176, 200, 15);
-  draw(ctx, 10, top + 176, 200, 15, "Clipped descenders: gjpqy", 14.0f, TEXT, 0, 0);
-  canvas.frame(240, top + 146, 380, 84);
-  draw(ctx, 240, top + 146, 380, 84,
+  canvas.frame(10, context_top + 146, 200, 20);
+  draw(ctx, 10, 146, 200, 20, "A single line that is far too long for its box", 14.0f, TEXT, 0, 0);
+  canvas.frame(10, context_top + 176, 200, 15);
+  draw(ctx, 10, 176, 200, 15, "Clipped descenders: gjpqy", 14.0f, TEXT, 0, 0);
+  canvas.frame(240, context_top + 146, 380, 84);
+  draw(ctx, 240, 146, 380, 84,
        "  Wrapped text breaks at spaces; a word that does not fit moves to the next line, "
        "and Averyveryverylongwordwithoutanyspaceatallthatisbroken where it overflows.\nA line feed ends a line.",
        14.0f, TEXT, 0, 1);
@@ -84,10 +86,12 @@ int main(int argc, char** argv) {
   uitext_end(&scalable);
 
   UiTextContext bitmap{};
-  uint32_t* lower = canvas.pixels.data() + static_cast<size_t>(HALF_H + 1) * SAMPLE_W;
-  if (!uitext_begin_bitmap(&bitmap, lower, SAMPLE_W, SAMPLE_W, HALF_H - 1)) return 1;
-  draw_samples(canvas, &bitmap, uitext_draw_bitmap, 0, "Bitmap fallback font");
+  constexpr int32_t lower_top = HALF_H + 1;
+  uint32_t* lower = canvas.pixels.data() + static_cast<size_t>(lower_top) * SAMPLE_W;
+  if (!uitext_begin_bitmap(&bitmap, lower, SAMPLE_W, SAMPLE_W, SAMPLE_H - lower_top)) return 1;
+  draw_samples(canvas, &bitmap, uitext_draw_bitmap, lower_top, "Bitmap fallback font");
   uitext_end(&bitmap);
+  uitext_shutdown();
 
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(canvas.pixels.data(), SAMPLE_W, SAMPLE_H, 32,
                                                             SAMPLE_W * 4, SDL_PIXELFORMAT_ABGR8888);

@@ -15,6 +15,8 @@ constexpr const char* ROM_MAKER = "01";
 constexpr uint32_t ARM_BRANCH = 0xEA000000u;
 constexpr uint16_t THUMB_LDR_R0_PC = 0x4800;  // ldr r0, [pc, #0]
 constexpr uint16_t THUMB_BX_LR = 0x4770;
+// Set in a branch target to run the routine in Thumb state.
+constexpr uint32_t THUMB_ADDRESS_BIT = 1u;
 constexpr uint8_t HP_HOOK_BYTES[4] = {0x00, 0x4B, 0x18, 0x47};  // ldr r3, [pc, #0]; bx r3
 constexpr uint32_t MESSAGE_PLAIN = 0x80000000u;
 constexpr uint32_t PORTRAIT_RECORD_SIZE = 28;
@@ -91,14 +93,14 @@ bool content_valid(std::string* error) {
   auto units = cart_units();
   for (size_t i = 0; i < units.size(); ++i) {
     const CartUnitDef& u = units[i];
-    if (u.state & 0x20D) continue;
+    if (u.state & CART_UNIT_STATE_OFF_MAP) continue;
     int kind = kind_at(u.x, u.y);
     if (kind < 0 || cart_terrain_info()[size_t(kind)].move_cost == CART_MOVE_BLOCKED) {
       *error = "unit " + std::to_string(i) + " stands on impassable ground";
       return false;
     }
     for (size_t j = 0; j < i; ++j) {
-      if (!(units[j].state & 0x20D) && units[j].x == u.x && units[j].y == u.y) {
+      if (!(units[j].state & CART_UNIT_STATE_OFF_MAP) && units[j].x == u.x && units[j].y == u.y) {
         *error = "units " + std::to_string(j) + " and " + std::to_string(i) + " share a cell";
         return false;
       }
@@ -134,6 +136,269 @@ bool art_valid(const CartTerrainArt& terrain, const std::array<uint16_t, 256>& b
   return true;
 }
 
+// Palettes, the terrain's tileset and tiles, and the BG and OBJ tiles.
+void place_video(RomWriter& w, CartDirectory& dir, const CartTerrainArt& terrain,
+                 const std::array<uint16_t, 256>& bg_palettes) {
+  std::array<uint16_t, 256> obj_palettes = cart_art_obj_palettes();
+  dir.bg_palettes = w.place(bg_palettes.data(), sizeof bg_palettes);
+  dir.obj_palettes = w.place(obj_palettes.data(), sizeof obj_palettes);
+  dir.tileset = w.place(terrain.tileset);
+  dir.tileset_size = uint32_t(terrain.tileset.size() * 2);
+  dir.terrain_tiles = w.place(terrain.tiles);
+  dir.terrain_tiles_size = uint32_t(terrain.tiles.size());
+  std::vector<uint8_t> bg_tiles = cart_art_bg_tiles(), obj_tiles = cart_art_obj_tiles();
+  dir.bg_tiles = w.place(bg_tiles);
+  dir.bg_tiles_size = uint32_t(bg_tiles.size());
+  dir.obj_tiles = w.place(obj_tiles);
+  dir.obj_tiles_size = uint32_t(obj_tiles.size());
+}
+
+// The map: metatile value 4k for picture k (the four entries of a metatile
+// lie at tileset + 2m), terrain kinds and fog.
+void place_map(RomWriter& w, CartDirectory& dir) {
+  std::vector<uint16_t> cells;
+  std::vector<uint8_t> kinds, fog;
+  for (int y = 0; y < CART_MAP_H; ++y) {
+    for (int x = 0; x < CART_MAP_W; ++x) {
+      for (const CartSymbol& s : cart_symbols()) {
+        if (s.symbol != cart_map_rows()[size_t(y)][x]) continue;
+        cells.push_back(uint16_t(4 * s.metatile));
+        kinds.push_back(s.kind);
+      }
+      fog.push_back(cart_fog_rows()[size_t(y)][x] == '#' ? 1 : 0);
+    }
+  }
+  dir.map_cells = w.place(cells);
+  dir.map_kinds = w.place(kinds);
+  dir.map_fog = w.place(fog);
+  dir.terrain_info = w.place(cart_terrain_info().data(), cart_terrain_info().size_bytes());
+  dir.terrain_kinds = uint32_t(cart_terrain_info().size());
+}
+
+// The message ids of every name and description, by record number.
+struct MessageNumbers {
+  std::vector<uint16_t> char_name, char_desc;
+  std::vector<uint16_t> class_name, class_desc;
+  std::vector<uint16_t> item_name, item_desc;
+};
+
+// Messages: every name and description, most Huffman-coded, with the tree
+// and the message table the build's words point to.
+bool place_messages(RomWriter& w, MessageNumbers* numbers, std::string* error) {
+  MessageIds ids;
+  ids.add("", true);
+  auto characters = cart_characters();
+  auto classes = cart_classes();
+  auto items = cart_items();
+  MessageNumbers& n = *numbers;
+  n.char_name.assign(characters.size(), 0);
+  n.char_desc.assign(characters.size(), 0);
+  n.class_name.assign(classes.size(), 0);
+  n.class_desc.assign(classes.size(), 0);
+  n.item_name.assign(items.size(), 0);
+  n.item_desc.assign(items.size(), 0);
+  for (size_t i = 1; i < characters.size(); ++i) {
+    n.char_name[i] = ids.add(characters[i].name, false);
+    n.char_desc[i] = ids.add(characters[i].description, false);
+  }
+  for (size_t i = 1; i < classes.size(); ++i) {
+    n.class_name[i] = ids.add(classes[i].name, false);
+    n.class_desc[i] = ids.add(classes[i].description, false);
+  }
+  for (size_t i = 1; i < items.size(); ++i) {
+    n.item_name[i] = ids.add(items[i].name, false);
+    n.item_desc[i] = ids.add(items[i].description, items[i].plain_description);
+  }
+  std::vector<std::string> coded;
+  for (size_t i = 0; i < ids.texts.size(); ++i)
+    if (!ids.plain[i]) coded.push_back(ids.texts[i]);
+  CartHuffman tree;
+  if (!cart_huffman_build(coded, &tree)) {
+    *error = "the message text cannot be Huffman-coded";
+    return false;
+  }
+  std::vector<uint32_t> table(ids.texts.size());
+  for (size_t i = 0; i < ids.texts.size(); ++i) {
+    if (ids.plain[i]) {
+      const std::string& t = ids.texts[i];
+      table[i] = w.place(t.c_str(), t.size() + 1, 1) | MESSAGE_PLAIN;
+    } else {
+      table[i] = w.place(cart_huffman_encode(tree, ids.texts[i]), 1);
+    }
+  }
+  uint32_t nodes = w.place(tree.nodes);
+  uint32_t root_word = w.place(std::vector<uint32_t>{nodes + 4 * tree.root});
+  uint32_t messages = w.place(table);
+  w.put32(CART_ROM_TEXT_ROOT_VAR, root_word);
+  w.put32(CART_ROM_TEXT_NODES_VAR, nodes);
+  w.put32(CART_ROM_MESSAGE_TABLE_VAR, messages);
+  return true;
+}
+
+// Portraits, one per character: an LZ77 main sheet, a raw mini portrait and
+// a palette.
+bool place_portraits(RomWriter& w, std::string* error) {
+  auto characters = cart_characters();
+  std::vector<uint8_t> portrait_table(PORTRAIT_RECORD_SIZE * characters.size(), 0);
+  for (size_t i = 1; i < characters.size(); ++i) {
+    CartPortrait p = cart_art_portrait(characters[i].look);
+    std::vector<uint8_t> sheet = cart_lz77_compress(cart_portrait_sheet(p));
+    std::vector<uint8_t> mini = cart_portrait_mini(p);
+    uint32_t raw_header = RAW_BLOB | (uint32_t(mini.size() + 4) << 8);
+    std::vector<uint8_t> raw(4);
+    std::memcpy(raw.data(), &raw_header, 4);
+    raw.insert(raw.end(), mini.begin(), mini.end());
+    uint32_t words[3] = {w.place(sheet), w.place(raw), w.place(p.palette.data(), sizeof p.palette)};
+    std::memcpy(&portrait_table[i * PORTRAIT_RECORD_SIZE], words, sizeof words);
+    if (sheet[0] != LZ77_BLOB) {
+      *error = "portrait sheet is not LZ77";
+      return false;
+    }
+  }
+  w.put32(CART_ROM_PORTRAIT_TABLE_VAR, w.place(portrait_table));
+  return true;
+}
+
+// Where the character and class records were placed, by record number.
+struct RecordAddresses {
+  std::vector<uint32_t> classes, characters;
+};
+
+// Character and class records.
+RecordAddresses place_records(RomWriter& w, const MessageNumbers& n) {
+  auto characters = cart_characters();
+  auto classes = cart_classes();
+  RecordAddresses addr{std::vector<uint32_t>(classes.size(), 0), std::vector<uint32_t>(characters.size(), 0)};
+  for (size_t i = 1; i < classes.size(); ++i) {
+    std::vector<uint8_t> r(CART_CLASS_SIZE, 0);
+    std::memcpy(&r[CART_CLASS_NAME], &n.class_name[i], 2);
+    std::memcpy(&r[CART_CLASS_DESCRIPTION], &n.class_desc[i], 2);
+    r[CART_CLASS_NUMBER] = uint8_t(i);
+    r[CART_CLASS_BASE_CON] = uint8_t(classes[i].con);
+    r[CART_CLASS_BASE_MOV] = uint8_t(classes[i].mov);
+    std::memcpy(&r[CART_CLASS_ATTRIBUTES], &classes[i].attributes, 4);
+    addr.classes[i] = w.place(r);
+  }
+  for (size_t i = 1; i < characters.size(); ++i) {
+    std::vector<uint8_t> r(CART_CHARACTER_SIZE, 0);
+    uint16_t portrait = uint16_t(i);
+    std::memcpy(&r[CART_CHAR_NAME], &n.char_name[i], 2);
+    std::memcpy(&r[CART_CHAR_DESCRIPTION], &n.char_desc[i], 2);
+    r[CART_CHAR_NUMBER] = uint8_t(i);
+    std::memcpy(&r[CART_CHAR_PORTRAIT], &portrait, 2);
+    r[CART_CHAR_BASE_CON] = uint8_t(characters[i].con);
+    std::memcpy(&r[CART_CHAR_ATTRIBUTES], &characters[i].attributes, 4);
+    addr.characters[i] = w.place(r);
+  }
+  return addr;
+}
+
+// Items, at the build's fixed table.
+void place_items(RomWriter& w, const MessageNumbers& n) {
+  auto items = cart_items();
+  for (size_t id = 1; id < items.size(); ++id) {
+    const CartItemDef& it = items[id];
+    uint32_t r = CART_ROM_ITEM_TABLE + uint32_t(id) * CART_ITEM_SIZE;
+    w.put16(r + CART_ITEM_NAME, n.item_name[id]);
+    w.put16(r + CART_ITEM_DESCRIPTION, n.item_desc[id]);
+    w.put8(r + CART_ITEM_ID, uint8_t(id));
+    w.put8(r + CART_ITEM_TYPE, it.type);
+    w.put32(r + CART_ITEM_ATTRIBUTES, it.attributes);
+    w.put8(r + CART_ITEM_MAX_USES, it.uses);
+    w.put8(r + CART_ITEM_MIGHT, it.might);
+    w.put8(r + CART_ITEM_HIT, it.hit);
+    w.put8(r + CART_ITEM_WEIGHT, it.weight);
+    w.put8(r + CART_ITEM_CRIT, it.crit);
+    w.put8(r + CART_ITEM_RANGE, it.range);
+    w.put8(r + CART_ITEM_RANK, it.rank);
+  }
+}
+
+// Unit records as the program copies them into the unit arrays; each has
+// its own map-sprite handle in the cartridge's EWRAM. The cursor starts on
+// the starting unit.
+void place_units(RomWriter& w, CartDirectory& dir, const RecordAddresses& addr) {
+  static const uint8_t FACTION[3] = {0x00, 0x80, 0x40};
+  std::vector<CartUnitSeed> seeds;
+  auto units = cart_units();
+  for (size_t i = 0; i < units.size(); ++i) {
+    const CartUnitDef& u = units[i];
+    CartUnitSeed s{};
+    s.array = uint32_t(u.array);
+    s.slot = uint32_t(u.slot);
+    uint8_t* r = s.record;
+    uint32_t handle = CART_SPRITE_HANDLES_ADDR + uint32_t(i) * CART_HANDLE_SIZE;
+    std::memcpy(&r[CART_UNIT_CHARACTER], &addr.characters[u.character], 4);
+    std::memcpy(&r[CART_UNIT_CLASS], &addr.classes[u.class_number], 4);
+    r[CART_UNIT_LEVEL] = u.level;
+    r[CART_UNIT_EXP] = u.exp;
+    r[CART_UNIT_INDEX] = uint8_t(FACTION[u.array] | (u.slot + 1));
+    std::memcpy(&r[CART_UNIT_STATE], &u.state, 4);
+    r[CART_UNIT_X] = uint8_t(u.x);
+    r[CART_UNIT_Y] = uint8_t(u.y);
+    r[CART_UNIT_MAX_HP] = u.max_hp;
+    r[CART_UNIT_HP] = u.hp;
+    r[CART_UNIT_POW] = u.pow;
+    r[CART_UNIT_SKL] = u.skl;
+    r[CART_UNIT_SPD] = u.spd;
+    r[CART_UNIT_DEF] = u.def;
+    r[CART_UNIT_RES] = u.res;
+    r[CART_UNIT_LCK] = u.lck;
+    r[CART_UNIT_CON_BONUS] = uint8_t(u.con_bonus);
+    r[CART_UNIT_MOV_BONUS] = uint8_t(u.mov_bonus);
+    std::memcpy(&r[CART_UNIT_ITEMS], u.items.data(), 2 * CART_UNIT_ITEM_SLOTS);
+    std::memcpy(&r[CART_UNIT_RANKS], u.ranks.data(), 8);
+    std::memcpy(&r[CART_UNIT_SPRITE_HANDLE], &handle, 4);
+    seeds.push_back(s);
+  }
+  dir.units = w.place(seeds);
+  dir.unit_count = uint32_t(seeds.size());
+  dir.cursor_x = uint32_t(units[size_t(cart_start_unit())].x);
+  dir.cursor_y = uint32_t(units[size_t(cart_start_unit())].y);
+}
+
+// What the program's windows show: class sprites, name labels, the convoy's
+// first contents and the action menu.
+void place_window_data(RomWriter& w, CartDirectory& dir) {
+  auto characters = cart_characters();
+  auto items = cart_items();
+  std::vector<uint8_t> sprites = cart_art_class_sprites();
+  dir.class_sprites = w.place(sprites);
+  dir.class_count = uint32_t(sprites.size());
+  std::vector<char> labels(characters.size() * CART_LABEL, 0);
+  for (size_t i = 1; i < characters.size(); ++i)
+    std::strncpy(&labels[i * CART_LABEL], upper_label(characters[i].name).c_str(), CART_LABEL - 1);
+  dir.char_labels = w.place(labels);
+  dir.char_count = uint32_t(characters.size());
+  labels.assign(items.size() * CART_LABEL, 0);
+  for (size_t i = 1; i < items.size(); ++i)
+    std::strncpy(&labels[i * CART_LABEL], upper_label(items[i].name).c_str(), CART_LABEL - 1);
+  dir.item_labels = w.place(labels);
+  dir.item_count = uint32_t(items.size());
+  dir.convoy_seed = w.place(cart_convoy_seed().data(), cart_convoy_seed().size_bytes());
+  dir.convoy_seed_count = uint32_t(cart_convoy_seed().size());
+  std::vector<char> menu(CART_MENU_ITEMS * CART_MENU_LABEL, 0);
+  for (int i = 0; i < CART_MENU_ITEMS; ++i)
+    std::strncpy(&menu[size_t(i) * CART_MENU_LABEL], upper_label(cart_menu_labels()[size_t(i)]).c_str(),
+                 CART_MENU_LABEL - 1);
+  dir.menu = w.place(menu);
+}
+
+// The build's fixed code: the convoy getter, and in Thornwake the hook of
+// its HP-bar code (a jump to a Thumb routine of ours that returns).
+void place_fixed_code(RomWriter& w, CartVariant variant) {
+  uint32_t convoy = variant == CART_VARIANT_THORNWAKE ? CART_CONVOY_THORNWAKE_ADDR : CART_CONVOY_ADDR;
+  w.put16(CART_ROM_CONVOY_GETTER, THUMB_LDR_R0_PC);
+  w.put16(CART_ROM_CONVOY_GETTER + 2, THUMB_BX_LR);
+  w.put32(CART_ROM_CONVOY_GETTER + 4, convoy);
+  if (variant == CART_VARIANT_THORNWAKE) {
+    uint32_t stub = w.place(std::vector<uint16_t>{THUMB_BX_LR}, 2);
+    std::memcpy(w.at(CART_ROM_HP_HOOK), HP_HOOK_BYTES, 4);
+    w.put32(CART_ROM_HP_HOOK + 4, stub | THUMB_ADDRESS_BIT);
+  }
+  w.put32(CART_ROM_METATILE_ROWS_VAR, CART_METATILE_ROW_TABLE_ADDR);
+}
+
 }  // namespace
 
 int cart_build_image(std::span<const uint8_t> program, CartVariant variant, std::vector<uint8_t>* image,
@@ -163,221 +428,16 @@ int cart_build_image(std::span<const uint8_t> program, CartVariant variant, std:
   dir.map_w = CART_MAP_W;
   dir.map_h = CART_MAP_H;
 
-  // Video data.
-  std::array<uint16_t, 256> obj_palettes = cart_art_obj_palettes();
-  dir.bg_palettes = w.place(bg_palettes.data(), sizeof bg_palettes);
-  dir.obj_palettes = w.place(obj_palettes.data(), sizeof obj_palettes);
-  dir.tileset = w.place(terrain.tileset);
-  dir.tileset_size = uint32_t(terrain.tileset.size() * 2);
-  dir.terrain_tiles = w.place(terrain.tiles);
-  dir.terrain_tiles_size = uint32_t(terrain.tiles.size());
-  std::vector<uint8_t> bg_tiles = cart_art_bg_tiles(), obj_tiles = cart_art_obj_tiles();
-  dir.bg_tiles = w.place(bg_tiles);
-  dir.bg_tiles_size = uint32_t(bg_tiles.size());
-  dir.obj_tiles = w.place(obj_tiles);
-  dir.obj_tiles_size = uint32_t(obj_tiles.size());
-
-  // The map: metatile value 4k for picture k (the four entries of a metatile
-  // lie at tileset + 2m), terrain kinds and fog.
-  std::vector<uint16_t> cells;
-  std::vector<uint8_t> kinds, fog;
-  for (int y = 0; y < CART_MAP_H; ++y) {
-    for (int x = 0; x < CART_MAP_W; ++x) {
-      for (const CartSymbol& s : cart_symbols()) {
-        if (s.symbol != cart_map_rows()[size_t(y)][x]) continue;
-        cells.push_back(uint16_t(4 * s.metatile));
-        kinds.push_back(s.kind);
-      }
-      fog.push_back(cart_fog_rows()[size_t(y)][x] == '#' ? 1 : 0);
-    }
-  }
-  dir.map_cells = w.place(cells);
-  dir.map_kinds = w.place(kinds);
-  dir.map_fog = w.place(fog);
-  dir.terrain_info = w.place(cart_terrain_info().data(), cart_terrain_info().size_bytes());
-  dir.terrain_kinds = uint32_t(cart_terrain_info().size());
-
-  // Messages: every name and description, most Huffman-coded.
-  MessageIds ids;
-  ids.add("", true);
-  auto characters = cart_characters();
-  auto classes = cart_classes();
-  auto items = cart_items();
-  std::vector<uint16_t> char_name(characters.size()), char_desc(characters.size());
-  std::vector<uint16_t> class_name(classes.size()), class_desc(classes.size());
-  std::vector<uint16_t> item_name(items.size()), item_desc(items.size());
-  for (size_t i = 1; i < characters.size(); ++i) {
-    char_name[i] = ids.add(characters[i].name, false);
-    char_desc[i] = ids.add(characters[i].description, false);
-  }
-  for (size_t i = 1; i < classes.size(); ++i) {
-    class_name[i] = ids.add(classes[i].name, false);
-    class_desc[i] = ids.add(classes[i].description, false);
-  }
-  for (size_t i = 1; i < items.size(); ++i) {
-    item_name[i] = ids.add(items[i].name, false);
-    item_desc[i] = ids.add(items[i].description, items[i].plain_description);
-  }
-  std::vector<std::string> coded;
-  for (size_t i = 0; i < ids.texts.size(); ++i)
-    if (!ids.plain[i]) coded.push_back(ids.texts[i]);
-  CartHuffman tree;
-  if (!cart_huffman_build(coded, &tree)) {
-    *error = "the message text cannot be Huffman-coded";
-    return 0;
-  }
-  std::vector<uint32_t> table(ids.texts.size());
-  for (size_t i = 0; i < ids.texts.size(); ++i) {
-    if (ids.plain[i]) {
-      const std::string& t = ids.texts[i];
-      table[i] = w.place(t.c_str(), t.size() + 1, 1) | MESSAGE_PLAIN;
-    } else {
-      table[i] = w.place(cart_huffman_encode(tree, ids.texts[i]), 1);
-    }
-  }
-  uint32_t nodes = w.place(tree.nodes);
-  uint32_t root_word = w.place(std::vector<uint32_t>{nodes + 4 * tree.root});
-  uint32_t messages = w.place(table);
-  w.put32(CART_ROM_TEXT_ROOT_VAR, root_word);
-  w.put32(CART_ROM_TEXT_NODES_VAR, nodes);
-  w.put32(CART_ROM_MESSAGE_TABLE_VAR, messages);
-
-  // Portraits, one per character: an LZ77 main sheet, a raw mini portrait
-  // and a palette.
-  std::vector<uint8_t> portrait_table(PORTRAIT_RECORD_SIZE * characters.size(), 0);
-  for (size_t i = 1; i < characters.size(); ++i) {
-    CartPortrait p = cart_art_portrait(characters[i].look);
-    std::vector<uint8_t> sheet = cart_lz77_compress(cart_portrait_sheet(p));
-    std::vector<uint8_t> mini = cart_portrait_mini(p);
-    uint32_t raw_header = RAW_BLOB | (uint32_t(mini.size() + 4) << 8);
-    std::vector<uint8_t> raw(4);
-    std::memcpy(raw.data(), &raw_header, 4);
-    raw.insert(raw.end(), mini.begin(), mini.end());
-    uint32_t words[3] = {w.place(sheet), w.place(raw), w.place(p.palette.data(), sizeof p.palette)};
-    std::memcpy(&portrait_table[i * PORTRAIT_RECORD_SIZE], words, sizeof words);
-    if (sheet[0] != LZ77_BLOB) {
-      *error = "portrait sheet is not LZ77";
-      return 0;
-    }
-  }
-  w.put32(CART_ROM_PORTRAIT_TABLE_VAR, w.place(portrait_table));
-
-  // Character and class records.
-  std::vector<uint32_t> class_addr(classes.size(), 0), char_addr(characters.size(), 0);
-  for (size_t i = 1; i < classes.size(); ++i) {
-    std::vector<uint8_t> r(CART_CLASS_SIZE, 0);
-    std::memcpy(&r[CART_CLASS_NAME], &class_name[i], 2);
-    std::memcpy(&r[CART_CLASS_DESCRIPTION], &class_desc[i], 2);
-    r[CART_CLASS_NUMBER] = uint8_t(i);
-    r[CART_CLASS_BASE_CON] = uint8_t(classes[i].con);
-    r[CART_CLASS_BASE_MOV] = uint8_t(classes[i].mov);
-    std::memcpy(&r[CART_CLASS_ATTRIBUTES], &classes[i].attributes, 4);
-    class_addr[i] = w.place(r);
-  }
-  for (size_t i = 1; i < characters.size(); ++i) {
-    std::vector<uint8_t> r(CART_CHARACTER_SIZE, 0);
-    uint16_t portrait = uint16_t(i);
-    std::memcpy(&r[CART_CHAR_NAME], &char_name[i], 2);
-    std::memcpy(&r[CART_CHAR_DESCRIPTION], &char_desc[i], 2);
-    r[CART_CHAR_NUMBER] = uint8_t(i);
-    std::memcpy(&r[CART_CHAR_PORTRAIT], &portrait, 2);
-    r[CART_CHAR_BASE_CON] = uint8_t(characters[i].con);
-    std::memcpy(&r[CART_CHAR_ATTRIBUTES], &characters[i].attributes, 4);
-    char_addr[i] = w.place(r);
-  }
-
-  // Items, at the build's fixed table.
-  for (size_t id = 1; id < items.size(); ++id) {
-    const CartItemDef& it = items[id];
-    uint32_t r = CART_ROM_ITEM_TABLE + uint32_t(id) * CART_ITEM_SIZE;
-    w.put16(r + CART_ITEM_NAME, item_name[id]);
-    w.put16(r + CART_ITEM_DESCRIPTION, item_desc[id]);
-    w.put8(r + CART_ITEM_ID, uint8_t(id));
-    w.put8(r + CART_ITEM_TYPE, it.type);
-    w.put32(r + CART_ITEM_ATTRIBUTES, it.attributes);
-    w.put8(r + CART_ITEM_MAX_USES, it.uses);
-    w.put8(r + CART_ITEM_MIGHT, it.might);
-    w.put8(r + CART_ITEM_HIT, it.hit);
-    w.put8(r + CART_ITEM_WEIGHT, it.weight);
-    w.put8(r + CART_ITEM_CRIT, it.crit);
-    w.put8(r + CART_ITEM_RANGE, it.range);
-    w.put8(r + CART_ITEM_RANK, it.rank);
-  }
-
-  // Unit records as the program copies them into the unit arrays; each has
-  // its own map-sprite handle in the cartridge's EWRAM.
-  static const uint8_t FACTION[3] = {0x00, 0x80, 0x40};
-  std::vector<CartUnitSeed> seeds;
-  auto units = cart_units();
-  for (size_t i = 0; i < units.size(); ++i) {
-    const CartUnitDef& u = units[i];
-    CartUnitSeed s{};
-    s.array = uint32_t(u.array);
-    s.slot = uint32_t(u.slot);
-    uint8_t* r = s.record;
-    uint32_t handle = CART_SPRITE_HANDLES_ADDR + uint32_t(i) * CART_HANDLE_SIZE;
-    std::memcpy(&r[CART_UNIT_CHARACTER], &char_addr[u.character], 4);
-    std::memcpy(&r[CART_UNIT_CLASS], &class_addr[u.class_number], 4);
-    r[CART_UNIT_LEVEL] = u.level;
-    r[CART_UNIT_EXP] = u.exp;
-    r[CART_UNIT_INDEX] = uint8_t(FACTION[u.array] | (u.slot + 1));
-    std::memcpy(&r[CART_UNIT_STATE], &u.state, 4);
-    r[CART_UNIT_X] = uint8_t(u.x);
-    r[CART_UNIT_Y] = uint8_t(u.y);
-    r[CART_UNIT_MAX_HP] = u.max_hp;
-    r[CART_UNIT_HP] = u.hp;
-    r[CART_UNIT_POW] = u.pow;
-    r[CART_UNIT_SKL] = u.skl;
-    r[CART_UNIT_SPD] = u.spd;
-    r[CART_UNIT_DEF] = u.def;
-    r[CART_UNIT_RES] = u.res;
-    r[CART_UNIT_LCK] = u.lck;
-    r[CART_UNIT_CON_BONUS] = uint8_t(u.con_bonus);
-    r[CART_UNIT_MOV_BONUS] = uint8_t(u.mov_bonus);
-    std::memcpy(&r[CART_UNIT_ITEMS], u.items.data(), 2 * CART_UNIT_ITEM_SLOTS);
-    std::memcpy(&r[CART_UNIT_RANKS], u.ranks.data(), 8);
-    std::memcpy(&r[CART_UNIT_SPRITE_HANDLE], &handle, 4);
-    seeds.push_back(s);
-  }
-  dir.units = w.place(seeds);
-  dir.unit_count = uint32_t(seeds.size());
-  dir.cursor_x = uint32_t(units[size_t(cart_start_unit())].x);
-  dir.cursor_y = uint32_t(units[size_t(cart_start_unit())].y);
-
-  // What the program's windows show.
-  std::vector<uint8_t> sprites = cart_art_class_sprites();
-  dir.class_sprites = w.place(sprites);
-  dir.class_count = uint32_t(sprites.size());
-  std::vector<char> labels(characters.size() * CART_LABEL, 0);
-  for (size_t i = 1; i < characters.size(); ++i)
-    std::strncpy(&labels[i * CART_LABEL], upper_label(characters[i].name).c_str(), CART_LABEL - 1);
-  dir.char_labels = w.place(labels);
-  dir.char_count = uint32_t(characters.size());
-  labels.assign(items.size() * CART_LABEL, 0);
-  for (size_t i = 1; i < items.size(); ++i)
-    std::strncpy(&labels[i * CART_LABEL], upper_label(items[i].name).c_str(), CART_LABEL - 1);
-  dir.item_labels = w.place(labels);
-  dir.item_count = uint32_t(items.size());
-  dir.convoy_seed = w.place(cart_convoy_seed().data(), cart_convoy_seed().size_bytes());
-  dir.convoy_seed_count = uint32_t(cart_convoy_seed().size());
-  std::vector<char> menu(CART_MENU_ITEMS * CART_MENU_LABEL, 0);
-  for (int i = 0; i < CART_MENU_ITEMS; ++i)
-    std::strncpy(&menu[size_t(i) * CART_MENU_LABEL], upper_label(cart_menu_labels()[size_t(i)]).c_str(),
-                 CART_MENU_LABEL - 1);
-  dir.menu = w.place(menu);
-
-  // The build's fixed code: the convoy getter, and in Thornwake the hook of
-  // its HP-bar code (a jump to a Thumb routine of ours that returns).
-  uint32_t convoy = variant == CART_VARIANT_THORNWAKE ? CART_CONVOY_THORNWAKE_ADDR : CART_CONVOY_ADDR;
-  w.put16(CART_ROM_CONVOY_GETTER, THUMB_LDR_R0_PC);
-  w.put16(CART_ROM_CONVOY_GETTER + 2, THUMB_BX_LR);
-  w.put32(CART_ROM_CONVOY_GETTER + 4, convoy);
-  if (variant == CART_VARIANT_THORNWAKE) {
-    uint32_t stub = w.place(std::vector<uint16_t>{THUMB_BX_LR}, 2);
-    std::memcpy(w.at(CART_ROM_HP_HOOK), HP_HOOK_BYTES, 4);
-    w.put32(CART_ROM_HP_HOOK + 4, stub | 1u);
-  }
-  w.put32(CART_ROM_METATILE_ROWS_VAR, CART_METATILE_ROW_TABLE_ADDR);
+  place_video(w, dir, terrain, bg_palettes);
+  place_map(w, dir);
+  MessageNumbers messages;
+  if (!place_messages(w, &messages, error)) return 0;
+  if (!place_portraits(w, error)) return 0;
+  const RecordAddresses records = place_records(w, messages);
+  place_items(w, messages);
+  place_units(w, dir, records);
+  place_window_data(w, dir);
+  place_fixed_code(w, variant);
 
   if (w.next > CART_ROM_DATA_END) {
     *error = "the generated data runs into the program";

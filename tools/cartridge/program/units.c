@@ -5,8 +5,6 @@
 #define CELL 16
 #define SCREEN_W 240
 #define SCREEN_H 160
-/* A unit the snapshot would skip (dead, hidden, not deployed). */
-#define UNIT_STATE_OFF_MAP 0x20Du
 /* The indicator shows 20 frames out of every 32. */
 #define INDICATOR_PERIOD 32
 #define INDICATOR_SHOWN 20
@@ -77,7 +75,7 @@ void units_scan(void) {
     for (int k = 0; k < ARRAY_COUNT[a]; ++k) {
       u8* r = (u8*)(ARRAY_BASE[a] + (u32)k * CART_UNIT_SIZE);
       if (!is_rom_record(read32(r + CART_UNIT_CHARACTER), CART_CHARACTER_SIZE)) continue;
-      if (read32(r + CART_UNIT_STATE) & UNIT_STATE_OFF_MAP) continue;
+      if (read32(r + CART_UNIT_STATE) & CART_UNIT_STATE_OFF_MAP) continue;
       int x = (s8)r[CART_UNIT_X], y = (s8)r[CART_UNIT_Y];
       if (r == g.move_unit) {
         x = g.move_x;

@@ -1,4 +1,4 @@
-#include "host/settings.h"
+#include "shared/settings.h"
 
 #include <array>
 #include <cstring>
@@ -78,3 +78,5 @@ void settings_toggle_extended(Settings* settings) {
   settings->extended = settings->extended ? 0 : 1;
   settings->change_counter = static_cast<int32_t>(static_cast<uint32_t>(settings->change_counter) + 1u);
 }
+
+const char* settings_on_off(int value) { return value ? "on" : "off"; }
