@@ -1,6 +1,10 @@
 // Start-up and shutdown of the game runner. Start-up acquires in order;
 // shutdown releases in reverse exactly what was acquired.
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +12,10 @@
 #include <memory>
 
 #include "host/audio.h"
+#include "host/battery_save.h"
+#include "host/file_checks.h"
 #include "host/inventory_pass.h"
+#include "host/option_paths.h"
 #include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
@@ -35,18 +42,31 @@ const char* extensions_text(const GameSession* s) {
   return s->profile && s->profile->display_name ? s->profile->display_name : "enabled";
 }
 
+// The ROM through the library's file record; only a regular file, so that a
+// pipe named as the ROM cannot block the start-up.
+struct VFile* open_rom(const char* rom) {
+  int error = 0;
+  const int fd = file_open_regular(rom, O_RDONLY, &error);
+  if (fd < 0) return nullptr;
+  struct VFile* vf = VFileFromFD(fd);
+  if (!vf) close(fd);
+  return vf;
+}
+
 int start_core(GameSession* s) {
   const char* rom = s->options.rom;
   std::fprintf(stderr, "Starting libmGBA core: %s\n", rom);
-  struct VFile* vf = VFileOpen(rom, MGBA_OPEN_READ);
+  struct VFile* vf = open_rom(rom);
   if (!vf) {
     std::fprintf(stderr, "mGBA could not initialize '%s'\n", rom);
     return 0;
   }
   s->core = mCoreFindVF(vf);
   vf->close(vf);
-  // A core whose init fails has already freed itself.
+  // A core whose init fails has freed only what init made; the core record
+  // itself is still ours.
   if (!s->core || !s->core->init(s->core)) {
+    std::free(s->core);
     s->core = nullptr;
     std::fprintf(stderr, "mGBA could not initialize '%s'\n", rom);
     return 0;
@@ -61,7 +81,7 @@ int start_core(GameSession* s) {
   s->logger.logFile = nullptr;
   mLogSetDefaultLogger(&s->logger.d);
 
-  vf = VFileOpen(rom, MGBA_OPEN_READ);
+  vf = open_rom(rom);
   if (!vf) {
     std::fprintf(stderr, "mGBA could not load ROM '%s'\n", rom);
     return 0;
@@ -97,7 +117,7 @@ void load_battery_save(GameSession* s) {
   const char* path = s->options.save;
   if (!path) return;
   // Created when missing, so a new game's first save is not lost.
-  struct VFile* vf = VFileOpen(path, MGBA_OPEN_RW_CREATE);
+  struct VFile* vf = battery_save_open(path);
   if (vf && s->core->loadSave(s->core, vf)) return;
   if (vf) vf->close(vf);
   std::fprintf(stderr, "Warning: unable to load save '%s'\n", path);
@@ -247,6 +267,10 @@ int app_start_session(GameSession* s, int argc, char** argv) {
     s->exit_code = 1;
     return 0;
   }
+  if (!option_paths_check(&s->options)) {
+    s->exit_code = 1;
+    return 0;
+  }
   settings_init_defaults(&s->settings);
   shell_load_settings(&s->settings);
   if (s->options.mute) s->settings.audio = 0;
@@ -267,6 +291,9 @@ int app_stop_session(GameSession* s) {
 }
 
 int app_run_game(int argc, char** argv) {
+  // A file grown past the user's size limit must fail its write, which the
+  // program reports, rather than end the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Zero-filled on the heap: the session holds whole snapshots.
   std::unique_ptr<GameSession, SessionDeleter> session(static_cast<GameSession*>(std::calloc(1, sizeof(GameSession))));
   if (!session) return 1;
