@@ -135,6 +135,34 @@ class ProgramOnTitleCartridge : public testing::Test {
   }
 };
 
+TEST_F(ProgramOnTitleCartridge, TheTitleHoldsNoRecordsAndOnlyStartLeavesIt) {
+  TestCore gba;
+  ASSERT_TRUE(test_core_open(&gba, TITLE_CARTRIDGE));
+  struct mCore* core = gba.core;
+  const auto map_up = [&] { return core->busRead32(core, CART_STATUS_ADDR) == CART_STATUS_MAGIC; };
+  const auto nothing_in_memory = [&] {
+    return core->busRead32(core, CART_MAP_SIZE_ADDR) == 0 &&
+           core->busRead32(core, CART_PLAYER_UNITS_ADDR + CART_UNIT_CHARACTER) == 0 &&
+           core->busRead16(core, CART_CONVOY_ADDR) == 0;
+  };
+  test_core_run(&gba, 60);
+  EXPECT_FALSE(map_up());
+  EXPECT_TRUE(nothing_in_memory());
+  test_core_run(&gba, 5, GBA_KEY_A);
+  test_core_run(&gba, 5, GBA_KEY_A | GBA_KEY_B | GBA_KEY_SELECT | GBA_KEY_RIGHT);
+  test_core_run(&gba, 30);
+  EXPECT_FALSE(map_up());
+  EXPECT_TRUE(nothing_in_memory());
+
+  test_core_run(&gba, 3, GBA_KEY_START);
+  test_core_run(&gba, 5);
+  EXPECT_TRUE(map_up());
+  EXPECT_EQ(core->busRead16(core, CART_MAP_SIZE_ADDR), 30);
+  // The START that left the title does not open the map's menu.
+  EXPECT_EQ(core->busRead8(core, CART_MAP_STATE_ADDR + CART_MS_INPUT_LOCK), 0);
+  test_core_close(&gba);
+}
+
 TEST_F(ProgramOnTitleCartridge, WithoutTheScriptTheTitleScreenStays) {
   const std::string capture_path = scratch("title.bmp");
   const ProgramRun r = program_run({"--rom", TITLE_CARTRIDGE, "--capture", capture_path, "--capture-after", "400"});
