@@ -19,6 +19,12 @@ constexpr int FILE_ERROR_NOT_REGULAR = -1;
 // to an errno value (EISDIR for a directory) or FILE_ERROR_NOT_REGULAR.
 int file_open_regular(const char* path, int flags, int* error);
 
+struct VFile;
+
+// file_open_regular for reading, as the library's file record (which then
+// owns the descriptor). Null with `*error` set.
+struct VFile* file_open_reading(const char* path, int* error);
+
 // The text for a reason code of this file: strerror, or "Not a regular file".
 const char* file_error_text(int error);
 

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/mgba.h"
+
 namespace {
 
 // The kernel's own limit on links followed in one lookup.
@@ -45,6 +47,17 @@ int file_open_regular(const char* path, int flags, int* error) {
     return -1;
   }
   return fd;
+}
+
+struct VFile* file_open_reading(const char* path, int* error) {
+  const int fd = file_open_regular(path, O_RDONLY, error);
+  if (fd < 0) return nullptr;
+  struct VFile* file = VFileFromFD(fd);
+  if (!file) {
+    *error = EIO;
+    close(fd);
+  }
+  return file;
 }
 
 const char* file_error_text(int error) {

@@ -1,11 +1,8 @@
 // Start-up and shutdown of the game runner. Start-up acquires in order;
 // shutdown releases in reverse exactly what was acquired.
 #include <SDL2/SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <csignal>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,21 +39,12 @@ const char* extensions_text(const GameSession* s) {
   return s->profile && s->profile->display_name ? s->profile->display_name : "enabled";
 }
 
-// The ROM through the library's file record; only a regular file, so that a
-// pipe named as the ROM cannot block the start-up.
-struct VFile* open_rom(const char* rom) {
-  int error = 0;
-  const int fd = file_open_regular(rom, O_RDONLY, &error);
-  if (fd < 0) return nullptr;
-  struct VFile* vf = VFileFromFD(fd);
-  if (!vf) close(fd);
-  return vf;
-}
-
 int start_core(GameSession* s) {
   const char* rom = s->options.rom;
   std::fprintf(stderr, "Starting libmGBA core: %s\n", rom);
-  struct VFile* vf = open_rom(rom);
+  // Only a regular file: a pipe named as the ROM must not block the start.
+  int error = 0;
+  struct VFile* vf = file_open_reading(rom, &error);
   if (!vf) {
     std::fprintf(stderr, "mGBA could not initialize '%s'\n", rom);
     return 0;
@@ -81,7 +69,7 @@ int start_core(GameSession* s) {
   s->logger.logFile = nullptr;
   mLogSetDefaultLogger(&s->logger.d);
 
-  vf = open_rom(rom);
+  vf = file_open_reading(rom, &error);
   if (!vf) {
     std::fprintf(stderr, "mGBA could not load ROM '%s'\n", rom);
     return 0;

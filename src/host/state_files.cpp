@@ -1,7 +1,5 @@
 #include "host/state_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -84,19 +82,6 @@ int load_png_fallback(struct mCore* core, struct VFile* file) {
   return core->loadState(core, state.get()) ? 1 : 0;
 }
 
-// Opens a state file for reading: a regular file (nothing blocks on a
-// pipe), through the library's file record. Null with the reason in *error.
-struct VFile* open_state(const char* path, int* error) {
-  const int fd = file_open_regular(path, O_RDONLY, error);
-  if (fd < 0) return nullptr;
-  struct VFile* file = VFileFromFD(fd);
-  if (!file) {
-    *error = EIO;
-    close(fd);
-  }
-  return file;
-}
-
 }  // namespace
 
 int state_png_extract(std::span<const uint8_t> file, std::span<uint8_t> state) {
@@ -135,7 +120,7 @@ int state_save_file(struct mCore* core, const char* path) {
 int state_load_file(struct mCore* core, const char* path) {
   if (!core || !path) return 0;
   int error = 0;
-  struct VFile* file = open_state(path, &error);
+  struct VFile* file = file_open_reading(path, &error);
   if (!file) {
     std::fprintf(stderr, "Unable to open state '%s': %s\n", path, file_error_text(error));
     return 0;
