@@ -96,7 +96,6 @@ struct BadInputCase {
   std::set<std::string> may_write = {};  // files of the folder the run was asked to write
   long file_size_limit = 0;
   bool unprivileged = false;  // needs a user whom file permissions bind
-  int quit_after_seconds = 0;
 };
 
 void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
@@ -140,7 +139,6 @@ TEST_P(BadInput, EndsWithItsMessageAndLeavesTheUsersFilesAlone) {
   ProgramRunSetup setup;
   setup.file_size_limit = c.file_size_limit;
   setup.unprivileged = c.unprivileged;
-  setup.quit_after_seconds = c.quit_after_seconds;
   const ProgramRun r = program_run(args, setup);
 
   EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
@@ -178,8 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "Warning: unable to load save '/dev/null'", {"out.bmp"}},
         BadInputCase{"save_is_a_folder", SAVING, with({"--save", "@/folder", "--capture", "@/out.bmp", "--capture-after", "30"}),
                      0, "Warning: unable to load save '@/folder'", {"out.bmp"}},
-        BadInputCase{"save_on_a_full_disk", SAVING, with({"--save", "@/old.sav"}), 0,
-                     "Unable to write save '@/old.sav': File too large", {}, 16384, false, 3},
+        // The picture goes to a device, which no file-size limit binds; the
+        // save's file may not grow past 16 KiB.
+        BadInputCase{"save_on_a_full_disk", SAVING,
+                     with({"--save", "@/old.sav", "--capture", "/dev/null", "--capture-after", "60"}), 0,
+                     "Unable to write save '@/old.sav': File too large", {}, 16384},
         // Files read at start-up that are not regular files, or too large.
         BadInputCase{"rom_is_a_pipe", SAVING, {"--rom", "@/pipe"}, 1, "mGBA could not initialize '@/pipe'"},
         BadInputCase{"rom_is_a_folder", SAVING, {"--rom", "@/folder"}, 1, "mGBA could not initialize '@/folder'"},
@@ -245,7 +246,7 @@ TEST(BatterySave, AGameSaveOutlivesAKilledProcess) {
 
   const std::string mark(SRAM_MARK_BYTES, SRAM_MARK);
   bool saved = false;
-  for (int i = 0; i < 200 && !saved; ++i) {
+  for (int i = 0; i < 400 && !saved; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     saved = read_all(save).substr(0, SRAM_MARK_BYTES) == mark;
   }

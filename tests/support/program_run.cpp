@@ -40,9 +40,6 @@ ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSet
   const std::string err_path = program_scratch("program-run", "stderr.txt");
   std::string command = "SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=" + quote(setup.audio_driver);
   if (setup.kill_after_seconds > 0) command += " timeout -s KILL " + std::to_string(setup.kill_after_seconds);
-  // The program's own clean quit on SIGTERM; its exit code is kept.
-  if (setup.quit_after_seconds > 0)
-    command += " timeout --preserve-status -s TERM " + std::to_string(setup.quit_after_seconds);
   if (setup.file_size_limit > 0) command += " prlimit --fsize=" + std::to_string(setup.file_size_limit);
   if (setup.unprivileged && geteuid() == 0) command += " setpriv --reuid=nobody --regid=nogroup --clear-groups";
   command += " " + quote(BUILD + "/vantorin");

@@ -27,7 +27,6 @@ struct ProgramRunSetup {
   std::string audio_driver = "dummy";
   long file_size_limit = 0;  // bytes any file the run writes may reach; 0: no limit
   bool unprivileged = false;  // run as the user "nobody" when the test runs as root
-  int quit_after_seconds = 0;  // ask the program to quit (SIGTERM) after this long
   int kill_after_seconds = 60;  // a run that hangs is killed (exit code 137)
 };
 ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSetup& setup);
