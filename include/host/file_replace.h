@@ -3,15 +3,31 @@
 // once it is complete.
 #pragma once
 
-struct mCore;
-struct VFile;
+#include <cstddef>
 
-// Opens a fresh temporary file beside `path` for writing. Returns null (and
-// creates nothing) when it cannot. `temp_path` receives its name.
-struct VFile* file_replace_begin(const char* path, char* temp_path, unsigned temp_size);
-// Closes `file`; when `ok`, renames the temporary file over `path`, otherwise
-// removes it. Returns 1 when `path` now holds the new content.
-int file_replace_finish(struct VFile* file, const char* temp_path, const char* path, int ok);
+#include "host/file_checks.h"
+
+struct mCore;
+
+struct FileReplace {
+  char target[FILE_PATH_MAX];  // the file replaced: the path with its links followed
+  char temp[FILE_PATH_MAX];    // the temporary file beside it
+  int fd;                      // the temporary file, open for writing; -1 when none
+};
+
+// Creates a fresh temporary file beside the file `path` names. Refuses (0,
+// errno set, nothing created) when that file exists and is not a regular
+// file the program may write, or when no temporary file can be made there.
+// A link at `path` is followed, so the link stays and its file is replaced.
+int file_replace_begin(FileReplace* r, const char* path);
+// Flushes and closes the temporary file; when `ok`, renames it over the
+// target, otherwise removes it. Returns 1 when the target now holds the new
+// content; on 0 errno tells why.
+int file_replace_finish(FileReplace* r, int ok);
+
+// The whole of `data` as the new content of `path`. 1, or 0 with errno set
+// and the old file untouched.
+int file_replace_write(const char* path, const void* data, size_t size);
 
 // Writes the core's named state (all extra data) to `path` through a
 // temporary file. Returns 1 on success; on failure `path` is untouched.

@@ -126,7 +126,7 @@ struct GameSession {
   uint32_t ready_streak;
   int32_t state_out_done;
   int32_t terrain_capture_done;
-  int32_t capture_failed;  // a requested capture could not be written
+  int32_t capture_failed;  // a requested capture or state-out could not be written
   uint64_t perf_frequency;
   uint64_t start_counter;
   uint64_t period;

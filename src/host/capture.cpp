@@ -32,10 +32,12 @@ void capture_state_out_step(GameSession* s) {
   if (!s->large_map_ready || !s->options.state_out || s->state_out_done) return;
   // Written beside the target and renamed over it, so a failed write never
   // leaves a truncated state where a good one was.
-  if (state_write_named(s->core, s->options.state_out))
+  if (state_write_named(s->core, s->options.state_out)) {
     std::fprintf(stderr, "Saved large-map state: %s\n", s->options.state_out);
-  else
+  } else {
     std::fprintf(stderr, "Unable to save large-map state: %s\n", s->options.state_out);
+    s->capture_failed = 1;
+  }
   s->state_out_done = 1;
 }
 

@@ -1,13 +1,21 @@
 #include "host/file_replace.h"
 
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/mgba.h"
 
 namespace {
 
+// Names tried for the temporary file before giving up.
+constexpr int TEMP_NAME_ATTEMPTS = 8;
+constexpr mode_t FILE_MODE_BITS = 07777;
 
 // The library's PNG writer ignores failed writes and still reports a saved
 // state, which would let a cut-short file replace a good one. Writes go
@@ -48,39 +56,93 @@ bool checked_sync(struct VFile* vf, void* buffer, size_t size) {
 
 }  // namespace
 
-struct VFile* file_replace_begin(const char* path, char* temp_path, unsigned temp_size) {
-  if (!path || !temp_path || temp_size == 0) return nullptr;
-  temp_path[0] = '\0';
-  int n = std::snprintf(temp_path, temp_size, "%s.tmp-%ld", path, static_cast<long>(getpid()));
-  if (n < 0 || static_cast<unsigned>(n) >= temp_size) {
-    temp_path[0] = '\0';
-    return nullptr;
+int file_replace_begin(FileReplace* r, const char* path) {
+  r->target[0] = r->temp[0] = '\0';
+  r->fd = -1;
+  if (!path || !file_resolve_links(path, r->target, sizeof r->target)) return 0;
+  struct stat st {};
+  const bool exists = stat(r->target, &st) == 0;
+  if (exists) {
+    // Refused as an open for writing would refuse it: a directory, a pipe
+    // or a write-protected file is never replaced behind the user's back.
+    if (!S_ISREG(st.st_mode)) {
+      errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+      return 0;
+    }
+    const int probe = open(r->target, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (probe < 0) return 0;
+    close(probe);
   }
-  struct VFile* file = VFileOpen(temp_path, MGBA_OPEN_RW_CREATE_TRUNC);
-  if (!file) temp_path[0] = '\0';
-  return file;
+  for (int attempt = 0; attempt < TEMP_NAME_ATTEMPTS; ++attempt) {
+    uint64_t tag = 0;
+    if (getrandom(&tag, sizeof tag, 0) != static_cast<ssize_t>(sizeof tag)) return 0;
+    const int n = std::snprintf(r->temp, sizeof r->temp, "%s.tmp-%016llx", r->target,
+                                static_cast<unsigned long long>(tag));
+    if (n < 0 || static_cast<size_t>(n) >= sizeof r->temp) {
+      r->temp[0] = '\0';
+      errno = ENAMETOOLONG;
+      return 0;
+    }
+    // Exclusive: whatever already has this name is never followed or cut.
+    r->fd = open(r->temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (r->fd >= 0) break;
+    if (errno != EEXIST) break;
+  }
+  if (r->fd < 0) {
+    r->temp[0] = '\0';
+    return 0;
+  }
+  // The replacement keeps the permissions the user gave the old file.
+  if (exists) fchmod(r->fd, st.st_mode & FILE_MODE_BITS);
+  return 1;
 }
 
-int file_replace_finish(struct VFile* file, const char* temp_path, const char* path, int ok) {
-  if (!file) return 0;
-  // The library's close reports nothing, so flush first and treat a failed
-  // flush as a failed write.
-  if (file->sync && !file->sync(file, nullptr, 0)) ok = 0;
-  file->close(file);
-  if (ok && std::rename(temp_path, path) == 0) return 1;
-  std::remove(temp_path);
+int file_replace_finish(FileReplace* r, int ok) {
+  if (r->fd < 0) return 0;
+  int error = 0;
+  if (ok && fsync(r->fd) != 0) error = errno;
+  if (close(r->fd) != 0 && !error) error = errno;
+  r->fd = -1;
+  if (ok && !error && std::rename(r->temp, r->target) == 0) return 1;
+  if (ok && !error) error = errno;
+  unlink(r->temp);
+  errno = error ? error : EIO;
+  return 0;
+}
+
+int file_replace_write(const char* path, const void* data, size_t size) {
+  FileReplace r;
+  if (!file_replace_begin(&r, path)) return 0;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  int ok = 1;
+  for (size_t done = 0; done < size;) {
+    const ssize_t n = write(r.fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = 0;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  const int error = errno;
+  if (file_replace_finish(&r, ok)) return 1;
+  if (!ok) errno = error ? error : ENOSPC;
   return 0;
 }
 
 int state_write_named(struct mCore* core, const char* path) {
   if (!core) return 0;
-  char temp[4096];
-  struct VFile* file = file_replace_begin(path, temp, sizeof temp);
-  if (!file) return 0;
-  CheckedFile guard = {{checked_close, checked_seek, checked_read, checked_readline, checked_write, checked_map,
-                        checked_unmap, checked_truncate, checked_size, checked_sync},
-                       file,
-                       false};
-  int ok = mCoreSaveStateNamed(core, &guard.d, STATE_FLAGS_ALL) && !guard.failed ? 1 : 0;
-  return file_replace_finish(file, temp, path, ok);
+  FileReplace r;
+  if (!file_replace_begin(&r, path)) return 0;
+  struct VFile* file = VFileFromFD(dup(r.fd));
+  int ok = 0;
+  if (file) {
+    CheckedFile guard = {{checked_close, checked_seek, checked_read, checked_readline, checked_write, checked_map,
+                          checked_unmap, checked_truncate, checked_size, checked_sync},
+                         file,
+                         false};
+    ok = mCoreSaveStateNamed(core, &guard.d, STATE_FLAGS_ALL) && !guard.failed ? 1 : 0;
+    file->close(file);
+  }
+  return file_replace_finish(&r, ok);
 }

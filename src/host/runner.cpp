@@ -2,13 +2,17 @@
 // shutdown releases in reverse exactly what was acquired.
 #include <SDL2/SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "host/audio.h"
+#include "host/battery_save.h"
+#include "host/file_checks.h"
 #include "host/inventory_pass.h"
+#include "host/option_paths.h"
 #include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
@@ -39,15 +43,19 @@ const char* extensions_text(const GameSession* s) {
 int start_core(GameSession* s) {
   const char* rom = s->options.rom;
   std::fprintf(stderr, "Starting libmGBA core: %s\n", rom);
-  struct VFile* vf = VFileOpen(rom, MGBA_OPEN_READ);
+  // Only a regular file: a pipe named as the ROM must not block the start.
+  int error = 0;
+  struct VFile* vf = file_open_reading(rom, &error);
   if (!vf) {
     std::fprintf(stderr, "mGBA could not initialize '%s'\n", rom);
     return 0;
   }
   s->core = mCoreFindVF(vf);
   vf->close(vf);
-  // A core whose init fails has already freed itself.
+  // A core whose init fails has freed only what init made; the core record
+  // itself is still ours.
   if (!s->core || !s->core->init(s->core)) {
+    std::free(s->core);
     s->core = nullptr;
     std::fprintf(stderr, "mGBA could not initialize '%s'\n", rom);
     return 0;
@@ -62,7 +70,7 @@ int start_core(GameSession* s) {
   s->logger.logFile = nullptr;
   mLogSetDefaultLogger(&s->logger.d);
 
-  vf = VFileOpen(rom, MGBA_OPEN_READ);
+  vf = file_open_reading(rom, &error);
   if (!vf) {
     std::fprintf(stderr, "mGBA could not load ROM '%s'\n", rom);
     return 0;
@@ -98,7 +106,7 @@ void load_battery_save(GameSession* s) {
   const char* path = s->options.save;
   if (!path) return;
   // Created when missing, so a new game's first save is not lost.
-  struct VFile* vf = VFileOpen(path, MGBA_OPEN_RW_CREATE);
+  struct VFile* vf = battery_save_open(path);
   if (vf && s->core->loadSave(s->core, vf)) return;
   if (vf) vf->close(vf);
   std::fprintf(stderr, "Warning: unable to load save '%s'\n", path);
@@ -252,6 +260,10 @@ int app_start_session(GameSession* s, int argc, char** argv) {
     s->exit_code = 1;
     return 0;
   }
+  if (!option_paths_check(&s->options)) {
+    s->exit_code = 1;
+    return 0;
+  }
   settings_init_defaults(&s->settings);
   shell_load_settings(&s->settings);
   if (s->options.mute) s->settings.audio = 0;
@@ -274,6 +286,9 @@ int app_stop_session(GameSession* s) {
 }
 
 int app_run_game(int argc, char** argv) {
+  // A file grown past the user's size limit must fail its write, which the
+  // program reports, rather than end the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Zero-filled on the heap: the session holds whole snapshots.
   std::unique_ptr<GameSession, SessionDeleter> session(static_cast<GameSession*>(std::calloc(1, sizeof(GameSession))));
   if (!session) return 1;

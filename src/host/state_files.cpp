@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 
+#include "host/file_checks.h"
 #include "host/file_replace.h"
 #include "platform/mgba.h"
 
@@ -23,6 +24,10 @@ namespace {
 constexpr std::array<uint8_t, 8> PNG_SIGNATURE = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 // A longer chunk is taken for a damaged file rather than allocated.
 constexpr uint32_t STATE_CHUNK_MAX = 0x1000000;
+// The largest file taken for a state: the longest "gbAs" chunk and room for
+// the picture and extra-data chunks the library writes around it (a few
+// hundred KiB at most).
+constexpr uint64_t STATE_FILE_MAX = STATE_CHUNK_MAX + 0x400000;
 constexpr std::string_view STATE_CHUNK_TYPE = "gbAs";
 constexpr size_t CHUNK_HEADER_SIZE = 8;
 constexpr size_t CHUNK_CRC_SIZE = 4;
@@ -51,39 +56,26 @@ int load_named_checked(struct mCore* core, struct VFile* file) {
   return mCoreLoadStateNamed(core, file, STATE_FLAGS_ALL) ? 1 : 0;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
 };
 
-// Reads the whole file when it starts with the PNG signature; null otherwise.
-std::unique_ptr<uint8_t, FreeDeleter> read_png_file(const char* path, size_t* size) {
-  *size = 0;
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path, "rb"));
-  if (!f) return nullptr;
-  std::array<uint8_t, PNG_SIGNATURE.size()> head{};
-  if (std::fread(head.data(), 1, head.size(), f.get()) != head.size() || head != PNG_SIGNATURE) return nullptr;
-  if (std::fseek(f.get(), 0, SEEK_END) != 0) return nullptr;
-  long end = std::ftell(f.get());
-  if (end < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return nullptr;
-  size_t length = static_cast<size_t>(end);
+// The PNG fallback over the file the named load just tried: the whole file
+// is read, which the size check before it keeps bounded.
+int load_png_fallback(struct mCore* core, struct VFile* file) {
+  const ssize_t file_size = file->size(file);
+  const size_t state_size = core->stateSize(core);
+  if (file_size <= 0 || state_size == 0 || file->seek(file, 0, SEEK_SET) != 0) return 0;
+  const size_t length = static_cast<size_t>(file_size);
   std::unique_ptr<uint8_t, FreeDeleter> bytes(static_cast<uint8_t*>(std::malloc(length)));
-  if (!bytes || std::fread(bytes.get(), 1, length, f.get()) != length) return nullptr;
-  *size = length;
-  return bytes;
-}
-
-int load_png_fallback(struct mCore* core, const char* path) {
-  size_t file_size = 0;
-  auto file = read_png_file(path, &file_size);
-  if (!file) return 0;
-  size_t state_size = core->stateSize(core);
-  if (state_size == 0) return 0;
   std::unique_ptr<uint8_t, FreeDeleter> state(static_cast<uint8_t*>(std::malloc(state_size)));
-  if (!state) return 0;
-  if (!state_png_extract({file.get(), file_size}, {state.get(), state_size})) return 0;
+  if (!bytes || !state) return 0;
+  for (size_t done = 0; done < length;) {
+    const ssize_t n = file->read(file, bytes.get() + done, length - done);
+    if (n <= 0) return 0;
+    done += static_cast<size_t>(n);
+  }
+  if (!state_png_extract({bytes.get(), length}, {state.get(), state_size})) return 0;
   return core->loadState(core, state.get()) ? 1 : 0;
 }
 
@@ -124,19 +116,24 @@ int state_save_file(struct mCore* core, const char* path) {
 
 int state_load_file(struct mCore* core, const char* path) {
   if (!core || !path) return 0;
-  struct VFile* file = VFileOpen(path, MGBA_OPEN_READ);
+  int error = 0;
+  struct VFile* file = file_open_reading(path, &error);
   if (!file) {
-    std::fprintf(stderr, "Unable to open state '%s': %s\n", path, std::strerror(errno));
+    std::fprintf(stderr, "Unable to open state '%s': %s\n", path, file_error_text(error));
     return 0;
   }
-  int result = load_named_checked(core, file);
+  int result = 0;
+  const ssize_t size = file->size(file);
+  // Nothing larger can be a state: refused before any of it is read.
+  if (size >= 0 && static_cast<uint64_t>(size) <= STATE_FILE_MAX) {
+    result = load_named_checked(core, file);
+    if (!result) {
+      result = load_png_fallback(core, file);
+      if (result) std::fprintf(stderr, "Loaded compatible gbAs core payload from '%s'\n", path);
+    }
+  }
   file->close(file);
-  if (result) return 1;
-  result = load_png_fallback(core, path);
-  if (result)
-    std::fprintf(stderr, "Loaded compatible gbAs core payload from '%s'\n", path);
-  else
-    std::fprintf(stderr, "Unable to load mGBA state '%s'\n", path);
+  if (!result) std::fprintf(stderr, "Unable to load mGBA state '%s'\n", path);
   return result;
 }
 

@@ -48,9 +48,10 @@ class RunnerInput : public testing::Test {
     std::remove(quick_state.c_str());
   }
 
-  void start(bool with_quick_state = true) {
+  void start(bool with_quick_state = true, const std::vector<std::string>& extra = {}) {
     args = {"vantorin", "--rom", std::string(VANTORIN_BINARY_DIR) + "/test-roms/idle.gba"};
     if (with_quick_state) args.insert(args.end(), {"--quick-state", quick_state});
+    args.insert(args.end(), extra.begin(), extra.end());
     for (std::string& a : args) argv.push_back(a.data());
     s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
     ASSERT_NE(s, nullptr);
@@ -299,6 +300,45 @@ TEST_F(RunnerInput, ABoundKeyStopsTheMouseWalk) {
   e.key.keysym.scancode = SDL_SCANCODE_Q;  // bound to nothing
   app_handle_event(s, &e);
   EXPECT_EQ(s->map_mouse.path.active, 1);
+}
+
+// Keys held when the settings change are let go, as a key-binding change
+// could leave a button held that no key release would ever free.
+TEST_F(RunnerInput, ASettingsChangeLetsGoOfEveryHeldKey) {
+  start();
+  key(SDL_KEYDOWN, SDL_SCANCODE_Z);
+  key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+  key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  pass();
+  ASSERT_EQ(s->held_buttons, GBA_KEY_A | GBA_KEY_RIGHT);
+  ASSERT_EQ(s->speedup_active, 1);
+  ASSERT_EQ(keyinput(), KEYS_RELEASED & ~(GBA_KEY_A | GBA_KEY_RIGHT));
+
+  ++s->settings.change_counter;
+  const uint32_t frames = s->frame_index;
+  const std::string log = pass();
+  EXPECT_EQ(s->held_buttons, 0u);
+  EXPECT_EQ(s->held_hotkeys, 0u);
+  EXPECT_EQ(s->speedup_active, 0);
+  EXPECT_TRUE(has_line(log, "Speed Up: off (4\u00d7)")) << log;
+  EXPECT_EQ(s->frame_index - frames, 1u);
+  EXPECT_EQ(keyinput(), KEYS_RELEASED);
+}
+
+TEST_F(RunnerInput, MuteStartsWithTheSoundOffAndKeepsItOffThroughASettingsChange) {
+  start(false, {"--mute"});
+  EXPECT_EQ(s->settings.audio, 0);
+  EXPECT_EQ(s->audio.enabled, 0);
+  ++s->settings.change_counter;
+  pass();
+  EXPECT_EQ(s->audio.enabled, 0);
+}
+
+TEST_F(RunnerInput, WithoutMuteTheSoundStartsOn) {
+  start(false);
+  EXPECT_EQ(s->settings.audio, 1);
+  if (!s->audio_opened) GTEST_SKIP() << "no audio device";
+  EXPECT_EQ(s->audio.enabled, 1);
 }
 
 TEST_F(RunnerInput, QuitEndsTheRunAfterThePassHasRun) {

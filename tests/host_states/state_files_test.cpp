@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +30,7 @@ constexpr uint32_t MARK_ADDRESS = 0x02000100;  // EWRAM, untouched by the test R
 constexpr uint32_t MARK_SAVED = 0x12345678;
 constexpr uint32_t MARK_LATER = 0xCAFEBABE;
 constexpr size_t SRAM_MARK_BYTES = 16;
+constexpr std::array<uint8_t, 8> PNG_SIGNATURE_BYTES = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
 std::vector<uint8_t> read_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -231,6 +234,76 @@ TEST_F(StateFiles, FailedSaveKeepsThePreviousState) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "temporary file left behind";
   ASSERT_EQ(state_load_file(core_.core, file.c_str()), 1);
   EXPECT_EQ(mark(), MARK_SAVED);
+}
+
+// Names that are no regular file say why, and nothing blocks on a pipe.
+TEST_F(StateFiles, NamesThatAreNoFileSayWhyTheyCannotBeLoaded) {
+  open("idle.gba");
+  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0666), 0);
+  fs::create_directory(dir_ / "folder");
+  // Larger than any state: refused before any of it is read.
+  {
+    std::ofstream huge(path("huge.ss"), std::ios::binary);
+    huge.write(reinterpret_cast<const char*>(PNG_SIGNATURE_BYTES.data()), PNG_SIGNATURE_BYTES.size());
+  }
+  fs::resize_file(dir_ / "huge.ss", uintmax_t{1} << 32);
+  const struct {
+    const char* name;
+    std::string message;
+  } cases[] = {
+      {"pipe", "Unable to open state '%s': Not a regular file\n"},
+      {"folder", "Unable to open state '%s': Is a directory\n"},
+      {"huge.ss", "Unable to load mGBA state '%s'\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string expected = c.message;
+    expected.replace(expected.find("%s"), 2, path(c.name));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(state_load_announced(core_.core, path(c.name).c_str()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+  }
+}
+
+TEST_F(StateFiles, SaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
+  open("idle.gba");
+  set_mark(MARK_SAVED);
+  fs::create_directory(dir_ / "states");
+  write_bytes(dir_ / "states" / "real.ss", {1, 2, 3});
+  fs::permissions(dir_ / "states" / "real.ss", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("states/real.ss", dir_ / "quick.ss");
+
+  ASSERT_EQ(state_save_file(core_.core, path("quick.ss").c_str()), 1);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "quick.ss"));
+  EXPECT_EQ(fs::read_symlink(dir_ / "quick.ss"), "states/real.ss");
+  EXPECT_GT(fs::file_size(dir_ / "states" / "real.ss"), 3u);
+  // The replacement keeps the permissions the user gave the file.
+  EXPECT_EQ(fs::status(dir_ / "states" / "real.ss").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "states"), fs::directory_iterator()), 1);
+  set_mark(MARK_LATER);
+  ASSERT_EQ(state_load_file(core_.core, path("quick.ss").c_str()), 1);
+  EXPECT_EQ(mark(), MARK_SAVED);
+
+  // A link to a file not yet there: the file is made where it points.
+  fs::create_symlink("states/new.ss", dir_ / "next.ss");
+  ASSERT_EQ(state_save_file(core_.core, path("next.ss").c_str()), 1);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "next.ss"));
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "states" / "new.ss"));
+}
+
+TEST_F(StateFiles, SaveOverAFolderOrAPipeIsRefused) {
+  open("idle.gba");
+  fs::create_directory(dir_ / "folder");
+  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0666), 0);
+  for (const char* name : {"folder", "pipe"}) {
+    SCOPED_TRACE(name);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(state_save_file(core_.core, path(name).c_str()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to save state: " + path(name) + "\n");
+  }
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+  EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // up, where these tests read it.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include "cartridge_layout.h"
 #include "host/runner.h"
 #include "host/session.h"
+#include "host/state_files.h"
 
 namespace {
 
@@ -481,6 +483,26 @@ TEST_F(MouseOnZoomedMap, AShiftClickThatMovesOnePixelCentresTheViewOnTheReleased
   for (int i = 0; i < 10; ++i) pass();
   EXPECT_EQ(s->snapshot.cursor_x, x);
   EXPECT_EQ(s->snapshot.cursor_y, y);
+}
+
+// A state loaded while the large map is up: everything derived from the old
+// game memory is dropped, so the view needs map-like passes again before it
+// shows the large map, and a walk under way stops.
+TEST_F(MouseOnCartridge, AStateLoadStartsTheLargeMapOver) {
+  start_on_active_map();
+  ASSERT_GT(run_until([&] { return s->cached_render_valid != 0; }), 0) << log;
+  const std::string state = std::string(VANTORIN_BINARY_DIR) + "/mouse-session-" + std::to_string(getpid()) + ".ss";
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(state_save_file(s->core, state.c_str()), 1);
+  ASSERT_EQ(state_load_announced(s->core, state.c_str()), 1);
+  testing::internal::GetCapturedStderr();
+  std::remove(state.c_str());
+
+  const std::string printed = pass();
+  EXPECT_EQ(s->last_state_generation, state_generation);
+  EXPECT_EQ(s->last_pass_active, 0) << printed;
+  EXPECT_NE(s->view_state.state, XMAP_STATE_ACTIVE) << printed;
+  EXPECT_GT(run_until([&] { return s->last_pass_active != 0; }), 1) << log;
 }
 
 }  // namespace

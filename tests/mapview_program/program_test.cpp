@@ -13,13 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "cartridge_layout.h"
+#include "host/state_files.h"
+#include "platform/mgba.h"
 #include "program_run.h"
 #include "shared.h"
+#include "test_core.h"
 
 namespace {
 
 const std::string BUILD = VANTORIN_BINARY_DIR;
 const std::string CARTRIDGE = BUILD + "/test-cartridge.gba";
+// Opens on a title screen that waits for START; no map until then.
+const std::string TITLE_CARTRIDGE = BUILD + "/test-cartridge-title.gba";
 
 std::string scratch(const std::string& name) { return program_scratch("mapview-program", name); }
 
@@ -118,6 +124,89 @@ TEST_F(ProgramOnCartridge, TheExtendedRendererSwitchedOffByTheCommandLineNeverRe
   EXPECT_FALSE(r.has("Extended renderer active")) << r.err;
   EXPECT_TRUE(r.has("Saved capture: " + capture_path + " (extended=no, map=30x20, sprites=0)")) << r.err;
   std::remove(capture_path.c_str());
+}
+
+// The title variant starts with nothing in memory, so the script's key
+// presses and the wait for a ready map are what bring the map up.
+class ProgramOnTitleCartridge : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::ifstream(TITLE_CARTRIDGE)) GTEST_SKIP() << "no title cartridge at " << TITLE_CARTRIDGE;
+  }
+};
+
+TEST_F(ProgramOnTitleCartridge, TheTitleHoldsNoRecordsAndOnlyStartLeavesIt) {
+  TestCore gba;
+  ASSERT_TRUE(test_core_open(&gba, TITLE_CARTRIDGE));
+  struct mCore* core = gba.core;
+  const auto map_up = [&] { return core->busRead32(core, CART_STATUS_ADDR) == CART_STATUS_MAGIC; };
+  const auto nothing_in_memory = [&] {
+    return core->busRead32(core, CART_MAP_SIZE_ADDR) == 0 &&
+           core->busRead32(core, CART_PLAYER_UNITS_ADDR + CART_UNIT_CHARACTER) == 0 &&
+           core->busRead16(core, CART_CONVOY_ADDR) == 0;
+  };
+  test_core_run(&gba, 60);
+  EXPECT_FALSE(map_up());
+  EXPECT_TRUE(nothing_in_memory());
+  test_core_run(&gba, 5, GBA_KEY_A);
+  test_core_run(&gba, 5, GBA_KEY_A | GBA_KEY_B | GBA_KEY_SELECT | GBA_KEY_RIGHT);
+  test_core_run(&gba, 30);
+  EXPECT_FALSE(map_up());
+  EXPECT_TRUE(nothing_in_memory());
+
+  test_core_run(&gba, 3, GBA_KEY_START);
+  test_core_run(&gba, 5);
+  EXPECT_TRUE(map_up());
+  EXPECT_EQ(core->busRead16(core, CART_MAP_SIZE_ADDR), 30);
+  // The START that left the title does not open the map's menu.
+  EXPECT_EQ(core->busRead8(core, CART_MAP_STATE_ADDR + CART_MS_INPUT_LOCK), 0);
+  test_core_close(&gba);
+}
+
+TEST_F(ProgramOnTitleCartridge, WithoutTheScriptTheTitleScreenStays) {
+  const std::string capture_path = scratch("title.bmp");
+  const ProgramRun r = program_run({"--rom", TITLE_CARTRIDGE, "--capture", capture_path, "--capture-after", "400"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(r.has("Saved capture: " + capture_path + " (extended=no, map=0x0, sprites=0)")) << r.err;
+  EXPECT_FALSE(r.has("Large interactive map ready")) << r.err;
+
+  // The script's START is what leaves the title; its A presses at frames
+  // 90 to 92 do nothing there.
+  const ProgramRun scripted =
+      program_run({"--rom", TITLE_CARTRIDGE, "--auto-continue", "--capture", capture_path, "--capture-after", "400"});
+  ASSERT_EQ(scripted.exit_code, 0) << scripted.err;
+  EXPECT_TRUE(scripted.has("Large interactive map ready: 30x20\n")) << scripted.err;
+  EXPECT_TRUE(scripted.has("Saved capture: " + capture_path + " (extended=yes, map=30x20, sprites=")) << scripted.err;
+  std::remove(capture_path.c_str());
+}
+
+TEST_F(ProgramOnTitleCartridge, TheStateOutIsWrittenOnlyOnceTheMapIsReady) {
+  const std::string capture_path = scratch("title-seek.bmp"), state_path = scratch("title-map.ss");
+  const ProgramRun r =
+      program_run({"--rom", TITLE_CARTRIDGE, "--seek-large-map", "--capture", capture_path, "--state-out", state_path});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const size_t ready = r.err.find("Large interactive map ready: 30x20\n");
+  const size_t saved = r.err.find("Saved large-map state: " + state_path + "\n");
+  ASSERT_NE(ready, std::string::npos) << r.err;
+  ASSERT_NE(saved, std::string::npos) << r.err;
+  EXPECT_LT(ready, saved) << r.err;
+
+  // The state holds the map and its army, not the title screen.
+  TestCore gba;
+  ASSERT_TRUE(test_core_open(&gba, TITLE_CARTRIDGE));
+  testing::internal::CaptureStderr();
+  const int loaded = state_load_file(gba.core, state_path.c_str());
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(loaded, 1);
+  struct mCore* core = gba.core;
+  EXPECT_EQ(core->busRead32(core, CART_STATUS_ADDR), CART_STATUS_MAGIC);
+  EXPECT_EQ(core->busRead16(core, CART_MAP_SIZE_ADDR), 30);
+  EXPECT_EQ(core->busRead16(core, CART_MAP_SIZE_ADDR + 2), 20);
+  EXPECT_EQ(core->busRead8(core, CART_MAP_STATE_ADDR + CART_MS_INPUT_LOCK), 0);
+  EXPECT_NE(core->busRead32(core, CART_PLAYER_UNITS_ADDR + CART_UNIT_CHARACTER), 0u);
+  test_core_close(&gba);
+  std::remove(capture_path.c_str());
+  std::remove(state_path.c_str());
 }
 
 }  // namespace

@@ -30,9 +30,19 @@ std::string program_scratch(const std::string& group, const std::string& name) {
 }
 
 ProgramRun program_run(const std::vector<std::string>& args, const std::string& audio_driver) {
+  ProgramRunSetup setup;
+  setup.audio_driver = audio_driver;
+  setup.kill_after_seconds = 0;
+  return program_run(args, setup);
+}
+
+ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSetup& setup) {
   const std::string err_path = program_scratch("program-run", "stderr.txt");
-  std::string command = "SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=" + quote(audio_driver) +
-                        " " + quote(BUILD + "/vantorin");
+  std::string command = "SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=" + quote(setup.audio_driver);
+  if (setup.kill_after_seconds > 0) command += " timeout -s KILL " + std::to_string(setup.kill_after_seconds);
+  if (setup.file_size_limit > 0) command += " prlimit --fsize=" + std::to_string(setup.file_size_limit);
+  if (setup.unprivileged && geteuid() == 0) command += " setpriv --reuid=nobody --regid=nogroup --clear-groups";
+  command += " " + quote(BUILD + "/vantorin");
   for (const std::string& a : args) command += " " + quote(a);
   command += " >/dev/null 2>" + quote(err_path);
   ProgramRun r;

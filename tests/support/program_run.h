@@ -22,6 +22,15 @@ std::string program_scratch(const std::string& group, const std::string& name);
 // a shell's word splitting) and waits for it.
 ProgramRun program_run(const std::vector<std::string>& args, const std::string& audio_driver = "dummy");
 
+// How a run is started beyond its arguments.
+struct ProgramRunSetup {
+  std::string audio_driver = "dummy";
+  long file_size_limit = 0;  // bytes any file the run writes may reach; 0: no limit
+  bool unprivileged = false;  // run as the user "nobody" when the test runs as root
+  int kill_after_seconds = 60;  // a run that hangs is killed (exit code 137)
+};
+ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSetup& setup);
+
 struct Picture {
   int w = 0, h = 0;
   std::vector<uint32_t> pixels;  // canvas order (bytes R, G, B, A), top row first, alpha forced opaque

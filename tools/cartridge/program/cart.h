@@ -114,4 +114,7 @@ void windows_publish(void);
 /* main.c */
 void cart_commit(void);
 
+/* title.c, in the title variant's program only. */
+void title_screen_wait(void);
+
 #endif

@@ -195,6 +195,10 @@ void cart_commit(void) {
 int cart_main(void) {
   g.dir = (const CartDirectory*)CART_ROM_DIRECTORY;
   video_init();
+#ifdef CART_TITLE_SCREEN
+  irq_init();
+  title_screen_wait();
+#endif
   records_init();
   map_init();
   units_init();

@@ -1,0 +1,38 @@
+// The files the user names, looked at before anything is read from them or
+// written in their place: a pipe or a device must never block the program or
+// be mapped, a link is followed to the file it names, and two names for one
+// file are told apart from two files.
+#pragma once
+
+#include <cstddef>
+
+// Longest path the program builds (Linux's PATH_MAX).
+constexpr size_t FILE_PATH_MAX = 4096;
+
+// Reason code beside the errno values: the name is a pipe, a device or a
+// socket, never a file the program reads or replaces.
+constexpr int FILE_ERROR_NOT_REGULAR = -1;
+
+// Opens `path` with `flags` (O_RDONLY, O_RDWR, optionally O_CREAT) only when
+// it is a regular file; nothing blocks on a pipe while this is decided.
+// Returns the descriptor (close-on-exec, blocking), or -1 with `*error` set
+// to an errno value (EISDIR for a directory) or FILE_ERROR_NOT_REGULAR.
+int file_open_regular(const char* path, int flags, int* error);
+
+struct VFile;
+
+// file_open_regular for reading, as the library's file record (which then
+// owns the descriptor). Null with `*error` set.
+struct VFile* file_open_reading(const char* path, int* error);
+
+// The text for a reason code of this file: strerror, or "Not a regular file".
+const char* file_error_text(int error);
+
+// Follows the chain of symbolic links that starts at `path` to the name that
+// is finally written; a link to a missing file ends at the missing name.
+// Returns 1, or 0 with errno set (ELOOP, ENAMETOOLONG).
+int file_resolve_links(const char* path, char* out, size_t out_size);
+
+// 1 when `a` and `b` name one file: the same device and inode when both
+// exist, else the same absolute path once "." and ".." are taken out.
+int file_same(const char* a, const char* b);

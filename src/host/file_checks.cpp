@@ -1,0 +1,101 @@
+#include "host/file_checks.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/mgba.h"
+
+namespace {
+
+// The kernel's own limit on links followed in one lookup.
+constexpr int LINK_DEPTH_MAX = 40;
+
+std::string normal_absolute(const char* path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  if (ec) return path;
+  return p.lexically_normal().string();
+}
+
+}  // namespace
+
+int file_open_regular(const char* path, int flags, int* error) {
+  *error = 0;
+  // Non-blocking so that a pipe with no writer cannot hold the open; the
+  // mode is put back once the file is known to be regular.
+  const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    *error = errno;
+    return -1;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *error = S_ISDIR(st.st_mode) ? EISDIR : FILE_ERROR_NOT_REGULAR;
+    close(fd);
+    return -1;
+  }
+  const int status = fcntl(fd, F_GETFL);
+  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    *error = errno;
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+struct VFile* file_open_reading(const char* path, int* error) {
+  const int fd = file_open_regular(path, O_RDONLY, error);
+  if (fd < 0) return nullptr;
+  struct VFile* file = VFileFromFD(fd);
+  if (!file) {
+    *error = EIO;
+    close(fd);
+  }
+  return file;
+}
+
+const char* file_error_text(int error) {
+  return error == FILE_ERROR_NOT_REGULAR ? "Not a regular file" : std::strerror(error);
+}
+
+int file_resolve_links(const char* path, char* out, size_t out_size) {
+  std::string current = path;
+  for (int depth = 0;; ++depth) {
+    struct stat st {};
+    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    if (depth == LINK_DEPTH_MAX) {
+      errno = ELOOP;
+      return 0;
+    }
+    char link[FILE_PATH_MAX];
+    const ssize_t n = readlink(current.c_str(), link, sizeof link - 1);
+    if (n < 0) return 0;
+    link[n] = '\0';
+    if (link[0] == '/') {
+      current = link;
+    } else {
+      const size_t slash = current.rfind('/');
+      current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + link;
+    }
+  }
+  if (current.size() >= out_size) {
+    errno = ENAMETOOLONG;
+    return 0;
+  }
+  std::memcpy(out, current.c_str(), current.size() + 1);
+  return 1;
+}
+
+int file_same(const char* a, const char* b) {
+  struct stat sa {}, sb {};
+  const bool a_exists = stat(a, &sa) == 0, b_exists = stat(b, &sb) == 0;
+  if (a_exists && b_exists) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (a_exists != b_exists) return 0;
+  return normal_absolute(a) == normal_absolute(b);
+}

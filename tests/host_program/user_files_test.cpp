@@ -1,0 +1,266 @@
+// The user's files under bad input, as whole runs of the built program: a
+// battery save that is a pipe, a device or on a full disk, a ROM or state
+// that is a pipe, a folder or far too large, a state target that is
+// write-protected or a link, and outputs that name inputs. Every run must
+// end by itself with the expected message and exit code, never by a signal,
+// and every file in its folder must be byte-identical afterwards unless the
+// run was asked to write it.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program_run.h"
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+const std::string BUILD = VANTORIN_BINARY_DIR;
+// Writes sixteen 0xA1 bytes into its battery save at boot.
+const std::string SAVING_ROM = BUILD + "/test-roms/sram-a.gba";
+const std::string CARTRIDGE = BUILD + "/test-cartridge.gba";
+constexpr size_t SRAM_MARK_BYTES = 16;
+constexpr char SRAM_MARK = '\xA1';
+// Files this large are compared by size and time: reading them would take
+// longer than the run.
+constexpr uintmax_t HASHED_SIZE_MAX = 64u << 20;
+constexpr uintmax_t HUGE_STATE_SIZE = 3ull << 30;
+
+std::string read_all(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+uint64_t fnv1a(const std::string& bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
+  return h;
+}
+
+// What an entry of the folder is: its kind and, for a file, a checksum of
+// its bytes; for a link, where it points.
+std::string fingerprint(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(path, ec);
+  if (fs::is_symlink(st)) return "link to " + fs::read_symlink(path, ec).string();
+  if (fs::is_fifo(st)) return "pipe";
+  if (fs::is_directory(st)) return "folder";
+  const uintmax_t size = fs::file_size(path, ec);
+  struct stat info {};
+  stat(path.c_str(), &info);
+  std::string mode = " mode " + std::to_string(info.st_mode & 07777);
+  if (size > HASHED_SIZE_MAX)
+    return "file of " + std::to_string(size) + " bytes, changed at " + std::to_string(info.st_mtim.tv_sec) + mode;
+  return "file of " + std::to_string(size) + " bytes, checksum " + std::to_string(fnv1a(read_all(path))) + mode;
+}
+
+std::map<std::string, std::string> folder_fingerprints(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir)) out[e.path().filename()] = fingerprint(e.path());
+  return out;
+}
+
+// The names a case's arguments and messages use for the files it made.
+std::string expand(std::string s, const fs::path& dir) {
+  const std::string token = "@/";
+  for (size_t at; (at = s.find(token)) != std::string::npos;) s.replace(at, token.size(), dir.string() + "/");
+  return s;
+}
+
+enum Rom { SAVING, MAP };
+
+struct BadInputCase {
+  const char* name;
+  Rom rom;  // copied into the folder as "game.gba"
+  std::vector<std::string> args;
+  int exit_code;
+  std::string line;                     // a line the run must print
+  std::set<std::string> may_write = {};  // files of the folder the run was asked to write
+  long file_size_limit = 0;
+  bool unprivileged = false;  // needs a user whom file permissions bind
+};
+
+void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
+
+class BadInput : public testing::TestWithParam<BadInputCase> {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(CARTRIDGE) || !fs::exists(SAVING_ROM)) GTEST_SKIP() << "test ROMs not built";
+    std::string pattern = (fs::path(BUILD) / "user-files-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    // Open to the unprivileged user the write-protection cases run as.
+    fs::permissions(dir_, fs::perms::all);
+    fs::copy_file(GetParam().rom == MAP ? CARTRIDGE : SAVING_ROM, dir_ / "game.gba");
+    std::ofstream(dir_ / "old.sav", std::ios::binary) << std::string(32768, '\x5A');
+    std::ofstream(dir_ / "notes.txt") << "The user's own notes.\n";
+    std::ofstream(dir_ / "protected.ss") << "an old state the user protected\n";
+    fs::permissions(dir_ / "protected.ss", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::ofstream(dir_ / "real.ss") << "the state the link names\n";
+    fs::permissions(dir_ / "real.ss", fs::perms::all);
+    fs::create_symlink("real.ss", dir_ / "link.ss");
+    fs::create_symlink("game.gba", dir_ / "rom-link.gba");
+    fs::create_directory(dir_ / "folder");
+    ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0666), 0);
+    // Starts like a PNG, then nothing: a sparse file of 3 GiB.
+    std::ofstream(dir_ / "huge.ss", std::ios::binary) << "\x89PNG\r\n\x1a\n";
+    fs::resize_file(dir_ / "huge.ss", HUGE_STATE_SIZE);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+  fs::path dir_;
+};
+
+TEST_P(BadInput, EndsWithItsMessageAndLeavesTheUsersFilesAlone) {
+  const BadInputCase& c = GetParam();
+  const std::map<std::string, std::string> before = folder_fingerprints(dir_);
+  std::vector<std::string> args;
+  for (const std::string& a : c.args) args.push_back(expand(a, dir_));
+  ProgramRunSetup setup;
+  setup.file_size_limit = c.file_size_limit;
+  setup.unprivileged = c.unprivileged;
+  const ProgramRun r = program_run(args, setup);
+
+  EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+  bool found = false;
+  for (const std::string& line : r.lines) found = found || line == expand(c.line, dir_);
+  EXPECT_TRUE(found) << "missing: " << expand(c.line, dir_) << "\n" << r.err;
+
+  const std::map<std::string, std::string> after = folder_fingerprints(dir_);
+  for (const auto& [name, print] : before) {
+    if (c.may_write.count(name)) continue;
+    ASSERT_TRUE(after.count(name)) << name << " is gone";
+    EXPECT_EQ(after.at(name), print) << name << " changed";
+  }
+  for (const auto& [name, print] : after)
+    EXPECT_TRUE(before.count(name) || c.may_write.count(name)) << "left behind: " << name << " (" << print << ")";
+}
+
+const std::vector<std::string> GAME = {"--rom", "@/game.gba"};
+
+std::vector<std::string> with(std::vector<std::string> more, const std::vector<std::string>& base = GAME) {
+  more.insert(more.begin(), base.begin(), base.end());
+  return more;
+}
+
+const std::vector<std::string> SEEK = with({"--seek-large-map", "--capture", "@/out.bmp"});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadInput,
+    testing::Values(
+        // Battery saves the core could never map, or whose writes would fail.
+        BadInputCase{"save_is_a_pipe", SAVING, with({"--save", "@/pipe", "--capture", "@/out.bmp", "--capture-after", "30"}),
+                     0, "Warning: unable to load save '@/pipe'", {"out.bmp"}},
+        BadInputCase{"save_is_a_device", SAVING,
+                     with({"--save", "/dev/null", "--capture", "@/out.bmp", "--capture-after", "30"}), 0,
+                     "Warning: unable to load save '/dev/null'", {"out.bmp"}},
+        BadInputCase{"save_is_a_folder", SAVING, with({"--save", "@/folder", "--capture", "@/out.bmp", "--capture-after", "30"}),
+                     0, "Warning: unable to load save '@/folder'", {"out.bmp"}},
+        // The picture goes to a device, which no file-size limit binds; the
+        // save's file may not grow past 16 KiB.
+        BadInputCase{"save_on_a_full_disk", SAVING,
+                     with({"--save", "@/old.sav", "--capture", "/dev/null", "--capture-after", "60"}), 0,
+                     "Unable to write save '@/old.sav': File too large", {}, 16384},
+        // Files read at start-up that are not regular files, or too large.
+        BadInputCase{"rom_is_a_pipe", SAVING, {"--rom", "@/pipe"}, 1, "mGBA could not initialize '@/pipe'"},
+        BadInputCase{"rom_is_a_folder", SAVING, {"--rom", "@/folder"}, 1, "mGBA could not initialize '@/folder'"},
+        BadInputCase{"state_is_a_pipe", SAVING, with({"--state", "@/pipe"}), 1,
+                     "Unable to open state '@/pipe': Not a regular file"},
+        BadInputCase{"state_is_a_folder", SAVING, with({"--state", "@/folder"}), 1,
+                     "Unable to open state '@/folder': Is a directory"},
+        BadInputCase{"state_is_a_huge_png", SAVING, with({"--state", "@/huge.ss"}), 1,
+                     "Unable to load mGBA state '@/huge.ss'"},
+        // State targets.
+        BadInputCase{"state_out_write_protected", MAP, with({"--state-out", "@/protected.ss"}, SEEK), 1,
+                     "Unable to save large-map state: @/protected.ss", {"out.bmp"}, 0, true},
+        BadInputCase{"state_out_through_a_link", MAP, with({"--state-out", "@/link.ss"}, SEEK), 0,
+                     "Saved large-map state: @/link.ss", {"out.bmp", "real.ss"}},
+        BadInputCase{"state_out_in_a_missing_folder", MAP, with({"--state-out", "@/missing/map.ss"}, SEEK), 1,
+                     "Unable to save large-map state: @/missing/map.ss", {"out.bmp"}},
+        BadInputCase{"state_out_is_a_folder", MAP, with({"--state-out", "@/folder"}, SEEK), 1,
+                     "Unable to save large-map state: @/folder", {"out.bmp"}},
+        // Outputs that name inputs: refused before anything is opened.
+        BadInputCase{"save_names_the_rom", SAVING, with({"--save", "@/game.gba"}), 1,
+                     "--save names the same file as --rom: @/game.gba"},
+        BadInputCase{"capture_names_the_rom", SAVING, with({"--capture", "@/game.gba"}), 1,
+                     "--capture names the same file as --rom: @/game.gba"},
+        BadInputCase{"capture_names_the_rom_through_a_link", SAVING, with({"--capture", "@/rom-link.gba"}), 1,
+                     "--capture names the same file as --rom: @/rom-link.gba"},
+        BadInputCase{"terrain_capture_names_the_rom", SAVING, with({"--capture-terrain", "@/game.gba"}), 1,
+                     "--capture-terrain names the same file as --rom: @/game.gba"},
+        BadInputCase{"state_out_names_the_rom", SAVING, with({"--state-out", "@/game.gba"}), 1,
+                     "--state-out names the same file as --rom: @/game.gba"},
+        BadInputCase{"quick_state_names_the_rom", SAVING, with({"--quick-state", "@/game.gba"}), 1,
+                     "--quick-state names the same file as --rom: @/game.gba"},
+        BadInputCase{"save_names_the_state", SAVING, with({"--state", "@/real.ss", "--save", "@/real.ss"}), 1,
+                     "--save names the same file as --state: @/real.ss"},
+        BadInputCase{"capture_names_the_save", SAVING, with({"--save", "@/old.sav", "--capture", "@/old.sav"}), 1,
+                     "--capture names the same file as --save: @/old.sav"},
+        BadInputCase{"two_captures_name_one_file", SAVING,
+                     with({"--capture", "@/notes.txt", "--capture-terrain", "@/notes.txt"}), 1,
+                     "--capture-terrain names the same file as --capture: @/notes.txt"}),
+    [](const testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.name); });
+
+// The battery save reaches its file moments after the game writes it, so a
+// process killed without warning keeps the save.
+TEST(BatterySave, AGameSaveOutlivesAKilledProcess) {
+  if (!fs::exists(SAVING_ROM)) GTEST_SKIP() << "test ROMs not built";
+  const std::string save = program_scratch("user-files", "killed.sav");
+  std::remove(save.c_str());
+  const std::string program = BUILD + "/vantorin";
+  std::vector<std::string> args = {program, "--rom", SAVING_ROM, "--save", save};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"};
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+
+  const std::string mark(SRAM_MARK_BYTES, SRAM_MARK);
+  bool saved = false;
+  for (int i = 0; i < 400 && !saved; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    saved = read_all(save).substr(0, SRAM_MARK_BYTES) == mark;
+  }
+  // A second later, with the game still running.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run ended before it was killed";
+  EXPECT_TRUE(saved) << "the save never reached its file while the game ran";
+  const std::string bytes = read_all(save);
+  EXPECT_EQ(bytes.size(), 32768u);
+  EXPECT_EQ(bytes.substr(0, SRAM_MARK_BYTES), mark);
+  std::remove(save.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// The battery save in memory on a running core: the game's save reaches the
+// file when the core flushes it, a write that fails keeps the old file and is
+// tried again, and a file too long to be a save is left alone.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "host/battery_save.h"
+#include "platform/mgba.h"
+#include "test_core.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t SRAM_SIZE = 32768;
+constexpr size_t SRAM_MARK_BYTES = 16;
+// Frames after the boot-time save by which the core has flushed it.
+constexpr int FLUSH_FRAMES = 40;
+
+std::string read_all(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class BatterySaveFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vantorin-battery-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    save_ = (dir_ / "game.sav").string();
+  }
+  void TearDown() override {
+    test_core_destroy(core_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  // sram-a writes sixteen 0xA1 bytes into its save at boot.
+  void start() {
+    struct VFile* battery = battery_save_open(save_.c_str());
+    ASSERT_NE(battery, nullptr);
+    core_ = test_core_create(VFileOpen(test_rom_path("sram-a.gba").c_str(), MGBA_OPEN_READ), battery, nullptr);
+    ASSERT_NE(core_, nullptr);
+  }
+
+  fs::path dir_;
+  std::string save_;
+  struct mCore* core_ = nullptr;
+};
+
+TEST_F(BatterySaveFile, TheGamesSaveReachesTheFileWhileTheGameRuns) {
+  std::ofstream(save_, std::ios::binary) << std::string(SRAM_SIZE, '\x5A');
+  start();
+  test_core_frames(core_, FLUSH_FRAMES);
+  const std::string bytes = read_all(save_);
+  ASSERT_EQ(bytes.size(), SRAM_SIZE);
+  EXPECT_EQ(bytes.substr(0, SRAM_MARK_BYTES), std::string(SRAM_MARK_BYTES, '\xA1'));
+  // The rest is what the file held: the game saw it.
+  EXPECT_EQ(bytes.substr(SRAM_MARK_BYTES), std::string(SRAM_SIZE - SRAM_MARK_BYTES, '\x5A'));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "temporary file left behind";
+}
+
+TEST_F(BatterySaveFile, AFailedWriteKeepsTheOldFileAndIsTriedAgainAtTheEnd) {
+  const std::string old(SRAM_SIZE, '\x5A');
+  std::ofstream(save_, std::ios::binary) << old;
+  fs::permissions(save_, fs::perms::owner_read | fs::perms::owner_write);
+
+  struct rlimit saved_limit {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+  auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved_limit;
+  small.rlim_cur = SRAM_SIZE / 2;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  testing::internal::CaptureStderr();
+  start();
+  test_core_frames(core_, FLUSH_FRAMES);
+  const std::string log = testing::internal::GetCapturedStderr();
+  setrlimit(RLIMIT_FSIZE, &saved_limit);
+  signal(SIGXFSZ, old_handler);
+
+  EXPECT_THAT(log, testing::HasSubstr("Unable to write save '" + save_ + "': File too large\n"));
+  EXPECT_TRUE(read_all(save_) == old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "temporary file left behind";
+
+  // With room again, closing the core writes the save, with the file's
+  // permissions kept.
+  test_core_destroy(core_);
+  core_ = nullptr;
+  const std::string bytes = read_all(save_);
+  ASSERT_EQ(bytes.size(), SRAM_SIZE);
+  EXPECT_EQ(bytes.substr(0, SRAM_MARK_BYTES), std::string(SRAM_MARK_BYTES, '\xA1'));
+  EXPECT_EQ(fs::status(save_).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(BatterySaveFile, AFileTooLongToBeASaveIsRefusedAndLeftAlone) {
+  const std::string longer(BATTERY_SAVE_MAX + 1, '\x33');
+  std::ofstream(save_, std::ios::binary) << longer;
+  EXPECT_EQ(battery_save_open(save_.c_str()), nullptr);
+  EXPECT_TRUE(read_all(save_) == longer);
+
+  // The largest save is taken.
+  fs::resize_file(save_, BATTERY_SAVE_MAX);
+  struct VFile* battery = battery_save_open(save_.c_str());
+  ASSERT_NE(battery, nullptr);
+  EXPECT_EQ(battery->size(battery), static_cast<ssize_t>(BATTERY_SAVE_MAX));
+  battery->close(battery);
+}
+
+TEST_F(BatterySaveFile, NoSaveIsMadeOfAFolderOrAPipe) {
+  ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0666), 0);
+  EXPECT_EQ(battery_save_open(dir_.c_str()), nullptr);
+  EXPECT_EQ(battery_save_open((dir_ / "pipe").c_str()), nullptr);
+  EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
+}
+
+}  // namespace
