@@ -1,0 +1,120 @@
+// The sentences the classic panel shows about an item and a unit.
+#include <array>
+#include <cstdio>
+
+#include "game/roster.h"
+#include "game/usability.h"
+#include "inventory/classic_panel.h"
+
+namespace {
+
+constexpr std::array<const char*, WEAPON_TYPE_COUNT> WEAPON_TYPE_NAME = {"Sword", "Lance", "Axe",   "Bow",
+                                                                         "Staff", "Anima", "Light", "Dark"};
+constexpr std::array<const char*, WEAPON_TYPE_COUNT> WEAPON_TYPE_SHORT = {"SWD", "LNC", "AXE", "BOW",
+                                                                          "STF", "ANI", "LGT", "DRK"};
+constexpr const char* GEAR_NAME = "Gear";
+constexpr const char* GEAR_SHORT = "GEAR";
+constexpr const char* FIXED_SUFFIX = " / fixed";
+
+struct RankStep {
+  uint32_t above;
+  char letter;
+};
+constexpr std::array<RankStep, 6> RANK_STEPS = {{{250, 'S'}, {180, 'A'}, {120, 'B'}, {70, 'C'}, {30, 'D'}, {0, 'E'}}};
+
+const char* fixed_suffix(const ItemInfo* info) { return info && info->movable ? "" : FIXED_SUFFIX; }
+
+// "INF uses" for an unbreakable item, else the uses the word carries.
+void uses_part(char (&out)[16], uint16_t word, const ItemInfo* info) {
+  if (info && (info->attributes & ITEM_ATTR_UNBREAKABLE))
+    std::snprintf(out, sizeof out, "INF uses");
+  else
+    std::snprintf(out, sizeof out, "%u uses", unsigned(word >> 8));
+}
+
+}  // namespace
+
+char inv_rank_letter(uint32_t points) {
+  for (const RankStep& step : RANK_STEPS)
+    if (points > step.above) return step.letter;
+  return '-';
+}
+
+const char* invp_weapon_type_name(uint32_t type) {
+  return type < WEAPON_TYPE_COUNT ? WEAPON_TYPE_NAME[type] : GEAR_NAME;
+}
+
+const char* invp_weapon_type_short(uint32_t type) {
+  return type < WEAPON_TYPE_COUNT ? WEAPON_TYPE_SHORT[type] : GEAR_SHORT;
+}
+
+int32_t invp_item_is_weapon(const ItemInfo* info) {
+  return info && (info->attributes & (ITEM_ATTR_WEAPON | ITEM_ATTR_STAFF)) ? 1 : 0;
+}
+
+void invp_item_stats_line(char* out, size_t size, uint16_t word, const ItemInfo* info) {
+  if (!out || !size) return;
+  char uses[16];
+  uses_part(uses, word, info);
+  if (!invp_item_is_weapon(info)) {
+    std::snprintf(out, size, "%s", uses);
+    return;
+  }
+  std::snprintf(out, size, "%s %c / Mt %u  Hit %u  Crit %u  Wt %u  Rng %u-%u  %s",
+                invp_weapon_type_name(info->weapon_type), inv_rank_letter(info->required_rank), unsigned(info->might),
+                unsigned(info->hit), unsigned(info->crit), unsigned(info->weight), unsigned(info->range_min),
+                unsigned(info->range_max), uses);
+}
+
+void invp_slot_detail_line(char* out, size_t size, uint16_t word, const ItemInfo* info) {
+  if (!out || !size) return;
+  char uses[16];
+  uses_part(uses, word, info);
+  if (invp_item_is_weapon(info))
+    std::snprintf(out, size, "%s %c / %s%s", invp_weapon_type_name(info->weapon_type),
+                  inv_rank_letter(info->required_rank), uses, fixed_suffix(info));
+  else
+    std::snprintf(out, size, "%s%s", uses, fixed_suffix(info));
+}
+
+void invp_owner_line(char* out, size_t size, const RosterSnapshot* roster, const ItemListEntry* entry) {
+  if (!out || !size) return;
+  const ItemInfo* info = entry ? entry->info : nullptr;
+  const bool unit_owner = roster && entry && entry->owner_index >= 0 && entry->owner_index < roster->unit_count;
+  std::snprintf(out, size, "%s%s", unit_owner ? roster->units[entry->owner_index].name : "Supply", fixed_suffix(info));
+}
+
+void invp_restriction_text(char* out, size_t size, const RosterUnit* unit, const ItemInfo* info) {
+  if (!out || !size) return;
+  out[0] = '\0';
+  if (!info || info->id == 0) return;
+  if (!unit) {
+    std::snprintf(out, size, "Choose a target unit");
+    return;
+  }
+  const char* suffix = fixed_suffix(info);
+  switch (roster_item_restriction(unit, info)) {
+    case RESTRICT_READY:
+      std::snprintf(out, size, "Ready for %s%s", unit->name, suffix);
+      break;
+    case RESTRICT_RANK: {
+      const bool typed = info->weapon_type < WEAPON_TYPE_COUNT;
+      std::snprintf(out, size, "Needs %s %c / %s has %c%s", invp_weapon_type_name(info->weapon_type),
+                    inv_rank_letter(info->required_rank), unit->name,
+                    typed ? inv_rank_letter(unit->ranks[info->weapon_type]) : '-', suffix);
+      break;
+    }
+    case RESTRICT_LOCK:
+      std::snprintf(out, size, "Locked for %s%s", unit->name, suffix);
+      break;
+    case RESTRICT_STATUS:
+      std::snprintf(out, size, "Blocked by %s's status%s", unit->name, suffix);
+      break;
+    case RESTRICT_UNKNOWN:
+      std::snprintf(out, size, "Restriction data unavailable");
+      break;
+    default:
+      std::snprintf(out, size, "Item / no weapon rank required%s", suffix);
+      break;
+  }
+}
