@@ -459,6 +459,21 @@ void draw_footer(const Frame& f) {
   if (W > 36) draw_text(18, H - 19, W - 36, KEY_HINT, {TEXT_KEY_HINT});
 }
 
+// The backdrop goes only where the panel does not cover it: on a large
+// canvas each full-size fill costs as much as the rest of the frame.
+void draw_backdrop_and_panel(const Frame& f) {
+  const int32_t W = f.l.width, H = f.l.height, m = CLASSIC_MARGIN;
+  if (W - 2 * m <= 0 || H - 2 * m <= 0) {
+    invp_fill_rect(f.pixels, f.stride, W, H, 0, 0, W, H, BACKDROP);
+    return;
+  }
+  invp_fill_rect(f.pixels, f.stride, W, H, 0, 0, W, m, BACKDROP);
+  invp_fill_rect(f.pixels, f.stride, W, H, 0, H - m, W, m, BACKDROP);
+  invp_fill_rect(f.pixels, f.stride, W, H, 0, m, m, H - 2 * m, BACKDROP);
+  invp_fill_rect(f.pixels, f.stride, W, H, W - m, m, m, H - 2 * m, BACKDROP);
+  invp_fill_rect(f.pixels, f.stride, W, H, m, m, W - 2 * m, H - 2 * m, PANEL);
+}
+
 }  // namespace
 
 void invp_draw(InventoryState* state, const RosterSnapshot* roster, uint32_t* pixels, int32_t stride, int32_t width,
@@ -467,8 +482,7 @@ void invp_draw(InventoryState* state, const RosterSnapshot* roster, uint32_t* pi
   g_draw.scale = invp_scale(state);
   const Frame f{state, roster, pixels, stride, invp_layout(width / g_draw.scale, height / g_draw.scale)};
   const ClassicLayout& l = f.l;
-  invp_fill_rect(pixels, stride, l.width, l.height, 0, 0, l.width, l.height, BACKDROP);
-  invp_fill_rect(pixels, stride, l.width, l.height, 8, 8, l.width - 16, l.height - 16, PANEL);
+  draw_backdrop_and_panel(f);
   g_draw.text_bound = uitext_begin(&g_draw.text, pixels, stride, width, height) != 0;
   if (g_draw.text_bound) {
     draw_header(f);
