@@ -474,6 +474,22 @@ void draw_backdrop_and_panel(const Frame& f) {
   invp_fill_rect(f.pixels, f.stride, W, H, m, m, W - 2 * m, H - 2 * m, PANEL);
 }
 
+void draw_frame(const Frame& f, int32_t canvas_w, int32_t canvas_h) {
+  const ClassicLayout& l = f.l;
+  draw_backdrop_and_panel(f);
+  g_draw.text_bound = uitext_begin(&g_draw.text, f.pixels, f.stride, canvas_w, canvas_h) != 0;
+  if (!g_draw.text_bound) return;
+  draw_header(f);
+  const int32_t column_h = l.bottom - l.top;
+  invp_fill_rect(f.pixels, f.stride, l.width, l.height, l.roster_w + 7, l.top, 1, column_h, SEPARATOR);
+  invp_fill_rect(f.pixels, f.stride, l.width, l.height, l.list_x - 1, l.top, 1, column_h, SEPARATOR);
+  draw_roster(f);
+  if (const RosterUnit* recipient = recipient_of(f.state, f.roster)) draw_unit_column(f, *recipient);
+  draw_list(f);
+  draw_footer(f);
+  uitext_end(&g_draw.text);
+}
+
 }  // namespace
 
 void invp_draw(InventoryState* state, const RosterSnapshot* roster, uint32_t* pixels, int32_t stride, int32_t width,
@@ -481,19 +497,7 @@ void invp_draw(InventoryState* state, const RosterSnapshot* roster, uint32_t* pi
   if (!state || !roster || !pixels) return;
   g_draw.scale = invp_scale(state);
   const Frame f{state, roster, pixels, stride, invp_layout(width / g_draw.scale, height / g_draw.scale)};
-  const ClassicLayout& l = f.l;
-  draw_backdrop_and_panel(f);
-  g_draw.text_bound = uitext_begin(&g_draw.text, pixels, stride, width, height) != 0;
-  if (g_draw.text_bound) {
-    draw_header(f);
-    const int32_t column_h = l.bottom - l.top;
-    invp_fill_rect(pixels, stride, l.width, l.height, l.roster_w + 7, l.top, 1, column_h, SEPARATOR);
-    invp_fill_rect(pixels, stride, l.width, l.height, l.list_x - 1, l.top, 1, column_h, SEPARATOR);
-    draw_roster(f);
-    if (const RosterUnit* recipient = recipient_of(state, roster)) draw_unit_column(f, *recipient);
-    draw_list(f);
-    draw_footer(f);
-    uitext_end(&g_draw.text);
-  }
+  // A scale larger than the canvas leaves no panel unit to draw in.
+  if (f.l.width > 0 && f.l.height > 0) draw_frame(f, width, height);
   g_draw = ClassicDraw{};
 }

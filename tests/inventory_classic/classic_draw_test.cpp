@@ -304,7 +304,7 @@ TEST(ClassicDraw, UnboundTextTargetLeavesOnlyTheTwoFills) {
 // Tiny canvases, with padding after each row that must stay untouched (the
 // sanitizer build checks the rest).
 TEST(ClassicDraw, SmallCanvasesStayInsideTheirRows) {
-  const int32_t sizes[][3] = {{100, 60, 1}, {100, 60, 2}, {1, 1, 1}, {1, 1, 3}, {17, 300, 1}};
+  const int32_t sizes[][3] = {{100, 60, 1}, {100, 60, 2}, {1, 1, 1}, {1, 1, 3}, {17, 300, 1}, {100, 60, 1 << 30}};
   for (const auto& s : sizes) {
     SCOPED_TRACE(testing::Message() << s[0] << "x" << s[1] << " scale " << s[2]);
     Army a = army_new();
@@ -314,6 +314,9 @@ TEST(ClassicDraw, SmallCanvasesStayInsideTheirRows) {
     Canvas c(s[0], s[1], 3);
     draw(a, c);
     EXPECT_EQ(c.differing(s[0], 0, s[0] + 3, s[1], SENTINEL), 0);
+    if (s[2] > s[0]) {
+      EXPECT_EQ(c.differing(0, 0, s[0], s[1], SENTINEL), 0) << "no whole unit fits";
+    }
   }
 }
 
