@@ -101,6 +101,26 @@ void invp_slot_detail_line(char* out, size_t size, uint16_t word, const ItemInfo
 // " / fixed" unless the item is known to be movable.
 void invp_owner_line(char* out, size_t size, const RosterSnapshot* roster, const ItemListEntry* entry);
 
+enum ClassicFooterKind : int32_t {
+  CLASSIC_FOOTER_IDLE = 0,
+  CLASSIC_FOOTER_CHARACTER = 1,
+  CLASSIC_FOOTER_CLASS = 2,
+  CLASSIC_FOOTER_ITEM = 3,
+};
+
+constexpr size_t CLASSIC_TEXT_MAX = 160;  // bytes of one drawn text, NUL included
+
+// What the footer says about the hovered unit label or row, else the hovered
+// item, else the picked-up item, else how to start.
+struct ClassicFooter {
+  int32_t kind;                        // ClassicFooterKind
+  char heading[CLASSIC_TEXT_MAX];      // "Character  /  name", the item's name, or the hint
+  char restriction[CLASSIC_TEXT_MAX];  // items only: the sentence for the chosen unit
+  char stats[CLASSIC_TEXT_MAX];        // items only
+  const char* body;                    // a description inside the roster, or a fixed sentence
+};
+void invp_footer_text(const InventoryState* state, const RosterSnapshot* roster, ClassicFooter* out);
+
 // The letter of a weapon-rank value: '-', then E, D, C, B, A and S.
 char inv_rank_letter(uint32_t points);
 // "Sword" .. "Dark"; "Gear" for types above 7.

@@ -84,19 +84,13 @@ constexpr int32_t STATUS_BADGE_H = 14;
 constexpr float TEXT_SIZE = 9.5f;
 constexpr float TITLE_SIZE = 16.0f;
 constexpr int32_t TITLE_H = 20;
-constexpr size_t TEXT_CUT = 159;         // bytes of any one text
-constexpr int32_t ROSTER_ROW_INSET = 1;  // a roster row's fill starts this far below its hit row
+constexpr size_t TEXT_CUT = CLASSIC_TEXT_MAX - 1;  // bytes of any one text
+constexpr int32_t ROSTER_ROW_INSET = 1;            // a roster row's fill starts this far below its hit row
 constexpr int32_t ROSTER_ROW_H = 28;
 constexpr int32_t LIST_ROW_INNER_H = 30;
 constexpr int32_t PORTRAIT_X_OFFSET = 12;  // from the roster's width
 
 constexpr const char* KEY_HINT = "A: All/Supply   S: Sort   U: Undo   Right-click: Cancel   I/Esc: Close";
-constexpr const char* FOOTER_IDLE = "Hover a name, class or item to inspect it.";
-constexpr const char* FOOTER_IDLE_BODY = "Choose a unit, then click an item and its destination slot.";
-constexpr const char* FOOTER_MOVING_BODY = "Your item stays selected while you browse. Click a slot to move it.";
-constexpr const char* NO_CHARACTER_DESCRIPTION = "No character description is available in this ROM.";
-constexpr const char* NO_CLASS_DESCRIPTION = "No class description is available in this ROM.";
-constexpr const char* NO_ITEM_DESCRIPTION = "No item description is available in this ROM.";
 
 // What every drawing function of one draw shares: the scale and the bound
 // text target. Outside a draw the scale is 1 and no text is drawn.
@@ -168,12 +162,6 @@ void draw_row_backdrop(uint32_t* pixels, int32_t stride, int32_t W, int32_t H, i
   invp_fill_rect(pixels, stride, W, H, x + 2, y + 1, w - 4, inner_h, moving ? ROW_MOVING : fill);
   if (moving) invp_fill_rect(pixels, stride, W, H, x + 2, y + 1, 3, inner_h, ROW_MOVING_BAR);
   if (hover) invp_fill_rect(pixels, stride, W, H, x + 5, y + 1, w - 10, 1, ROW_HOVER_LINE);
-}
-
-const RosterUnit* unit_by_addr(const RosterSnapshot* roster, uint32_t addr) {
-  for (int i = 0; i < roster->unit_count; ++i)
-    if (roster->units[i].record_addr == addr) return &roster->units[i];
-  return nullptr;
 }
 
 const RosterUnit* recipient_of(const InventoryState* state, const RosterSnapshot* roster) {
@@ -415,47 +403,23 @@ void draw_list(const Frame& f) {
 
 void draw_footer(const Frame& f) {
   const ClassicLayout& l = f.l;
-  const InventoryState* state = f.state;
-  const RosterSnapshot* roster = f.roster;
   const int32_t W = l.width, H = l.height;
   invp_fill_rect(f.pixels, f.stride, W, H, 8, l.bottom, W - 16, H - l.bottom - 8, FOOTER);
   invp_fill_rect(f.pixels, f.stride, W, H, 8, l.bottom, W - 16, 1, FOOTER_LINE);
 
-  const int32_t type = state->hover_type;
-  const bool character = type == INV_HIT_UNIT_ROW || type == INV_HIT_UNIT_CHARACTER;
-  const bool job = type == INV_HIT_UNIT_CLASS || type == INV_HIT_UNIT_ROW_DETAIL;
-  const RosterUnit* unit = character || job ? unit_by_addr(roster, state->hover_unit) : nullptr;
-  const ItemListEntry item = state->hover_valid ? inv_list_entry_resolve(roster, state->hover_ref)
-                             : state->moving    ? inv_list_entry_resolve(roster, state->moving_ref)
-                                                : ItemListEntry{};
-  char text[TEXT_CUT + 1];
-  const char* body;
-  int32_t body_top;
-  if (unit) {
-    std::snprintf(text, sizeof text, "%s  /  %s", character ? "Character" : "Class",
-                  character ? unit->name : unit->class_name);
-    if (W > 36) draw_text(18, l.bottom + 7, W - 36, text, {TEXT_FOOTER_HEADING});
-    const char* description = character ? unit->description : unit->class_description;
-    body = description[0] ? description : character ? NO_CHARACTER_DESCRIPTION : NO_CLASS_DESCRIPTION;
-    body_top = l.bottom + 23;
-  } else if (item.info && item.info->id != 0 && item.word != 0) {
-    draw_text(18, l.bottom + 5, 132, item.info->name, {TEXT_FOOTER_HEADING});
-    if (W > 174) {
-      invp_restriction_text(text, sizeof text, recipient_of(state, roster), item.info);
-      draw_text(156, l.bottom + 5, W - 174, text, {TEXT_RESTRICTION});
-    }
-    if (W > 36) {
-      invp_item_stats_line(text, sizeof text, item.word, item.info);
-      draw_text(18, l.bottom + 18, W - 36, text, {TEXT_ITEM_STATS});
-    }
-    body = item.info->description[0] ? item.info->description : NO_ITEM_DESCRIPTION;
+  ClassicFooter footer;
+  invp_footer_text(f.state, f.roster, &footer);
+  int32_t body_top = l.bottom + 23;
+  if (footer.kind == CLASSIC_FOOTER_ITEM) {
+    draw_text(18, l.bottom + 5, 132, footer.heading, {TEXT_FOOTER_HEADING});
+    if (W > 174) draw_text(156, l.bottom + 5, W - 174, footer.restriction, {TEXT_RESTRICTION});
+    if (W > 36) draw_text(18, l.bottom + 18, W - 36, footer.stats, {TEXT_ITEM_STATS});
     body_top = l.bottom + 32;
-  } else {
-    if (W > 36) draw_text(18, l.bottom + 7, W - 36, FOOTER_IDLE, {TEXT_FOOTER_HINT});
-    body = state->moving ? FOOTER_MOVING_BODY : FOOTER_IDLE_BODY;
-    body_top = l.bottom + 23;
+  } else if (W > 36) {
+    draw_text(18, l.bottom + 7, W - 36, footer.heading,
+              {footer.kind == CLASSIC_FOOTER_IDLE ? TEXT_FOOTER_HINT : TEXT_FOOTER_HEADING});
   }
-  draw_text(18, body_top, W - 36, body, {.colour = TEXT_FOOTER_BODY, .box_h = H - body_top - 22, .wrap = 1});
+  draw_text(18, body_top, W - 36, footer.body, {.colour = TEXT_FOOTER_BODY, .box_h = H - body_top - 22, .wrap = 1});
   if (W > 36) draw_text(18, H - 19, W - 36, KEY_HINT, {TEXT_KEY_HINT});
 }
 

@@ -15,6 +15,12 @@ constexpr std::array<const char*, WEAPON_TYPE_COUNT> WEAPON_TYPE_SHORT = {"SWD",
 constexpr const char* GEAR_NAME = "Gear";
 constexpr const char* GEAR_SHORT = "GEAR";
 constexpr const char* FIXED_SUFFIX = " / fixed";
+constexpr const char* FOOTER_IDLE = "Hover a name, class or item to inspect it.";
+constexpr const char* FOOTER_IDLE_BODY = "Choose a unit, then click an item and its destination slot.";
+constexpr const char* FOOTER_MOVING_BODY = "Your item stays selected while you browse. Click a slot to move it.";
+constexpr const char* NO_CHARACTER_DESCRIPTION = "No character description is available in this ROM.";
+constexpr const char* NO_CLASS_DESCRIPTION = "No class description is available in this ROM.";
+constexpr const char* NO_ITEM_DESCRIPTION = "No item description is available in this ROM.";
 
 struct RankStep {
   uint32_t above;
@@ -117,4 +123,46 @@ void invp_restriction_text(char* out, size_t size, const RosterUnit* unit, const
       std::snprintf(out, size, "Item / no weapon rank required%s", suffix);
       break;
   }
+}
+
+void invp_footer_text(const InventoryState* state, const RosterSnapshot* roster, ClassicFooter* out) {
+  if (!out) return;
+  *out = ClassicFooter{};
+  out->kind = CLASSIC_FOOTER_IDLE;
+  if (!state || !roster) {
+    std::snprintf(out->heading, sizeof out->heading, "%s", FOOTER_IDLE);
+    out->body = FOOTER_IDLE_BODY;
+    return;
+  }
+  const int32_t type = state->hover_type;
+  const bool character = type == INV_HIT_UNIT_ROW || type == INV_HIT_UNIT_CHARACTER;
+  const bool job = type == INV_HIT_UNIT_CLASS || type == INV_HIT_UNIT_ROW_DETAIL;
+  const RosterUnit* unit = nullptr;
+  for (int i = 0; (character || job) && !unit && i < roster->unit_count; ++i)
+    if (roster->units[i].record_addr == state->hover_unit) unit = &roster->units[i];
+  if (unit) {
+    out->kind = character ? CLASSIC_FOOTER_CHARACTER : CLASSIC_FOOTER_CLASS;
+    std::snprintf(out->heading, sizeof out->heading, "%s  /  %s", character ? "Character" : "Class",
+                  character ? unit->name : unit->class_name);
+    const char* description = character ? unit->description : unit->class_description;
+    out->body = description[0] ? description : character ? NO_CHARACTER_DESCRIPTION : NO_CLASS_DESCRIPTION;
+    return;
+  }
+  // A hovered slot speaks for itself, even when empty: the picked-up item
+  // shows only while nothing is hovered.
+  const ItemListEntry item = state->hover_valid ? inv_list_entry_resolve(roster, state->hover_ref)
+                             : state->moving    ? inv_list_entry_resolve(roster, state->moving_ref)
+                                                : ItemListEntry{};
+  if (item.info && item.info->id != 0 && item.word != 0) {
+    out->kind = CLASSIC_FOOTER_ITEM;
+    std::snprintf(out->heading, sizeof out->heading, "%s", item.info->name);
+    const RosterUnit* recipient =
+        state->recipient >= 0 && state->recipient < roster->unit_count ? &roster->units[state->recipient] : nullptr;
+    invp_restriction_text(out->restriction, sizeof out->restriction, recipient, item.info);
+    invp_item_stats_line(out->stats, sizeof out->stats, item.word, item.info);
+    out->body = item.info->description[0] ? item.info->description : NO_ITEM_DESCRIPTION;
+    return;
+  }
+  std::snprintf(out->heading, sizeof out->heading, "%s", FOOTER_IDLE);
+  out->body = state->moving ? FOOTER_MOVING_BODY : FOOTER_IDLE_BODY;
 }

@@ -2,6 +2,7 @@
 // for every restriction code, the stats line and the row lines.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -136,6 +137,65 @@ TEST(ClassicText, OwnerLineNamesTheUnitOrTheSupply) {
     char out[64];
     invp_owner_line(out, sizeof out, r, &entry);
     EXPECT_STREQ(out, c.expect);
+  }
+}
+
+struct FooterCase {
+  const char* what;
+  int32_t hover_code, hover_index;  // through inv_hover_set; 0 for none
+  int32_t moving_slot;              // Aldric's slot picked up, or -1
+  int32_t recipient;
+  int32_t kind;
+  const char* heading;
+  const char* restriction;
+  const char* body;
+};
+
+TEST(ClassicText, FooterSpeaksForTheHoverThenTheMovingItem) {
+  const std::vector<FooterCase> cases = {
+      {"nothing hovered", 0, 0, -1, 0, CLASSIC_FOOTER_IDLE, "Hover a name, class or item to inspect it.", "",
+       "Choose a unit, then click an item and its destination slot."},
+      {"the picked-up item", 0, 0, 0, 0, CLASSIC_FOOTER_ITEM, "Iron Edge", "Ready for Aldric",
+       "No item description is available in this ROM."},
+      {"a hovered empty slot does not fall back", INV_HIT_RECIPIENT_SLOT, 3, 0, 0, CLASSIC_FOOTER_IDLE,
+       "Hover a name, class or item to inspect it.", "",
+       "Your item stays selected while you browse. Click a slot to move it."},
+      {"hovered item over the picked-up one", INV_HIT_RECIPIENT_SLOT, 2, 0, 0, CLASSIC_FOOTER_ITEM, "Salve",
+       "Item / no weapon rank required", "Restores some HP."},
+      {"character label", INV_HIT_UNIT_CHARACTER, 0, -1, 0, CLASSIC_FOOTER_CHARACTER, "Character  /  Aldric", "",
+       "A young lord."},
+      {"class label without a description", INV_HIT_UNIT_CLASS, 0, -1, 0, CLASSIC_FOOTER_CLASS, "Class  /  Lord", "",
+       "No class description is available in this ROM."},
+      {"roster row", INV_HIT_UNIT_ROW, 1, -1, 0, CLASSIC_FOOTER_CHARACTER, "Character  /  Brenna", "",
+       "No character description is available in this ROM."},
+      {"roster row's lower part", INV_HIT_UNIT_ROW_DETAIL, 1, -1, 0, CLASSIC_FOOTER_CLASS, "Class  /  Knight", "",
+       "Armoured."},
+      {"list row for another recipient", INV_HIT_LIST_ROW, 0, -1, 1, CLASSIC_FOOTER_ITEM, "Iron Edge",
+       "Needs Sword E / Brenna has -", "No item description is available in this ROM."},
+      {"list row without a recipient", INV_HIT_LIST_ROW, 0, -1, -1, CLASSIC_FOOTER_ITEM, "Iron Edge",
+       "Choose a target unit", "No item description is available in this ROM."},
+  };
+  for (const FooterCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Army a = army_new();
+    RosterSnapshot* r = a.roster.get();
+    std::snprintf(r->units[0].description, sizeof r->units[0].description, "A young lord.");
+    std::snprintf(r->units[1].class_description, sizeof r->units[1].class_description, "Armoured.");
+    std::snprintf(r->units[0].item_infos[2].description, sizeof r->units[0].item_infos[2].description,
+                  "Restores some HP.");
+    InventoryState* state = a.state.get();
+    state->recipient = c.recipient;
+    if (c.moving_slot >= 0) {
+      state->moving = 1;
+      state->moving_ref = {SLOT_KIND_UNIT, r->units[0].record_addr, c.moving_slot};
+    }
+    if (c.hover_code) inv_hover_set(state, r, c.hover_code, c.hover_index);
+    ClassicFooter footer;
+    invp_footer_text(state, r, &footer);
+    EXPECT_EQ(footer.kind, c.kind);
+    EXPECT_STREQ(footer.heading, c.heading);
+    EXPECT_STREQ(footer.restriction, c.restriction);
+    EXPECT_STREQ(footer.body, c.body);
   }
 }
 
