@@ -16,12 +16,11 @@
 namespace {
 
 struct OpenArmy {
-  std::unique_ptr<RosterSnapshot> roster = std::make_unique<RosterSnapshot>();
+  RosterHolder roster = cartridge_army_read(cartridge_army_rom());
   std::unique_ptr<InventoryState> state = std::make_unique<InventoryState>();
-  bool ok = false;
+  bool ok = roster != nullptr;
 
   OpenArmy() {
-    ok = cartridge_army_read(VANTORIN_BINARY_DIR "/test-cartridge.gba", roster.get());
     inv_state_init(state.get());
     if (ok) inv_open(state.get(), roster.get());
   }

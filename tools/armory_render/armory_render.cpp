@@ -6,7 +6,9 @@
 // portrait) or the test cartridge's army as the runner reads it on opening.
 // --layout outlines the layout's rectangles over the frame, --hit-map
 // colours every pixel by what a click there would hit. --cases writes the
-// standard set of screens for both armies.
+// standard set of screens for both armies. --classic draws the classic panel
+// instead, as the manager shows it when the display could not be switched,
+// with a chosen unit and one of its slots hovered or picked up.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "inventory/armory_draw.h"
 #include "inventory/armory_filters.h"
 #include "inventory/armory_hit.h"
+#include "inventory/inventory_screen.h"
 #include "png_write.h"
 
 namespace {
@@ -36,6 +39,11 @@ struct RenderOptions {
   int pins = 0;
   int layout = 0;
   int hit_map = 0;
+  int classic = 0;
+  int classic_scale = 1;
+  int recipient = 0;
+  int hover_slot = -1;   // the chosen unit's slot under the pointer
+  int moving_slot = -1;  // the chosen unit's slot picked up
 };
 
 struct Case {
@@ -53,6 +61,13 @@ RenderOptions opts(int w, int h, int percent = 100) {
 
 RenderOptions with(RenderOptions o, void (*edit)(RenderOptions&)) {
   edit(o);
+  return o;
+}
+
+RenderOptions classic(int w, int h, void (*edit)(RenderOptions&) = nullptr) {
+  RenderOptions o = opts(w, h);
+  o.classic = 1;
+  if (edit) edit(o);
   return o;
 }
 
@@ -87,6 +102,15 @@ const std::vector<Case>& standard_cases() {
          o.drag_x = 420;
          o.drag_y = 300;
        })},
+      {"classic-480x320", classic(480, 320)},
+      {"classic-569x320", classic(569, 320)},
+      {"classic-360x240", classic(360, 240)},
+      {"classic-960x640-scale2-moving", classic(960, 640, [](RenderOptions& o) {
+         o.classic_scale = 2;
+         o.recipient = 1;
+         o.moving_slot = 0;
+         o.hover_slot = 1;
+       })},
   };
   return cases;
 }
@@ -96,12 +120,25 @@ void usage() {
                "usage: armory_render [--rom ROM | --fixture] [--size WxH] [--dpr D] [--percent P]\n"
                "                     [--density compact|comfortable] [--view item|unit] [--details]\n"
                "                     [--drag X,Y] [--pins N] [--layout] [--hit-map] OUT.png\n"
+               "       armory_render --classic [--rom ROM | --fixture] [--size WxH] [--scale N] [--recipient N]\n"
+               "                     [--hover-slot N] [--moving-slot N] [--hit-map] OUT.png\n"
                "       armory_render --cases DIR [--rom ROM]\n");
 }
 
 void prepare_state(InventoryState* state, const RosterSnapshot* roster, const RenderOptions& o) {
   inv_state_init(state);
   inv_open(state, roster);
+  if (o.classic) {
+    state->classic_scale = o.classic_scale;
+    if (o.recipient >= -1 && o.recipient < roster->unit_count) state->recipient = o.recipient;
+    if (o.moving_slot >= 0 && o.moving_slot < UNIT_ITEM_SLOTS && state->recipient >= 0) {
+      state->moving_ref = SlotRef{SLOT_KIND_UNIT, roster->units[state->recipient].record_addr, o.moving_slot};
+      state->moving = 1;
+      inv_set_message(state, "Choose a destination - right-click to cancel");
+    }
+    if (o.hover_slot >= 0) inv_hover_set(state, roster, INV_HIT_RECIPIENT_SLOT, o.hover_slot);
+    return;
+  }
   state->armory_active = 1;
   state->dpr = o.dpr;
   state->ui_scale_percent = o.percent;
@@ -202,12 +239,12 @@ int render(const RosterSnapshot* roster, const RenderOptions& o, const std::stri
       for (int x = 0; x < o.width; ++x) {
         int32_t index = -1;
         pixels[static_cast<size_t>(y) * o.width + x] =
-            hit_colour(armory_hit_test(state.get(), roster, o.width, o.height, x, y, &index));
+            hit_colour(inv_hit_test(state.get(), roster, o.width, o.height, x, y, &index));
       }
   } else {
-    armory_draw(state.get(), roster, pixels.data(), o.width, o.width, o.height);
+    inv_draw(state.get(), roster, pixels.data(), o.width, o.width, o.height);
   }
-  if (o.layout) draw_layout(state.get(), roster, pixels, o);
+  if (o.layout && !o.classic) draw_layout(state.get(), roster, pixels, o);
   if (!png_write_rgb(out.c_str(), pixels.data(), o.width, o.height, o.width, 1)) {
     std::fprintf(stderr, "armory_render: cannot write %s\n", out.c_str());
     return 0;
@@ -228,8 +265,9 @@ int write_cases(const std::string& dir, const std::string& rom) {
       RenderOptions o = c.options;
       const std::string base = dir + "/" + army + "-" + c.name;
       if (!render(roster, o, base + ".png")) return 0;
-      o.layout = 1;
-      if (!render(roster, o, base + "-layout.png")) return 0;
+      // The classic panel has no layout outline: its hit map shows its regions.
+      (o.classic ? o.hit_map : o.layout) = 1;
+      if (!render(roster, o, base + (o.classic ? "-hits.png" : "-layout.png"))) return 0;
       written += 2;
     }
     for (int view : {ARMORY_VIEW_BY_ITEM, ARMORY_VIEW_BY_UNIT}) {
@@ -290,6 +328,16 @@ int main(int argc, char** argv) {
       o.layout = 1;
     } else if (arg == "--hit-map") {
       o.hit_map = 1;
+    } else if (arg == "--classic") {
+      o.classic = 1;
+    } else if (arg == "--scale" && has_value) {
+      o.classic_scale = std::atoi(argv[++i]);
+    } else if (arg == "--recipient" && has_value) {
+      o.recipient = std::atoi(argv[++i]);
+    } else if (arg == "--hover-slot" && has_value) {
+      o.hover_slot = std::atoi(argv[++i]);
+    } else if (arg == "--moving-slot" && has_value) {
+      o.moving_slot = std::atoi(argv[++i]);
     } else if (arg[0] != '-' && out.empty()) {
       out = arg;
     } else {
