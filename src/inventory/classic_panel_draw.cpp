@@ -4,6 +4,7 @@
 
 #include "game/roster.h"
 #include "game/usability.h"
+#include "inventory/armory_draw.h"
 #include "inventory/classic_panel.h"
 #include "uitext/font.h"
 #include "uitext/text.h"
@@ -101,8 +102,6 @@ struct ClassicDraw {
 };
 ClassicDraw g_draw;
 
-uint32_t to_canvas(uint32_t argb) { return (argb & 0xff00ff00u) | ((argb >> 16) & 0xffu) | ((argb & 0xffu) << 16); }
-
 // A rectangle in units, scaled and clipped to the panel, of a value already
 // in the canvas's order. 64-bit so that no scale can wrap a coordinate.
 void fill_units(uint32_t* pixels, int32_t stride, int32_t width, int32_t height, int32_t x, int32_t y, int32_t w,
@@ -172,7 +171,7 @@ const RosterUnit* recipient_of(const InventoryState* state, const RosterSnapshot
 
 void invp_fill_rect(uint32_t* pixels, int32_t stride, int32_t width, int32_t height, int32_t x, int32_t y, int32_t w,
                     int32_t h, uint32_t colour) {
-  fill_units(pixels, stride, width, height, x, y, w, h, to_canvas(colour));
+  fill_units(pixels, stride, width, height, x, y, w, h, armory_canvas_colour(colour));
 }
 
 void invp_draw_scrollbar(uint32_t* pixels, int32_t stride, int32_t width, int32_t height, int32_t x, int32_t y,
@@ -195,7 +194,7 @@ void invp_draw_label_line(uint32_t* pixels, int32_t stride, int32_t width, int32
                           int32_t w, const char* text, uint32_t colour, int32_t highlighted) {
   if (highlighted) invp_fill_rect(pixels, stride, width, height, x - 2, y - 1, w + 4, 15, LABEL_HIGHLIGHT);
   if (w <= 0) return;
-  draw_text(x, y, w, text, {to_canvas(colour)});
+  draw_text(x, y, w, text, {armory_canvas_colour(colour)});
   const uint32_t dot = highlighted ? LABEL_DOT_HIGHLIGHT : LABEL_DOT;
   for (int32_t k = 0; k < w; k += 4) invp_fill_rect(pixels, stride, width, height, x + k, y + 12, 1, 1, dot);
 }

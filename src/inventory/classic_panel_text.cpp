@@ -4,12 +4,12 @@
 
 #include "game/roster.h"
 #include "game/usability.h"
+#include "inventory/armory_draw.h"
+#include "inventory/armory_filters.h"
 #include "inventory/classic_panel.h"
 
 namespace {
 
-constexpr std::array<const char*, WEAPON_TYPE_COUNT> WEAPON_TYPE_NAME = {"Sword", "Lance", "Axe",   "Bow",
-                                                                         "Staff", "Anima", "Light", "Dark"};
 constexpr std::array<const char*, WEAPON_TYPE_COUNT> WEAPON_TYPE_SHORT = {"SWD", "LNC", "AXE", "BOW",
                                                                           "STF", "ANI", "LGT", "DRK"};
 constexpr const char* GEAR_NAME = "Gear";
@@ -21,12 +21,6 @@ constexpr const char* FOOTER_MOVING_BODY = "Your item stays selected while you b
 constexpr const char* NO_CHARACTER_DESCRIPTION = "No character description is available in this ROM.";
 constexpr const char* NO_CLASS_DESCRIPTION = "No class description is available in this ROM.";
 constexpr const char* NO_ITEM_DESCRIPTION = "No item description is available in this ROM.";
-
-struct RankStep {
-  uint32_t above;
-  char letter;
-};
-constexpr std::array<RankStep, 6> RANK_STEPS = {{{250, 'S'}, {180, 'A'}, {120, 'B'}, {70, 'C'}, {30, 'D'}, {0, 'E'}}};
 
 const char* fixed_suffix(const ItemInfo* info) { return info && info->movable ? "" : FIXED_SUFFIX; }
 
@@ -40,14 +34,12 @@ void uses_part(char (&out)[16], uint16_t word, const ItemInfo* info) {
 
 }  // namespace
 
-char inv_rank_letter(uint32_t points) {
-  for (const RankStep& step : RANK_STEPS)
-    if (points > step.above) return step.letter;
-  return '-';
-}
+// Both screens letter ranks alike.
+char inv_rank_letter(uint32_t points) { return armory_rank_letter(points); }
 
+// The weapon types' chips follow "All" in the chip order.
 const char* invp_weapon_type_name(uint32_t type) {
-  return type < WEAPON_TYPE_COUNT ? WEAPON_TYPE_NAME[type] : GEAR_NAME;
+  return type < WEAPON_TYPE_COUNT ? TYPE_CHIP_LABEL[type + 1] : GEAR_NAME;
 }
 
 const char* invp_weapon_type_short(uint32_t type) {
