@@ -1,0 +1,129 @@
+// The classic panel in a headless run of the runner on the test cartridge:
+// the manager opened with I and left on the classic panel, as a failed
+// switch to native resolution leaves it, then two clicks that swap a unit's
+// item with a convoy item in game memory.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/memory.h"
+#include "host/runner.h"
+#include "host/session.h"
+#include "inventory/classic_panel.h"
+#include "inventory/inventory_screen.h"
+
+namespace {
+
+constexpr int PASS_LIMIT = 240;
+constexpr uint32_t ALDRIC_SLOT0 = 0x0202BE6A;  // first unit record + the item words' offset
+constexpr uint32_t CONVOY_SLOT0 = 0x0203A81C;
+constexpr uint16_t IRON_EDGE = 0x2E01;                       // id 1, 46 uses
+constexpr uint16_t STEELFANG = 0x1E02;                       // id 2, 30 uses
+constexpr uint32_t CLASSIC_BACKDROP_ON_CANVAS = 0xff1d140d;  // 0xff0d141d with red and blue exchanged
+
+const std::string CARTRIDGE = std::string(VANTORIN_BINARY_DIR) + "/test-cartridge.gba";
+
+struct Point {
+  int32_t x, y;
+};
+
+class ClassicPanelSession : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::ifstream(CARTRIDGE)) GTEST_SKIP() << "no test cartridge at " << CARTRIDGE;
+  }
+  void TearDown() override {
+    if (!s) return;
+    testing::internal::CaptureStderr();
+    app_stop_session(s);
+    testing::internal::GetCapturedStderr();
+    std::free(s);
+  }
+
+  void start() {
+    args = {"vantorin", "--rom", CARTRIDGE, "--mute"};
+    for (std::string& a : args) argv.push_back(a.data());
+    s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
+    ASSERT_NE(s, nullptr);
+    testing::internal::CaptureStderr();
+    const int started = app_start_session(s, int(argv.size()), argv.data());
+    log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(started, 1) << log;
+  }
+  void pass() {
+    testing::internal::CaptureStderr();
+    app_run_pass(s);
+    log += testing::internal::GetCapturedStderr();
+  }
+  void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  void key(Uint32 type, SDL_Scancode scancode) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    push(e);
+  }
+  void click(Point p) {
+    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = p.x;
+      e.button.y = p.y;
+      push(e);
+    }
+  }
+  uint16_t word(uint32_t address) const { return mem_read16(&s->reader, address); }
+  ClassicLayout layout() const {
+    const int32_t scale = invp_scale(&s->inv);
+    return invp_layout(s->canvas_w / scale, s->canvas_h / scale);
+  }
+  Point to_canvas(int32_t x, int32_t y) const { return {x * invp_scale(&s->inv), y * invp_scale(&s->inv)}; }
+
+  GameSession* s = nullptr;
+  std::vector<std::string> args;
+  std::vector<char*> argv;
+  std::string log;
+};
+
+TEST_F(ClassicPanelSession, TwoClicksSwapASlotWithTheConvoyAndTheFrameMatchesADirectDraw) {
+  start();
+  if (HasFatalFailure()) return;
+  for (int i = 0; i < PASS_LIMIT && !s->snapshot_ok; ++i) pass();
+  ASSERT_TRUE(s->snapshot_ok) << log;
+  key(SDL_KEYDOWN, SDL_SCANCODE_I);
+  key(SDL_KEYUP, SDL_SCANCODE_I);
+  pass();
+  ASSERT_TRUE(s->inv.open) << log;
+  s->inv.armory_active = 0;  // as a failed switch to native resolution leaves it
+  pass();
+  ASSERT_EQ(word(ALDRIC_SLOT0), IRON_EDGE);
+  ASSERT_EQ(word(CONVOY_SLOT0), STEELFANG);
+
+  const ClassicLayout l = layout();
+  const Point slot = to_canvas(l.roster_w + 8 + l.unit_w / 2, l.top + CLASSIC_SLOT_OFFSET + l.slot_h / 2);
+  const Point row = to_canvas(l.list_x + (l.list_w - 5) / 2, l.top + CLASSIC_LIST_OFFSET + CLASSIC_LIST_PITCH + 16);
+  click(slot);
+  pass();
+  EXPECT_TRUE(s->inv.moving) << s->inv.message;
+  click(row);
+  pass();
+  EXPECT_STREQ(s->inv.message, "Swapped: Iron Edge → Supply · Steelfang → Aldric");
+  EXPECT_EQ(word(ALDRIC_SLOT0), STEELFANG);
+  EXPECT_EQ(word(CONVOY_SLOT0), IRON_EDGE);
+
+  std::vector<uint32_t> direct(size_t(s->canvas_w) * size_t(s->canvas_h), 0);
+  inv_draw(&s->inv, &s->roster, direct.data(), s->canvas_w, s->canvas_w, s->canvas_h);
+  const std::vector<uint32_t> drawn(s->canvas, s->canvas + direct.size());
+  EXPECT_TRUE(drawn == direct) << "the pass's canvas is the panel drawn for the same state and roster";
+  EXPECT_EQ(drawn[0], CLASSIC_BACKDROP_ON_CANVAS) << "and it is the classic panel, not the game's picture";
+}
+
+}  // namespace
