@@ -143,11 +143,15 @@ bool unit_matches_search(const InventoryState* state, const RosterSnapshot* rost
   return false;
 }
 
+// Record address 0 is no unit, so a zeroed pin never matches.
+bool pin_matches(const ArmoryPin& pin, const RosterUnit& unit) {
+  return unit.record_addr != 0 && unit.record_addr == pin.unit && unit.character_id == pin.character;
+}
+
 // The place of the first pin that names the unit, or -1.
 int32_t pin_place(const InventoryState* state, const RosterUnit& unit) {
-  if (!unit.record_addr) return -1;
   for (int32_t j = 0; j < state->pin_count && j < ARMORY_PIN_MAX; ++j)
-    if (state->pins[j].unit == unit.record_addr && state->pins[j].character == unit.character_id) return j;
+    if (pin_matches(state->pins[j], unit)) return j;
   return -1;
 }
 
@@ -508,6 +512,20 @@ int32_t armory_toggle_pin(InventoryState* state, const RosterSnapshot* roster, i
 }
 
 void armory_prune_pins(InventoryState* state, const RosterSnapshot* roster) {
-  // Pins are not kept yet.
-  (void)state, (void)roster;
+  if (!state) return;
+  const int32_t pins = roster ? std::clamp(state->pin_count, 0, ARMORY_PIN_MAX) : 0;
+  const int units = roster ? std::min<int>(roster->unit_count, ARMORY_PIN_MAX) : 0;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < pins; ++i) {
+    const ArmoryPin pin = state->pins[i];
+    bool present = false;
+    for (int u = 0; u < units && !present; ++u) present = pin_matches(pin, roster->units[u]);
+    bool duplicate = false;
+    for (int32_t k = 0; k < kept && !duplicate; ++k)
+      duplicate = state->pins[k].unit == pin.unit && state->pins[k].character == pin.character;
+    if (present && !duplicate) state->pins[kept++] = pin;
+  }
+  for (int32_t i = kept; i < ARMORY_PIN_MAX; ++i) state->pins[i] = ArmoryPin{};
+  state->pin_count = kept;
+  state->pin_page = std::clamp(state->pin_page, 0, std::max(0, kept - 1));
 }
