@@ -1,9 +1,246 @@
+// Every rectangle here is one the frame and the views draw; drawing rounds
+// edges to the nearest pixel while the point is truncated into logical units,
+// so at fractional scales a border pixel can belong to the neighbour.
+#include <algorithm>
+
+#include "game/roster.h"
 #include "inventory/armory.h"
+#include "inventory/armory_filters.h"
+#include "inventory/armory_hit.h"
+
+namespace {
+
+constexpr int32_t SUPPLY_ROW_H = 32;
+constexpr int32_t POPUP_ROW_H = 40;
+constexpr int32_t POPUP_ROWS = 5;
+
+bool in(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v < hi; }
+
+bool is_weapon(const ItemInfo& info) { return (info.attributes & ITEM_ATTR_WEAPON) != 0; }
+
+int32_t hit_popup(const ArmoryLayout& l, int32_t lx, int32_t ly, int32_t* index) {
+  if (lx < l.popup_x + 12) return INV_HIT_POPUP_OUTSIDE;
+  if (in(ly, l.popup_rows_y, l.popup_rows_y + POPUP_ROWS * POPUP_ROW_H) && lx < l.popup_x + l.popup_w - 12) {
+    *index = (ly - l.popup_rows_y) / POPUP_ROW_H;
+    return INV_HIT_POPUP_ROW;
+  }
+  return INV_HIT_POPUP_OUTSIDE;
+}
+
+// The top bar, the undo button, the Details toggle and Close, and the details
+// area; INV_HIT_NONE with *decided false when the point lies in none of them.
+int32_t hit_chrome(const InventoryState* state, const ArmoryLayout& l, int32_t lx, int32_t ly, bool* decided) {
+  *decided = true;
+  if (armory_rect_contains(ARMORY_TAB_BY_ITEM_RECT, lx, ly)) return INV_HIT_TAB_BY_ITEM;
+  if (armory_rect_contains(ARMORY_TAB_BY_UNIT_RECT, lx, ly)) return INV_HIT_TAB_BY_UNIT;
+  if (armory_rect_contains(ARMORY_STATS_MODE_RECT, lx, ly)) return INV_HIT_STATS_MODE;
+  // An empty journal's button still swallows the click.
+  if (armory_rect_contains(armory_undo_button_rect(l), lx, ly))
+    return state->undo_count > 0 ? INV_HIT_UNDO : INV_HIT_NONE;
+  if ((l.details_strip || l.details_overlay) && armory_rect_contains(armory_details_button_rect(l), lx, ly))
+    return INV_HIT_DETAILS_TOGGLE;
+  if (armory_rect_contains(armory_close_button_rect(l), lx, ly)) return INV_HIT_CLOSE;
+  const bool in_details = in(lx, l.details_x, l.details_x + l.details_w) && in(ly, l.details_y, l.details_y + l.details_h);
+  if (l.details_strip) {
+    if (in_details) return INV_HIT_DETAILS_TOGGLE;
+  } else {
+    const int32_t a = l.details_actions_y;
+    if (in(lx, l.details_inner_x, l.details_inner_x + l.details_inner_w)) {
+      if (in(ly, a, a + 28)) return INV_HIT_GIVE;
+      if (in(ly, a + 32, a + 60)) return state->moving ? INV_HIT_CANCEL_MOVE : INV_HIT_MOVE_SWAP;
+      if (in(ly, a + 64, a + 92)) return INV_HIT_STORE;
+    }
+    if (l.details_overlay && in_details) return INV_HIT_NONE;
+  }
+  *decided = false;
+  return INV_HIT_NONE;
+}
+
+int32_t hit_sidebar(const InventoryState* state, const RosterSnapshot* roster, const ArmoryLayout& l, int32_t lx,
+                    int32_t ly, int32_t* index) {
+  const bool has_recipient = state->recipient >= 0 && state->recipient < roster->unit_count;
+  if (has_recipient && lx >= 106 && in(ly, l.body_top + 6, l.body_top + 46)) {
+    *index = state->recipient;
+    return ly < l.body_top + 26 ? INV_HIT_UNIT_CHARACTER : INV_HIT_UNIT_CLASS;
+  }
+  if (has_recipient && in(ly, l.loadout_y, l.loadout_y + UNIT_ITEM_SLOTS * l.slot_h)) {
+    const int32_t slot = (ly - l.loadout_y) / l.slot_h;
+    *index = slot;
+    const RosterUnit& unit = roster->units[state->recipient];
+    if (state->dragging || state->moving || !unit.items[slot]) return INV_HIT_RECIPIENT_SLOT;
+    if (is_weapon(unit.item_infos[slot]) && in(lx, l.sidebar_w - 76, l.sidebar_w - 54)) {
+      *index = state->recipient * UNIT_ITEM_SLOTS + slot;
+      return INV_HIT_COMPARE;
+    }
+    return INV_HIT_RECIPIENT_SLOT;
+  }
+  if (in(ly, l.recipients_y, l.recipients_y + l.recipient_rows * l.slot_h)) {
+    const int32_t first = std::clamp(state->recipient_scroll, 0, std::max(0, roster->unit_count - l.recipient_rows));
+    const int32_t unit = first + (ly - l.recipients_y) / l.slot_h;
+    if (unit < roster->unit_count) {
+      *index = unit;
+      return lx < l.sidebar_w * 42 / 100 + 12 ? INV_HIT_UNIT_ROW : INV_HIT_UNIT_ROW_DETAIL;
+    }
+  }
+  return INV_HIT_NONE;
+}
+
+int32_t hit_browser(const InventoryState* state, const RosterSnapshot* roster, const ArmoryLayout& l, int32_t lx,
+                    int32_t ly, int32_t* index) {
+  const int32_t e = l.browser_x + l.browser_w;
+  if (lx < l.browser_x || lx >= e - 8) return INV_HIT_NONE;
+  if (ly < l.body_top + 28) {
+    if (lx < l.browser_x + 112) return INV_HIT_SUPPLY_TOGGLE;
+    if (lx < l.browser_x + 224) return INV_HIT_SORT_CYCLE;
+    if (lx >= e - 104) return INV_HIT_DENSITY;
+  }
+  if (in(ly, l.search_y, l.search_y + 30)) {
+    if (lx < e - l.usable_toggle_w - 12) return INV_HIT_SEARCH;
+    if (lx >= e - l.usable_toggle_w) return INV_HIT_USABLE_BY;
+  }
+  const int32_t chip_rows = 10 / l.chips_per_row;
+  if (in(ly, l.chips_y, l.chips_y + l.chip_row_h * chip_rows)) {
+    const int32_t c = (lx - l.browser_x) / (l.browser_w / l.chips_per_row);
+    if (c < l.chips_per_row) {
+      *index = c + l.chips_per_row * ((ly - l.chips_y) / l.chip_row_h);
+      return INV_HIT_TYPE_CHIP;
+    }
+  }
+  if (in(ly, l.rows_y - 26, l.rows_y)) {
+    for (int c : {COLUMN_ITEM, COLUMN_TYPE, COLUMN_USES, COLUMN_OWNER}) {
+      if (l.column_w[c] && in(lx, l.column_x[c], l.column_x[c] + l.column_w[c])) {
+        *index = ARMORY_SORT_COLUMN_KEY[c];
+        return INV_HIT_SORT_COLUMN;
+      }
+    }
+  }
+  if (ly >= l.footer_y) {
+    if (lx >= e - 100 && armory_filters_active(state)) return INV_HIT_CLEAR_FILTERS;
+    // The footer is where an item is dropped to be stored.
+    const int32_t empty = armory_first_empty_supply(state);
+    if (empty < 0) return INV_HIT_NONE;
+    *index = empty;
+    return INV_HIT_LIST_ROW;
+  }
+  if (in(ly, l.rows_y, l.rows_y + l.visible_rows * l.row_h)) {
+    int32_t rows[ITEM_LIST_MAX];
+    const int32_t count = armory_visible_rows(state, roster, rows);
+    const int32_t first = std::clamp(state->list_scroll, 0, std::max(0, count - l.visible_rows));
+    const int32_t k = first + (ly - l.rows_y) / l.row_h;
+    if (k < count) {
+      *index = rows[k];
+      return lx < l.row_action_x ? INV_HIT_LIST_ROW : INV_HIT_ROW_ACTION;
+    }
+  }
+  return INV_HIT_NONE;
+}
+
+}  // namespace
+
+int32_t armory_first_empty_supply(const InventoryState* state) {
+  if (!state) return -1;
+  const int32_t count = std::min(state->item_count, ITEM_LIST_MAX);
+  for (int32_t i = 0; i < count; ++i)
+    if (state->items[i].ref.kind == SLOT_KIND_SUPPLY && state->items[i].word == 0) return i;
+  return -1;
+}
 
 int32_t armory_hit_test(const InventoryState* state, const RosterSnapshot* roster, int32_t canvas_w, int32_t canvas_h,
                         int32_t x, int32_t y, int32_t* index) {
-  // The Armory is not laid out yet: nothing can be hit.
-  (void)state, (void)roster, (void)canvas_w, (void)canvas_h, (void)x, (void)y;
-  if (index) *index = -1;
+  if (!state || !roster || !index) return INV_HIT_NONE;
+  *index = -1;
+  if (!state->open || x < 0 || y < 0 || x >= canvas_w || y >= canvas_h) return INV_HIT_NONE;
+  ArmoryLayout l;
+  armory_layout(state, canvas_w, canvas_h, &l);
+  if (l.width < ARMORY_MIN_WIDTH || l.height < ARMORY_MIN_HEIGHT) return INV_HIT_NONE;
+  const float scale = armory_scale(state, canvas_w, canvas_h);
+  const auto lx = static_cast<int32_t>(static_cast<float>(x) / scale);
+  const auto ly = static_cast<int32_t>(static_cast<float>(y) / scale);
+  if (state->popup_open && state->moving) return hit_popup(l, lx, ly, index);
+  bool decided = false;
+  const int32_t chrome = hit_chrome(state, l, lx, ly, &decided);
+  if (decided) return chrome;
+  if (state->view == ARMORY_VIEW_BY_UNIT) return armory_hit_test_by_unit(state, roster, &l, lx, ly, index);
+  if (lx < 12 || lx >= l.width - 12 || ly < l.body_top || ly >= l.body_bottom) return INV_HIT_NONE;
+  if (lx < l.sidebar_w + 4) return hit_sidebar(state, roster, l, lx, ly, index);
+  return hit_browser(state, roster, l, lx, ly, index);
+}
+
+int32_t armory_hit_test_by_unit(const InventoryState* state, const RosterSnapshot* roster, const ArmoryLayout* layout,
+                                int32_t lx, int32_t ly, int32_t* index) {
+  if (!state || !roster || !layout || !index) return INV_HIT_NONE;
+  const ArmoryLayout& l = *layout;
+  const int32_t x0 = l.unit_view_x, wd = l.unit_view_w, e = x0 + wd, t = l.body_top;
+  if (in(lx, x0, e - 180) && in(ly, t, t + 30)) return INV_HIT_SEARCH;
+  if (in(lx, e - 172, e - 8) && in(ly, t, t + 30)) return INV_HIT_USABLE_BY;
+  const int32_t chips = wd >= 820 ? 10 : 5;
+  if (in(lx, x0, e) && in(ly, t + 38, t + 38 + 26 * (10 / chips))) {
+    const int32_t c = (lx - x0) / (wd / chips);
+    if (c < chips) {
+      *index = c + chips * ((ly - t - 38) / 26);
+      return INV_HIT_TYPE_CHIP;
+    }
+  }
+  ArmoryRosterSections s;
+  armory_roster_layout(state, roster, layout, &s);
+  if (s.pinned_count > 0 && in(lx, x0, e) && in(ly, l.roster_y - ARMORY_SECTION_GAP, l.roster_y)) {
+    if (state->dragging) return INV_HIT_NONE;
+    if (lx >= e - 82) return INV_HIT_UNPIN_ALL;
+    if (s.pinned_rows > 0 && s.pinned_rows < s.pinned_count && ly < l.roster_y - 2) {
+      const int32_t last = s.pinned_count - s.pinned_rows;
+      if (in(lx, e - 212, e - 184)) {
+        *index = std::clamp(s.pinned_first - s.pinned_rows, 0, last);
+        return INV_HIT_PIN_PAGE;
+      }
+      if (in(lx, e - 118, e - 90)) {
+        *index = std::clamp(s.pinned_first + s.pinned_rows, 0, last);
+        return INV_HIT_PIN_PAGE;
+      }
+    }
+    return INV_HIT_NONE;
+  }
+  int32_t top = 0;
+  const int32_t u = armory_roster_row_at(&s, ly, &top);
+  if (u >= 0 && in(lx, x0, e) && in(ly, top, top + s.pitch)) {
+    const int32_t info_right = x0 + l.card_info_w;
+    if (!state->dragging && in(lx, info_right - 48, info_right - 6) && in(ly, top + 6, top + 24)) {
+      *index = u;
+      return INV_HIT_PIN;
+    }
+    if (lx < info_right || ly >= top + s.section_card_h) {
+      *index = u;
+      return INV_HIT_UNIT_ROW;
+    }
+    const int32_t w = (lx - info_right) / l.card_slot_w;
+    const int32_t b = info_right + w * l.card_slot_w;
+    if (w < UNIT_ITEM_SLOTS && in(lx, b, b + l.card_slot_w - 6) && in(ly, top + 4, top + s.section_card_h - 4)) {
+      *index = u * UNIT_ITEM_SLOTS + w;
+      const RosterUnit& unit = roster->units[u];
+      const bool compare = !state->dragging && !state->moving && unit.items[w] && is_weapon(unit.item_infos[w]) &&
+                           in(lx, b + l.card_slot_w - 32, b + l.card_slot_w - 10) && in(ly, top + 8, top + 26);
+      return compare ? INV_HIT_COMPARE : INV_HIT_UNIT_SLOT;
+    }
+  }
+  if (l.supply_w > 0 && in(lx, l.supply_x, l.supply_x + l.supply_w) && in(ly, l.roster_y, l.footer_y)) {
+    int32_t rows[ITEM_LIST_MAX];
+    const int32_t count = armory_visible_supply_rows(state, roster, rows);
+    const int32_t v = (l.footer_y - l.roster_y) / SUPPLY_ROW_H;
+    const int32_t first = std::clamp(state->supply_scroll, 0, std::max(0, count - v));
+    const int32_t k = first + (ly - l.roster_y) / SUPPLY_ROW_H;
+    if (k < count && ly < l.roster_y + SUPPLY_ROW_H * v) {
+      *index = rows[k];
+      return state->dragging || lx < l.supply_x + l.supply_w - 56 ? INV_HIT_LIST_ROW : INV_HIT_ROW_ACTION;
+    }
+  }
+  if (in(lx, 12, l.width - 12) && in(ly, l.footer_y, l.footer_y + 30)) {
+    if (state->moving) {
+      const int32_t empty = armory_first_empty_supply(state);
+      if (empty < 0) return INV_HIT_NONE;
+      *index = empty;
+      return INV_HIT_LIST_ROW;
+    }
+    if (lx >= e - 180) return INV_HIT_BROWSE_SUPPLY;
+    return armory_filters_active(state) ? INV_HIT_CLEAR_FILTERS : INV_HIT_BROWSE_SUPPLY;
+  }
   return INV_HIT_NONE;
 }

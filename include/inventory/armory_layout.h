@@ -1,0 +1,132 @@
+// The Armory's geometry: the UI scale that turns logical units into canvas
+// pixels, and the one record of rectangles that drawing, hit testing and
+// scrolling all read. Nothing here is cached: every caller recomputes the
+// layout from the canvas size and a few state switches, so a resize or a
+// scale change needs no invalidation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "inventory/inventory_state.h"
+
+constexpr int32_t ARMORY_SCALE_MIN = 80;
+constexpr int32_t ARMORY_SCALE_MAX = 200;
+constexpr int32_t ARMORY_SCALE_STEP = 10;
+// The size the fit percent is measured against, and below which only the
+// enlarge message is drawn.
+constexpr int32_t ARMORY_MIN_WIDTH = 640;
+constexpr int32_t ARMORY_MIN_HEIGHT = 480;
+
+// The by-item browser's columns, left to right.
+enum ArmoryColumn : int32_t {
+  COLUMN_ITEM = 0,
+  COLUMN_TYPE,
+  COLUMN_USES,
+  COLUMN_OWNER,
+  COLUMN_RANK,
+  COLUMN_MIGHT,
+  COLUMN_HIT,
+  COLUMN_CRIT,
+  COLUMN_WEIGHT,
+  COLUMN_RANGE,
+  COLUMN_USABILITY,
+  ARMORY_COLUMN_COUNT,
+};
+
+inline constexpr std::array<const char*, ARMORY_COLUMN_COUNT> ARMORY_COLUMN_LABEL = {
+    "Item", "Type", "Uses", "Owner", "Rk", "Mt", "Hit", "Crit", "Wt", "Rng", "Usability"};
+// Base widths; the item column takes what the others leave.
+inline constexpr std::array<int32_t, ARMORY_COLUMN_COUNT> ARMORY_COLUMN_BASE_W = {0,  60, 64, 100, 34, 34,
+                                                                                 40, 38, 34, 46,  136};
+// The columns given up, in this order, when the item column would be too
+// narrow. Item, Uses and Owner always stay.
+inline constexpr std::array<ArmoryColumn, 8> ARMORY_COLUMN_DROP_ORDER = {
+    COLUMN_WEIGHT, COLUMN_CRIT, COLUMN_RANK, COLUMN_RANGE, COLUMN_HIT, COLUMN_MIGHT, COLUMN_TYPE, COLUMN_USABILITY};
+// The sort key behind each sortable column header; -1 for the others.
+inline constexpr std::array<int32_t, ARMORY_COLUMN_COUNT> ARMORY_SORT_COLUMN_KEY = {
+    SORT_BY_NAME, SORT_BY_TYPE, SORT_BY_USES, SORT_BY_OWNER, -1, -1, -1, -1, -1, -1, -1};
+
+// Every position and size of one Armory screen, in logical units; flags are
+// 0 or 1.
+struct ArmoryLayout {
+  int32_t width;
+  int32_t height;
+  int32_t sidebar_w;
+  int32_t browser_x;
+  int32_t browser_w;
+  int32_t body_top;
+  int32_t body_bottom;
+  int32_t row_h;
+  int32_t slot_h;
+  int32_t loadout_y;
+  int32_t recipients_y;
+  int32_t recipient_rows;
+  int32_t rows_y;
+  int32_t visible_rows;
+  int32_t footer_y;
+  int32_t column_x[ARMORY_COLUMN_COUNT];
+  int32_t column_w[ARMORY_COLUMN_COUNT];  // 0 = dropped
+  int32_t search_y;
+  int32_t chips_y;
+  int32_t chip_row_h;
+  int32_t chips_per_row;
+  int32_t details_x;
+  int32_t details_y;
+  int32_t details_w;
+  int32_t details_h;
+  int32_t details_shown;
+  int32_t details_inner_x;
+  int32_t details_actions_y;
+  int32_t details_inner_w;
+  int32_t details_strip;
+  int32_t details_overlay;
+  int32_t usable_toggle_w;
+  int32_t unit_view_x;
+  int32_t roster_y;
+  int32_t unit_view_w;
+  int32_t card_pitch;
+  int32_t visible_cards;
+  int32_t card_info_w;
+  int32_t card_slot_w;
+  int32_t supply_x;
+  int32_t supply_w;  // 0 = no supply panel
+  int32_t popup_x;
+  int32_t popup_y;
+  int32_t popup_w;
+  int32_t popup_h;
+  int32_t popup_rows_y;
+  int32_t row_action_x;
+  int32_t row_action_w;
+  int32_t stats_y;
+  int32_t stat_row_h;
+  int32_t card_h;
+};
+
+// A rectangle in logical units.
+struct ArmoryRect {
+  int32_t x, y, w, h;
+};
+
+constexpr bool armory_rect_contains(const ArmoryRect& r, int32_t x, int32_t y) {
+  return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
+
+// The top bar's buttons and the undo button: drawn as cut boxes and hit
+// tested over the same rectangles.
+inline constexpr ArmoryRect ARMORY_TAB_BY_ITEM_RECT = {160, 14, 86, 30};
+inline constexpr ArmoryRect ARMORY_TAB_BY_UNIT_RECT = {250, 14, 86, 30};
+inline constexpr ArmoryRect ARMORY_STATS_MODE_RECT = {344, 14, 98, 30};
+constexpr ArmoryRect armory_details_button_rect(const ArmoryLayout& l) { return {l.width - 194, 14, 98, 28}; }
+constexpr ArmoryRect armory_close_button_rect(const ArmoryLayout& l) { return {l.width - 88, 14, 76, 28}; }
+constexpr ArmoryRect armory_undo_button_rect(const ArmoryLayout& l) { return {l.width - 130, l.height - 34, 118, 28}; }
+
+// Canvas pixels per window point: the state's dpr, or 1 when it has none.
+float armory_pixel_ratio(const InventoryState* state);
+// The largest percent (80..200, a multiple of 10) at which 640 x 480 logical
+// units fit the canvas. state may be null (ratio 1).
+int32_t armory_fit_percent(const InventoryState* state, int32_t canvas_w, int32_t canvas_h);
+// Canvas pixels per logical unit: effective percent x pixel ratio / 100.
+float armory_scale(const InventoryState* state, int32_t canvas_w, int32_t canvas_h);
+// Fills every field for this canvas; out is zeroed when state is null.
+void armory_layout(const InventoryState* state, int32_t canvas_w, int32_t canvas_h, ArmoryLayout* out);

@@ -1,0 +1,7 @@
+#include "inventory/armory_draw.h"
+
+void armory_draw_browser(ArmoryCanvas* canvas, const InventoryState* state, const RosterSnapshot* roster,
+                         const ArmoryLayout* layout) {
+  // The item browser is not drawn yet: the frame's background shows through.
+  (void)canvas, (void)state, (void)roster, (void)layout;
+}
