@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "game/roster.h"
+#include "inventory/armory_filters.h"
+#include "inventory/armory_hit.h"
 
 namespace {
 
 constexpr int32_t SORT_COLUMN_KEYS = 4;
-constexpr int32_t TYPE_CHIP_COUNT = 10;
 // A click is one command, or one rewritten into another (a unit row into a
 // give, a quick transfer into a give or store, a popup row or a card slot
 // into a loadout slot): never more than two passes.
@@ -89,58 +90,10 @@ bool recipient_slot_valid(const Command& c, int32_t slot) {
   return c.recipient && slot >= 0 && slot < UNIT_ITEM_SLOTS;
 }
 
-// The first item-list entry that is an empty convoy slot: where a store goes.
-int32_t first_empty_supply_entry(const InventoryState* state) {
-  for (int32_t i = 0; i < state->item_count; ++i)
-    if (state->items[i].ref.kind == SLOT_KIND_SUPPLY && state->items[i].word == 0) return i;
-  return -1;
-}
-
 const RosterUnit* unit_by_record(const RosterSnapshot* roster, uint32_t record_addr) {
   for (int i = 0; i < roster->unit_count; ++i)
     if (roster->units[i].record_addr == record_addr) return &roster->units[i];
   return nullptr;
-}
-
-// Until the search lands: whether every word of the search is found in the
-// unit's name or class, or in those together with one of its items' name or
-// type label.
-constexpr const char* CHIP_LABEL[] = {"All", "Sword", "Lance", "Axe", "Bow", "Staff", "Anima", "Light", "Dark", "Items"};
-
-bool contains_ci(const char* text, const char* word, size_t length) {
-  auto lower = [](unsigned char ch) { return ch >= 'A' && ch <= 'Z' ? ch + ('a' - 'A') : ch; };
-  for (; *text; ++text) {
-    size_t k = 0;
-    while (k < length && text[k] && lower(text[k]) == lower(word[k])) ++k;
-    if (k == length) return true;
-  }
-  return length == 0;
-}
-
-int chip_of(const ItemInfo& info) {
-  return (info.attributes & (ITEM_ATTR_WEAPON | ITEM_ATTR_STAFF)) && info.weapon_type < WEAPON_TYPE_COUNT
-             ? info.weapon_type + 1
-             : 9;
-}
-
-bool words_found(const char* search, const RosterUnit& unit, const ItemInfo* info) {
-  const char* ws = " \t\n\v\f\r";
-  for (const char* p = search + std::strspn(search, ws); *p; p += std::strspn(p, ws)) {
-    size_t n = std::strcspn(p, ws);
-    bool found = contains_ci(unit.name, p, n) || contains_ci(unit.class_name, p, n) ||
-                 (info && (contains_ci(info->name, p, n) || contains_ci(CHIP_LABEL[chip_of(*info)], p, n)));
-    if (!found) return false;
-    p += n;
-  }
-  return true;
-}
-
-bool unit_matches_search(const InventoryState* state, const RosterSnapshot* roster, int32_t i) {
-  const RosterUnit& unit = roster->units[i];
-  if (words_found(state->search, unit, nullptr)) return true;
-  for (int slot = 0; slot < UNIT_ITEM_SLOTS; ++slot)
-    if (unit.items[slot] && words_found(state->search, unit, &unit.item_infos[slot])) return true;
-  return false;
 }
 
 // Record address 0 is no unit, so a zeroed pin never matches.
@@ -239,7 +192,7 @@ Step item_action(Command& c) {
     }
     return Step::Done;
   }
-  int32_t empty = first_empty_supply_entry(s);
+  int32_t empty = armory_first_empty_supply(s);
   if (empty >= 0 && subject.kind != SLOT_KIND_SUPPLY) {
     pick_up(s, subject);
     rewrite(c, INV_HIT_LIST_ROW, empty);
@@ -491,8 +444,8 @@ int32_t armory_toggle_pin(InventoryState* state, const RosterSnapshot* roster, i
   // before it.
   int32_t row = 0;
   for (int32_t i = 0; i < unit_index; ++i)
-    if (pin_place(state, roster->units[i]) < 0 && unit_matches_search(state, roster, i)) ++row;
-  const bool matches = unit_matches_search(state, roster, unit_index);
+    if (pin_place(state, roster->units[i]) < 0 && armory_unit_matches_search(state, roster, i)) ++row;
+  const bool matches = armory_unit_matches_search(state, roster, unit_index);
   int32_t place = pin_place(state, unit);
   if (place >= 0) {
     std::copy(state->pins + place + 1, state->pins + state->pin_count, state->pins + place);

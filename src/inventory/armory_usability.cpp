@@ -4,6 +4,7 @@
 
 #include "game/roster.h"
 #include "game/usability.h"
+#include "inventory/armory_draw.h"
 
 namespace {
 
@@ -11,15 +12,6 @@ constexpr const char* WEAPON_TYPE_WORD[WEAPON_TYPE_COUNT] = {"sword", "lance", "
                                                              "staff", "anima", "light", "dark"};
 constexpr uint8_t STATUS_SLEEP = 2;
 constexpr uint8_t STATUS_SILENCE = 3;
-
-char rank_letter(int points) {
-  if (points > 250) return 'S';
-  if (points > 180) return 'A';
-  if (points > 120) return 'B';
-  if (points > 70) return 'C';
-  if (points > 30) return 'D';
-  return points ? 'E' : '-';
-}
 
 // The single id of a lock list, or -1 when it holds none or several.
 int single_lock_id(const ItemInfo* item) {
@@ -60,13 +52,13 @@ void lock_text(const RosterSnapshot* roster, const RosterUnit* unit, const ItemI
 
 void rank_text(const RosterUnit* unit, const ItemInfo* item, char* out, size_t size) {
   if (item->weapon_type >= WEAPON_TYPE_COUNT) {
-    std::snprintf(out, size, "Needs %c \xC2\xB7 has %c", rank_letter(item->required_rank), '-');
+    std::snprintf(out, size, "Needs %c \xC2\xB7 has %c", armory_rank_letter(item->required_rank), '-');
   } else if (unit->ranks[item->weapon_type] == 0) {
     bool typed = item->attributes & (ITEM_ATTR_WEAPON | ITEM_ATTR_STAFF);
     std::snprintf(out, size, "No %s proficiency", typed ? WEAPON_TYPE_WORD[item->weapon_type] : "item");
   } else {
-    std::snprintf(out, size, "Needs %c \xC2\xB7 has %c", rank_letter(item->required_rank),
-                  rank_letter(unit->ranks[item->weapon_type]));
+    std::snprintf(out, size, "Needs %c \xC2\xB7 has %c", armory_rank_letter(item->required_rank),
+                  armory_rank_letter(unit->ranks[item->weapon_type]));
   }
 }
 
