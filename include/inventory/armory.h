@@ -44,6 +44,10 @@ void armory_motion(InventoryState* state, const RosterSnapshot* roster, int32_t 
 int32_t armory_release(InventoryState* state, const RosterSnapshot* roster, int32_t* code, int32_t* index);
 void armory_wheel(InventoryState* state, const RosterSnapshot* roster, int32_t canvas_w, int32_t canvas_h, int32_t x,
                   int32_t y, int32_t delta);
+// Scrolls the list under canvas column x by delta rows: only the horizontal
+// position decides which.
+void armory_scroll_lists(InventoryState* state, const RosterSnapshot* roster, int32_t canvas_w, int32_t canvas_h,
+                         int32_t x, int32_t delta);
 
 // Search text typed while the search box has the focus.
 void armory_search_append(InventoryState* state, const char* text);
