@@ -46,5 +46,9 @@ void uitext_glyph_entry_reset(GlyphCacheEntry* slot);
 // is valid until the next lookup.
 const GlyphCacheEntry* uitext_glyph(uint32_t code, int32_t px, int bold);
 
+// Glyphs rasterised since the process started (cache misses that reached
+// the font), for measuring how warm the cache stays.
+uint64_t uitext_glyph_render_count();
+
 // Frees every slot of the process-wide cache.
 void uitext_glyph_cache_free();

@@ -10,6 +10,7 @@
 namespace {
 
 std::array<GlyphCacheEntry, GLYPH_CACHE_SLOTS> glyph_cache;
+uint64_t glyph_renders = 0;
 
 }  // namespace
 
@@ -56,6 +57,7 @@ const GlyphCacheEntry* uitext_glyph(uint32_t code, int32_t px, int bold) {
   GlyphCacheEntry& slot = glyph_cache[uitext_glyph_slot(code, px, bold)];
   if (slot.px == px && slot.code == static_cast<int32_t>(code) && slot.bold == bold) return &slot;
 
+  ++glyph_renders;
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px)) != 0) return nullptr;
   if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) != 0) return nullptr;
   if (bold) FT_GlyphSlot_Embolden(face->glyph);
@@ -72,3 +74,5 @@ const GlyphCacheEntry* uitext_glyph(uint32_t code, int32_t px, int bold) {
 void uitext_glyph_cache_free() {
   for (GlyphCacheEntry& slot : glyph_cache) uitext_glyph_entry_reset(&slot);
 }
+
+uint64_t uitext_glyph_render_count() { return glyph_renders; }

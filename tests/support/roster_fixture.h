@@ -42,3 +42,13 @@ void roster_fixture_store(RosterSnapshot* roster, int slot, const FixtureItem& i
 // Rebuilds supply_used, supply_first_empty and supply_list from the words,
 // as the roster read does: used slots ascending, then the first empty one.
 void roster_fixture_index_supply(RosterSnapshot* roster);
+
+// Gives the unit a made-up portrait (a face-like pattern in 15 colours, the
+// palette already in canvas order) that varies with `seed`.
+void roster_fixture_portrait(RosterUnit* unit, int seed);
+// A varied army for drawing and timing: `units` units (at most 62) with
+// names, classes, ranks, portraits (all but the second unit) and loadouts of
+// up to five items across every weapon type, verified totals on every
+// second unit, and `supply_items` items in a convoy of
+// max(FIXTURE_SUPPLY_CAPACITY, supply_items) slots (at most SUPPLY_MAX).
+RosterHolder roster_fixture_army(int units, int supply_items, bool full_loadouts = false);

@@ -7,9 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include <zlib.h>
-
 #include "platform/mgba.h"
+#include "png_write.h"
 
 namespace {
 
@@ -21,48 +20,6 @@ struct Press {
 void silent_log(struct mLogger*, int, enum mLogLevel, const char*, va_list) {}
 
 constexpr int SCALE = 3;
-
-void put32be(std::vector<unsigned char>& b, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) b.push_back((unsigned char)(v >> s));
-}
-
-void chunk(std::vector<unsigned char>& out, const char* type, const std::vector<unsigned char>& data) {
-  put32be(out, uint32_t(data.size()));
-  std::vector<unsigned char> body(type, type + 4);
-  body.insert(body.end(), data.begin(), data.end());
-  out.insert(out.end(), body.begin(), body.end());
-  put32be(out, uint32_t(crc32(0, body.data(), uInt(body.size()))));
-}
-
-int write_png(const char* path, const std::vector<uint32_t>& px, int w, int h) {
-  int ow = w * SCALE, oh = h * SCALE;
-  std::vector<unsigned char> raw;
-  for (int y = 0; y < oh; ++y) {
-    raw.push_back(0);  // no filter
-    for (int x = 0; x < ow; ++x) {
-      uint32_t p = px[size_t((y / SCALE) * w + x / SCALE)];  // bytes R, G, B, A
-      raw.push_back((unsigned char)p);
-      raw.push_back((unsigned char)(p >> 8));
-      raw.push_back((unsigned char)(p >> 16));
-    }
-  }
-  uLongf packed_size = compressBound(uLong(raw.size()));
-  std::vector<unsigned char> packed(packed_size);
-  if (compress(packed.data(), &packed_size, raw.data(), uLong(raw.size())) != Z_OK) return 0;
-  packed.resize(packed_size);
-  std::vector<unsigned char> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<unsigned char> ihdr;
-  put32be(ihdr, uint32_t(ow));
-  put32be(ihdr, uint32_t(oh));
-  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
-  chunk(out, "IHDR", ihdr);
-  chunk(out, "IDAT", packed);
-  chunk(out, "IEND", {});
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return 0;
-  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  return (std::fclose(f) == 0 && ok) ? 1 : 0;
-}
 
 }  // namespace
 
@@ -108,7 +65,7 @@ int main(int argc, char** argv) {
     core->setKeys(core, keys);
     core->runFrame(core);
   }
-  int ok = write_png(argv[2], video, 240, 160);
+  int ok = png_write_rgb(argv[2], video.data(), 240, 160, 240, SCALE);
   mCoreConfigDeinit(&core->config);
   core->deinit(core);
   return ok ? 0 : 1;

@@ -1,0 +1,90 @@
+// One whole Armory frame at 1920 x 1080 (pixel ratio 1, 100 %), glyph cache
+// warm, in both views, over the test cartridge's army (read on the real core
+// as the runner reads it) and over a 62-unit army with full loadouts and 200
+// convoy items (a 510-entry item list). Reports glyphs rasterised per frame
+// (0 once the cache is warm) and the process's peak resident memory. A hit
+// test over the by-item rows is timed too: a drag runs two per motion.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <memory>
+#include <vector>
+
+#include "cartridge_army.h"
+#include "inventory/armory.h"
+#include "uitext/glyph_cache.h"
+
+namespace {
+
+constexpr int CANVAS_W = 1920;
+constexpr int CANVAS_H = 1080;
+constexpr int BIG_ARMY_UNITS = 62;
+constexpr int BIG_ARMY_SUPPLY = 200;
+
+enum Army : int { ARMY_CARTRIDGE = 0, ARMY_62_UNITS = 1 };
+
+RosterSnapshot* army(int which) {
+  static RosterHolder cartridge = cartridge_army_read(cartridge_army_rom());
+  static RosterHolder big = roster_fixture_army(BIG_ARMY_UNITS, BIG_ARMY_SUPPLY, true);
+  return which == ARMY_CARTRIDGE ? cartridge.get() : big.get();
+}
+
+double peak_rss_mb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+std::unique_ptr<InventoryState> open_state(const RosterSnapshot* roster, int view) {
+  auto state = std::make_unique<InventoryState>();
+  inv_state_init(state.get());
+  inv_open(state.get(), roster);
+  state->armory_active = 1;
+  state->dpr = 1.0f;
+  state->view = view;
+  return state;
+}
+
+void BM_ArmoryFrame(benchmark::State& bench) {
+  const RosterSnapshot* roster = army(static_cast<int>(bench.range(0)));
+  if (!roster) {
+    bench.SkipWithError("the test cartridge's army could not be read");
+    return;
+  }
+  auto state = open_state(roster, static_cast<int>(bench.range(1)));
+  std::vector<uint32_t> canvas(static_cast<size_t>(CANVAS_W) * CANVAS_H);
+  armory_draw(state.get(), roster, canvas.data(), CANVAS_W, CANVAS_W, CANVAS_H);  // warms the glyph cache
+  const uint64_t renders_before = uitext_glyph_render_count();
+  for (auto _ : bench) {
+    armory_draw(state.get(), roster, canvas.data(), CANVAS_W, CANVAS_W, CANVAS_H);
+    benchmark::DoNotOptimize(canvas.data());
+    benchmark::ClobberMemory();
+  }
+  bench.counters["glyph_renders_per_frame"] =
+      static_cast<double>(uitext_glyph_render_count() - renders_before) / static_cast<double>(bench.iterations());
+  bench.counters["list_entries"] = state->item_count;
+  bench.counters["peak_rss_mb"] = peak_rss_mb();
+  bench.SetLabel(std::string(bench.range(0) == ARMY_CARTRIDGE ? "cartridge army" : "62 units, 200 convoy items") +
+                 (bench.range(1) == ARMORY_VIEW_BY_UNIT ? ", by unit" : ", by item"));
+}
+BENCHMARK(BM_ArmoryFrame)
+    ->ArgsProduct({{ARMY_CARTRIDGE, ARMY_62_UNITS}, {ARMORY_VIEW_BY_ITEM, ARMORY_VIEW_BY_UNIT}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ArmoryHitTestRow(benchmark::State& bench) {
+  const RosterSnapshot* roster = army(static_cast<int>(bench.range(0)));
+  if (!roster) {
+    bench.SkipWithError("the test cartridge's army could not be read");
+    return;
+  }
+  auto state = open_state(roster, ARMORY_VIEW_BY_ITEM);
+  int32_t index = -1;
+  for (auto _ : bench) benchmark::DoNotOptimize(armory_hit_test(state.get(), roster, CANVAS_W, CANVAS_H, 600, 400, &index));
+  bench.SetLabel(bench.range(0) == ARMY_CARTRIDGE ? "cartridge army" : "62 units, 200 convoy items");
+}
+BENCHMARK(BM_ArmoryHitTestRow)->Arg(ARMY_CARTRIDGE)->Arg(ARMY_62_UNITS)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
