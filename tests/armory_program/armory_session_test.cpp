@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "host/capture.h"
 #include "host/runner.h"
 #include "host/session.h"
+#include "armory_steps.h"
+#include "inventory/armory.h"
 #include "inventory/armory_filters.h"
 #include "inventory/armory_layout.h"
 #include "text_log.h"
@@ -156,8 +159,8 @@ class ArmoryOnCartridge : public testing::Test {
     button(SDL_MOUSEBUTTONUP, px(lx), px(ly));
     pass();
   }
-  // Press at a, travel to b in steps, with the ghost on screen, release at b.
-  void drag(int ax, int ay, int bx, int by, const std::string& shot) {
+  // Press at a and travel to b in steps, with the ghost on screen.
+  void hold(int ax, int ay, int bx, int by, const std::string& shot) {
     motion(px(ax), px(ay), false);
     button(SDL_MOUSEBUTTONDOWN, px(ax), px(ay));
     pass();
@@ -166,8 +169,14 @@ class ArmoryOnCartridge : public testing::Test {
     pass();
     EXPECT_EQ(s->inv.dragging, 1);
     if (!shot.empty()) snap(shot);
+  }
+  void drop(int bx, int by) {
     button(SDL_MOUSEBUTTONUP, px(bx), px(by));
     pass();
+  }
+  void drag(int ax, int ay, int bx, int by, const std::string& shot) {
+    hold(ax, ay, bx, by, shot);
+    drop(bx, by);
   }
 
   std::vector<std::string> args;
@@ -194,12 +203,28 @@ TEST_F(ArmoryOnCartridge, DragsTheFooterUndoAndTheExchangePopup) {
   const int spear = list_row("Ash Spear", 1), edge = list_row("Iron Edge", 0);
   ASSERT_GE(spear, 0);
   ASSERT_GE(edge, 0);
-  const int edge_y = row_y(edge);
+  const int edge_y = row_y(edge), spear_y = row_y(spear);
+  const auto before = std::make_unique<InventoryState>(s->inv);
   {
     TextLog texts;
-    drag(item_x(), row_y(spear), item_x() + 10, edge_y, "1-dragging");
+    hold(item_x(), spear_y, item_x() + 10, edge_y, "1-dragging");
     EXPECT_TRUE(texts.has("Drop to transfer \xC2\xB7 Esc cancels"));
   }
+  // The same steps replayed outside the program draw its picture exactly.
+  std::string steps = "press " + std::to_string(item_x()) + "," + std::to_string(spear_y) + ";";
+  for (int step = 1; step <= 4; ++step)
+    steps += " move " + std::to_string(item_x() + 10 * step / 4) + "," +
+             std::to_string(spear_y + (edge_y - spear_y) * step / 4) + ";";
+  steps += " leave";
+  ArmoryStepsResult replayed;
+  ASSERT_EQ(armory_steps_run(before.get(), &s->roster, s->canvas_w, s->canvas_h, steps.c_str(), &replayed), 1);
+  EXPECT_EQ(replayed.stopped, 0);
+  std::vector<uint32_t> picture(size_t(s->canvas_w) * s->canvas_h);
+  armory_draw(before.get(), &s->roster, picture.data(), s->canvas_w, s->canvas_w, s->canvas_h);
+  size_t differ = 0;
+  for (size_t i = 0; i < picture.size(); ++i) differ += picture[i] != s->canvas[i];
+  EXPECT_EQ(differ, 0u) << "pixels that differ from the program's picture after: " << steps;
+  drop(item_x() + 10, edge_y);
   EXPECT_STREQ(s->inv.message, "Swapped: Ash Spear \xE2\x86\x92 Aldric \xC2\xB7 Iron Edge \xE2\x86\x92 Maren");
   EXPECT_EQ(word_at(ALDRIC_SLOTS), ASH_SPEAR_45);
   EXPECT_EQ(word_at(MAREN_SLOTS), IRON_EDGE_46);
