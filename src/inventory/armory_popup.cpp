@@ -4,6 +4,10 @@
 // top.
 #include <cstdio>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include "game/roster.h"
 #include "inventory/armory_draw.h"
 #include "uitext/font.h"
@@ -23,16 +27,39 @@ const RosterUnit* unit_by_record(const RosterSnapshot* roster, uint32_t record_a
 }
 
 // Every colour channel to floor(3v/5), alpha kept: the screen behind the
-// popup at 60 %.
-void dim_canvas(ArmoryCanvas* canvas) {
-  for (int32_t row = 0; row < canvas->height; ++row) {
-    uint32_t* line = canvas->pixels + static_cast<size_t>(row) * static_cast<size_t>(canvas->stride);
-    for (int32_t col = 0; col < canvas->width; ++col) {
-      const uint32_t p = line[col];
-      const uint32_t c0 = (p & 0xffu) * 3 / 5, c1 = ((p >> 8) & 0xffu) * 3 / 5, c2 = ((p >> 16) & 0xffu) * 3 / 5;
-      line[col] = (p & 0xff000000u) | c2 << 16 | c1 << 8 | c0;
-    }
+// popup at 60 %. For a byte v, (v x 39322) >> 16 is floor(3v/5) exactly
+// (the error stays below 0.0016 where the fraction is at most 0.8). The
+// whole canvas is rewritten every frame the popup is open, so four pixels
+// are done at a time where the processor allows (every x86-64 one does).
+constexpr uint32_t DIM_FACTOR = 39322;
+constexpr uint32_t ALPHA_MASK = 0xff000000u;
+
+uint32_t dimmed(uint32_t p) {
+  const uint32_t c0 = ((p & 0xffu) * DIM_FACTOR) >> 16, c1 = (((p >> 8) & 0xffu) * DIM_FACTOR) >> 16,
+                 c2 = (((p >> 16) & 0xffu) * DIM_FACTOR) >> 16;
+  return (p & ALPHA_MASK) | c2 << 16 | c1 << 8 | c0;
+}
+
+void dim_row(uint32_t* line, int32_t width) {
+  int32_t col = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i factor = _mm_set1_epi16(static_cast<int16_t>(DIM_FACTOR)), zero = _mm_setzero_si128();
+  const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(ALPHA_MASK));
+  for (; col + 4 <= width; col += 4) {
+    __m128i* at = reinterpret_cast<__m128i*>(line + col);
+    const __m128i v = _mm_loadu_si128(at);
+    const __m128i lo = _mm_mulhi_epu16(_mm_unpacklo_epi8(v, zero), factor);
+    const __m128i hi = _mm_mulhi_epu16(_mm_unpackhi_epi8(v, zero), factor);
+    const __m128i d = _mm_packus_epi16(lo, hi);
+    _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(alpha, d), _mm_and_si128(alpha, v)));
   }
+#endif
+  for (; col < width; ++col) line[col] = dimmed(line[col]);
+}
+
+void dim_canvas(ArmoryCanvas* canvas) {
+  for (int32_t row = 0; row < canvas->height; ++row)
+    dim_row(canvas->pixels + static_cast<size_t>(row) * static_cast<size_t>(canvas->stride), canvas->width);
 }
 
 }  // namespace
