@@ -109,7 +109,7 @@ void draw_chips(const Browser& b) {
     if (cw <= 12) continue;
     char label[TEXT_MAX];
     std::snprintf(label, sizeof label, "%s %d", TYPE_CHIP_LABEL[i], counts[i]);
-    const uint32_t colour = selected ? ARMORY_COLOUR_ACCENT
+    const uint32_t colour = selected    ? ARMORY_COLOUR_ACCENT
                             : counts[i] ? ARMORY_COLOUR_TEXT_SECONDARY
                                         : ARMORY_COLOUR_TEXT_DIM;
     armory_text(b.canvas, cx + 7, cy + 4, cw - 12, 18, label, colour, CHIP_TEXT_SIZE, selected ? 1 : 0, 0);
@@ -213,9 +213,10 @@ void draw_action(const Browser& b, const ItemListEntry& entry, int32_t y, int32_
   }
   const int32_t ax = l.row_action_x, aw = l.row_action_w, rh = l.row_h;
   if (aw > 6 && rh > 4)
-    armory_fill_cut_rect(b.canvas, ax + 2, y + 2, aw - 6, rh - 4, actionable ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
+    armory_fill_cut_rect(b.canvas, ax + 2, y + 2, aw - 6, rh - 4,
+                         actionable ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
   if (aw > 14) {
-    const uint32_t colour = !actionable ? ARMORY_COLOUR_TEXT_SECONDARY
+    const uint32_t colour = !actionable  ? ARMORY_COLOUR_TEXT_SECONDARY
                             : carry_only ? ARMORY_COLOUR_GOLD
                                          : ARMORY_COLOUR_ACCENT;
     armory_text(b.canvas, ax + 8, ty, aw - 14, 20, label, colour, CELL_TEXT_SIZE, 1, 0);
@@ -284,8 +285,11 @@ void armory_draw_browser(ArmoryCanvas* canvas, const InventoryState* state, cons
   const ArmoryLayout& l = *layout;
   const RosterUnit* recipient =
       state->recipient >= 0 && state->recipient < roster->unit_count ? &roster->units[state->recipient] : nullptr;
-  const Browser b{canvas, state, roster, l, recipient, l.browser_x, l.browser_w, l.browser_x + l.browser_w,
-                  l.body_top, armory_first_empty_supply(state)};
+  const Browser b{canvas,      state,
+                  roster,      l,
+                  recipient,   l.browser_x,
+                  l.browser_w, l.browser_x + l.browser_w,
+                  l.body_top,  armory_first_empty_supply(state)};
   armory_fill_cut_rect(canvas, b.x, b.top, b.w, l.body_bottom - b.top, ARMORY_COLOUR_PANEL);
   draw_head(b);
   draw_search_row(b);

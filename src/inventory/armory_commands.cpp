@@ -1,10 +1,9 @@
-#include "inventory/armory.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "game/roster.h"
+#include "inventory/armory.h"
 #include "inventory/armory_filters.h"
 #include "inventory/armory_hit.h"
 
@@ -86,9 +85,7 @@ bool unit_slot_index_valid(const RosterSnapshot* roster, int32_t index) {
   return index >= 0 && index < roster->unit_count * UNIT_ITEM_SLOTS;
 }
 
-bool recipient_slot_valid(const Command& c, int32_t slot) {
-  return c.recipient && slot >= 0 && slot < UNIT_ITEM_SLOTS;
-}
+bool recipient_slot_valid(const Command& c, int32_t slot) { return c.recipient && slot >= 0 && slot < UNIT_ITEM_SLOTS; }
 
 const RosterUnit* unit_by_record(const RosterSnapshot* roster, uint32_t record_addr) {
   for (int i = 0; i < roster->unit_count; ++i)
@@ -116,8 +113,8 @@ void rewrite(Command& c, int32_t code, int32_t index) {
 // A click on a loadout slot or a browser row: drops a move there, or selects.
 Step slot_click(Command& c) {
   InventoryState* s = c.state;
-  bool valid = *c.code == INV_HIT_RECIPIENT_SLOT ? recipient_slot_valid(c, *c.index)
-                                                  : *c.index >= 0 && *c.index < s->item_count;
+  bool valid =
+      *c.code == INV_HIT_RECIPIENT_SLOT ? recipient_slot_valid(c, *c.index) : *c.index >= 0 && *c.index < s->item_count;
   if (!valid) return Step::Done;
   SlotRef ref = inv_hit_to_ref(s, c.roster, *c.code, *c.index);
   if (s->moving) {

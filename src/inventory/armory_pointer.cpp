@@ -21,7 +21,8 @@ constexpr int32_t DETAILS_SCROLL_MAX = 24;
 constexpr int32_t DETAILS_WHEEL_LIMIT = 100;
 constexpr int32_t LIST_WHEEL_LIMIT = 10000;
 
-constexpr const char* MSG_DRAG_STARTED = "Drop on a slot to move/swap, an ally to give, or supply to store. Esc cancels.";
+constexpr const char* MSG_DRAG_STARTED =
+    "Drop on a slot to move/swap, an ally to give, or supply to store. Esc cancels.";
 constexpr const char* MSG_SOURCE_CHANGED = "Move cancelled: the source item changed.";
 constexpr const char* MSG_DESTINATION_GONE = "Move cancelled: the destination is unavailable.";
 constexpr const char* MSG_DESTINATION_FIXED = "Fixed equipment cannot be replaced. No items changed.";

@@ -4,7 +4,6 @@
 // handling; the game's memory is read back through the runner's reader, and
 // the canvas of each step is written to build/armory-steps/.
 #include <SDL2/SDL.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "armory_steps.h"
 #include "game/memory.h"
 #include "host/capture.h"
 #include "host/runner.h"
 #include "host/session.h"
-#include "armory_steps.h"
 #include "inventory/armory.h"
 #include "inventory/armory_filters.h"
 #include "inventory/armory_layout.h"

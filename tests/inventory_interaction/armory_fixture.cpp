@@ -1,5 +1,6 @@
 #include "armory_fixture.h"
 
+#include <cctype>
 #include <cstdio>
 #include <new>
 
@@ -97,6 +98,12 @@ int32_t list_row(const InventoryState* state, SlotRef ref) {
   for (int32_t i = 0; i < state->item_count; ++i)
     if (same_ref(state->items[i].ref, ref)) return i;
   return -1;
+}
+
+std::string test_name(const char* description) {
+  std::string name;
+  for (const char* p = description; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
 }
 
 bool same_ref(SlotRef a, SlotRef b) { return a.kind == b.kind && a.owner == b.owner && a.slot == b.slot; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "inventory/inventory_state.h"
 #include "roster_fixture.h"
@@ -57,5 +58,8 @@ SlotRef supply_ref(int slot);
 // The item-list index of a slot, or -1.
 int32_t list_row(const InventoryState* state, SlotRef ref);
 bool same_ref(SlotRef a, SlotRef b);
+// A table row's description as a test name: letters and digits kept, the
+// rest underscores.
+std::string test_name(const char* description);
 
 }  // namespace fixture

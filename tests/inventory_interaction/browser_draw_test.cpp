@@ -84,17 +84,11 @@ TEST_P(BrowserAction, Label) {
   EXPECT_EQ(label->bold, 1);
   EXPECT_EQ(label->w, d.l.row_action_w - 14);
   // The button's cut box, probed away from its label.
-  EXPECT_EQ(d.at(d.l.row_action_x + 4, row_top(d, k) + 4),
-            c.actionable ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
+  EXPECT_EQ(d.at(d.l.row_action_x + 4, row_top(d, k) + 4), c.actionable ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
 }
 
-std::string action_name(const testing::TestParamInfo<ActionCase>& info) {
-  std::string name;
-  for (const char* s = info.param.name; *s; ++s) name += std::isalnum(static_cast<unsigned char>(*s)) ? *s : '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, BrowserAction, testing::ValuesIn(ACTIONS), action_name);
+INSTANTIATE_TEST_SUITE_P(Rows, BrowserAction, testing::ValuesIn(ACTIONS),
+                         [](const testing::TestParamInfo<ActionCase>& info) { return test_name(info.param.name); });
 
 TEST(BrowserDraw, HeaderArrowsFollowTheSortAndItsDirection) {
   const struct {
@@ -102,10 +96,14 @@ TEST(BrowserDraw, HeaderArrowsFollowTheSortAndItsDirection) {
     int column;
     const char* label;
   } cases[] = {
-      {SORT_BY_TYPE, 0, COLUMN_TYPE, "Type \xE2\x86\x91"},  {SORT_BY_TYPE, 1, COLUMN_TYPE, "Type \xE2\x86\x93"},
-      {SORT_BY_NAME, 0, COLUMN_ITEM, "Item \xE2\x86\x91"},  {SORT_BY_USES, 0, COLUMN_USES, "Uses \xE2\x86\x93"},
-      {SORT_BY_USES, 1, COLUMN_USES, "Uses \xE2\x86\x91"},  {SORT_BY_OWNER, 0, COLUMN_OWNER, "Owner \xE2\x86\x91"},
-      {SORT_BY_OWNER, 0, COLUMN_USES, "Uses"},              {SORT_BY_TYPE, 0, COLUMN_HIT, "Hit"},
+      {SORT_BY_TYPE, 0, COLUMN_TYPE, "Type \xE2\x86\x91"},
+      {SORT_BY_TYPE, 1, COLUMN_TYPE, "Type \xE2\x86\x93"},
+      {SORT_BY_NAME, 0, COLUMN_ITEM, "Item \xE2\x86\x91"},
+      {SORT_BY_USES, 0, COLUMN_USES, "Uses \xE2\x86\x93"},
+      {SORT_BY_USES, 1, COLUMN_USES, "Uses \xE2\x86\x91"},
+      {SORT_BY_OWNER, 0, COLUMN_OWNER, "Owner \xE2\x86\x91"},
+      {SORT_BY_OWNER, 0, COLUMN_USES, "Uses"},
+      {SORT_BY_TYPE, 0, COLUMN_HIT, "Hit"},
   };
   for (const auto& c : cases) {
     Browser b;
@@ -137,9 +135,7 @@ TEST(BrowserDraw, RowsShowTheirCellsAndStripes) {
   // Stripes on odd rows, counted from the first row shown.
   for (int32_t k = 0; k < 4; ++k) {
     if (k == b.row_of(supply_ref(1))) continue;
-    EXPECT_EQ(d.at(x + d.l.browser_w - 10, row_top(d, k) + 1),
-              k % 2 ? ARMORY_COLOUR_STRIPE : ARMORY_COLOUR_PANEL)
-        << k;
+    EXPECT_EQ(d.at(x + d.l.browser_w - 10, row_top(d, k) + 1), k % 2 ? ARMORY_COLOUR_STRIPE : ARMORY_COLOUR_PANEL) << k;
   }
   // The selected row: the button fill with an accent side bar, its name bold.
   const int32_t sel = b.row_of(supply_ref(1));

@@ -479,13 +479,8 @@ TEST_P(Dispatch, Table) {
   if (c.check) c.check(e);
 }
 
-std::string case_name(const testing::TestParamInfo<Case>& info) {
-  std::string name;
-  for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Commands, Dispatch, testing::ValuesIn(CASES), case_name);
+INSTANTIATE_TEST_SUITE_P(Commands, Dispatch, testing::ValuesIn(CASES),
+                         [](const testing::TestParamInfo<Case>& info) { return test_name(info.param.name); });
 
 TEST(DispatchRules, NothingWhileTheClassicPanelIsShown) {
   RosterHolder roster = army();

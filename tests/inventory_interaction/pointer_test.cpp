@@ -121,8 +121,7 @@ TEST(ArmoryDrag, StartsAfterFiveLogicalUnitsOnOneAxis) {
   EXPECT_TRUE(p.state->dragging);
   EXPECT_TRUE(p.state->moving);
   EXPECT_TRUE(same_ref(p.state->moving_ref, supply_ref(1)));
-  EXPECT_STREQ(p.state->message,
-               "Drop on a slot to move/swap, an ally to give, or supply to store. Esc cancels.");
+  EXPECT_STREQ(p.state->message, "Drop on a slot to move/swap, an ally to give, or supply to store. Esc cancels.");
   // While dragging the drop target follows the pointer.
   p.move(p.row_x(), p.l.rows_y - 10);
   EXPECT_EQ(p.state->drop_code, INV_HIT_SORT_COLUMN);
@@ -281,13 +280,8 @@ TEST_P(ArmoryDrop, Release) {
   if (c.check) c.check(p);
 }
 
-std::string drop_name(const testing::TestParamInfo<DropCase>& info) {
-  std::string name;
-  for (const char* s = info.param.name; *s; ++s) name += std::isalnum(static_cast<unsigned char>(*s)) ? *s : '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Targets, ArmoryDrop, testing::ValuesIn(DROPS), drop_name);
+INSTANTIATE_TEST_SUITE_P(Targets, ArmoryDrop, testing::ValuesIn(DROPS),
+                         [](const testing::TestParamInfo<DropCase>& info) { return test_name(info.param.name); });
 
 TEST(ArmoryDrag, AChangedSourceMovesNothing) {
   Pointer p(army());

@@ -135,8 +135,11 @@ TEST(ExchangePopup, ThePointerHighlightsItsRowButNotTheMargins) {
     int32_t x, y;
     int hovered;  // -1: none
   } cases[] = {
-      {l.popup_x + 12, row2, 2},        {l.popup_x + 336 - 13, row2 + 39, 2}, {l.popup_x + 11, row2 + 5, -1},
-      {l.popup_x + 336 - 12, row2 + 5, -1}, {l.popup_x + 40, l.popup_rows_y - 1, -1},
+      {l.popup_x + 12, row2, 2},
+      {l.popup_x + 336 - 13, row2 + 39, 2},
+      {l.popup_x + 11, row2 + 5, -1},
+      {l.popup_x + 336 - 12, row2 + 5, -1},
+      {l.popup_x + 40, l.popup_rows_y - 1, -1},
   };
   for (const auto& c : cases) {
     p.state->cursor_x = c.x;

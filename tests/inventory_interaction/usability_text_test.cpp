@@ -15,7 +15,7 @@ constexpr uint32_t NEEDS_UNIT_BIT = 0x800;  // the unit needs attribute 0x10000
 
 struct Case {
   const char* name;
-  int unit;                                   // -1: no unit
+  int unit;                                             // -1: no unit
   std::function<ItemInfo(const RosterSnapshot&)> item;  // nullptr: no item
   const char* expected;
   std::function<void(RosterSnapshot&)> adjust = nullptr;
@@ -59,30 +59,33 @@ const Case CASES[] = {
     {"personal weapon names its holder", BRANT, carried(BRANT, 0), "Aldric only"},
     {"personal weapon without a roster", BRANT, carried(BRANT, 0), "Personal weapon", nullptr, false},
     {"personal weapon of two characters", BRANT,
-     with(carried(BRANT, 0), [](ItemInfo& i) { lock(i, LOCK_KIND_CHARACTER, {1, 3}); }), "Personal weapon"},
+     with(carried(BRANT, 0),
+          [](ItemInfo& i) {
+            lock(i, LOCK_KIND_CHARACTER, {1, 3});
+          }),
+     "Personal weapon"},
     {"personal weapon of someone not in the army", BRANT,
      with(plain(SUNBLADE), [](ItemInfo& i) { lock(i, LOCK_KIND_CHARACTER, {40}); }), "Personal weapon"},
     {"personal weapon whose holder has no name", BRANT, carried(BRANT, 0), "Personal weapon",
      [](RosterSnapshot& r) { r.units[ALDRIC].name[0] = '\0'; }},
-    {"class lock names the class", ALDRIC,
-     with(plain(IRON_LANCE), [](ItemInfo& i) { lock(i, LOCK_KIND_CLASS, {3}); }), "Cleric only",
-     [](RosterSnapshot& r) { r.units[ALDRIC].ranks[WEAPON_TYPE_LANCE] = RANK_D; }},
+    {"class lock names the class", ALDRIC, with(plain(IRON_LANCE), [](ItemInfo& i) { lock(i, LOCK_KIND_CLASS, {3}); }),
+     "Cleric only", [](RosterSnapshot& r) { r.units[ALDRIC].ranks[WEAPON_TYPE_LANCE] = RANK_D; }},
     {"class lock of an unknown class", ALDRIC,
      with(plain(IRON_LANCE), [](ItemInfo& i) { lock(i, LOCK_KIND_CLASS, {9}); }), "Class restricted"},
     // The unit is on the list; an attribute rule refused it.
-    {"listed character refused by an attribute", ALDRIC, with(carried(BRANT, 0), [](ItemInfo& i) {
-       i.attributes |= NEEDS_UNIT_BIT;
-     }),
+    {"listed character refused by an attribute", ALDRIC,
+     with(carried(BRANT, 0), [](ItemInfo& i) { i.attributes |= NEEDS_UNIT_BIT; }), "Use restricted"},
+    {"listed class refused by an attribute", CORIN,
+     with(plain(HEAL),
+          [](ItemInfo& i) {
+            lock(i, LOCK_KIND_CLASS, {3});
+            i.attributes |= NEEDS_UNIT_BIT;
+          }),
      "Use restricted"},
-    {"listed class refused by an attribute", CORIN, with(plain(HEAL), [](ItemInfo& i) {
-       lock(i, LOCK_KIND_CLASS, {3});
-       i.attributes |= NEEDS_UNIT_BIT;
-     }),
+    {"attribute lock alone", ALDRIC, with(carried(ALDRIC, 0), [](ItemInfo& i) { i.attributes |= NEEDS_UNIT_BIT; }),
      "Use restricted"},
-    {"attribute lock alone", ALDRIC,
-     with(carried(ALDRIC, 0), [](ItemInfo& i) { i.attributes |= NEEDS_UNIT_BIT; }), "Use restricted"},
-    {"unreadable lock list", ALDRIC,
-     with(carried(ALDRIC, 0), [](ItemInfo& i) { i.lock_kind = LOCK_KIND_UNKNOWN; }), "Restriction unknown"},
+    {"unreadable lock list", ALDRIC, with(carried(ALDRIC, 0), [](ItemInfo& i) { i.lock_kind = LOCK_KIND_UNKNOWN; }),
+     "Restriction unknown"},
 };
 
 class UsabilityText : public testing::TestWithParam<Case> {};
@@ -99,13 +102,8 @@ TEST_P(UsabilityText, Table) {
   EXPECT_STREQ(out, c.expected);
 }
 
-std::string case_name(const testing::TestParamInfo<Case>& info) {
-  std::string name;
-  for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Verdicts, UsabilityText, testing::ValuesIn(CASES), case_name);
+INSTANTIATE_TEST_SUITE_P(Verdicts, UsabilityText, testing::ValuesIn(CASES),
+                         [](const testing::TestParamInfo<Case>& info) { return test_name(info.param.name); });
 
 TEST(UsabilityTextOutput, CutsToTheBufferAndSkipsNoBuffer) {
   RosterHolder roster = army();

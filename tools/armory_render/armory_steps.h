@@ -23,9 +23,9 @@
 constexpr int ARMORY_STEPS_ERROR_MAX = 96;
 
 struct ArmoryStepsResult {
-  int32_t steps;            // steps carried out
-  int32_t stopped;          // 1 at a transfer the game loop would make
-  int32_t transfer_code;    // InventoryHit of that transfer's destination
+  int32_t steps;          // steps carried out
+  int32_t stopped;        // 1 at a transfer the game loop would make
+  int32_t transfer_code;  // InventoryHit of that transfer's destination
   int32_t transfer_index;
   char error[ARMORY_STEPS_ERROR_MAX];  // a step that could not be read
 };
