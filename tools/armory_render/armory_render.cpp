@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "armory_steps.h"
 #include "cartridge_army.h"
 #include "inventory/armory.h"
 #include "inventory/armory_draw.h"
 #include "inventory/armory_filters.h"
 #include "inventory/armory_hit.h"
-#include "armory_steps.h"
 #include "png_write.h"
 
 namespace {
@@ -229,7 +229,8 @@ struct Scenario {
     const int n = armory_visible_rows(state, roster, rows.data());
     for (int k = 0; k < n && k < l.visible_rows; ++k) {
       const ItemListEntry& e = state->items[rows[k]];
-      if (e.info && e.owner_index == owner && std::strcmp(e.info->name, name) == 0) return l.rows_y + k * l.row_h + l.row_h / 2;
+      if (e.info && e.owner_index == owner && std::strcmp(e.info->name, name) == 0)
+        return l.rows_y + k * l.row_h + l.row_h / 2;
     }
     return -1;
   }
@@ -243,7 +244,9 @@ struct Scenario {
   int item_x() const { return l.browser_x + 40; }
 };
 
-std::string point(const char* verb, int x, int y) { return std::string(verb) + " " + std::to_string(x) + "," + std::to_string(y) + "; "; }
+std::string point(const char* verb, int x, int y) {
+  return std::string(verb) + " " + std::to_string(x) + "," + std::to_string(y) + "; ";
+}
 
 // A drag from one item's row, held over another's row or over the footer.
 std::string drag_steps(const InventoryState* state, const RosterSnapshot* roster, const RenderOptions& o,
@@ -278,7 +281,8 @@ std::string popup_steps(const RosterSnapshot* roster, const RenderOptions& o, bo
   std::string steps = point("click", 20, sc.l.recipients_y + target * sc.l.slot_h + 2) +
                       point("click", sc.l.row_action_x + 20, supply_y);
   ArmoryStepsResult result;
-  if (!armory_steps_run(state.get(), roster, o.width, o.height, steps.c_str(), &result) || !state->popup_open) return "";
+  if (!armory_steps_run(state.get(), roster, o.width, o.height, steps.c_str(), &result) || !state->popup_open)
+    return "";
   ArmoryLayout l;
   armory_layout(state.get(), o.width, o.height, &l);
   const int row = fixed ? fixed_slot : 1;
