@@ -27,14 +27,18 @@ namespace {
 constexpr int BOOT_FRAME_LIMIT = 60;
 
 // Names with shared prefixes and mixed case, so the name rule does work.
-constexpr std::array<const char*, 12> NAMES = {"Iron Edge", "iron edge", "Iron Axe", "Steelfang", "Ash Spear",
-                                               "Javelin",   "Hand Axe",  "Ember",    "Mend",      "Salve",
-                                               "SALVE",     "Door Key"};
+constexpr std::array<const char*, 12> NAMES = {"Iron Edge", "iron edge", "Iron Axe", "Steelfang",
+                                               "Ash Spear", "Javelin",   "Hand Axe", "Ember",
+                                               "Mend",      "Salve",     "SALVE",    "Door Key"};
 
 FixtureItem varied_item(int n) {
   const int type = n % 10;  // 8 and 9: not a weapon
-  return FixtureItem{uint8_t(1 + n % 60), NAMES[size_t(n) % NAMES.size()], type,
-                     uint8_t(n * 7 % 61), type < 8 ? ITEM_ATTR_WEAPON : 0u, uint8_t(n * 13 % 200),
+  return FixtureItem{uint8_t(1 + n % 60),
+                     NAMES[size_t(n) % NAMES.size()],
+                     type,
+                     uint8_t(n * 7 % 61),
+                     type < 8 ? ITEM_ATTR_WEAPON : 0u,
+                     uint8_t(n * 13 % 200),
                      1};
 }
 
@@ -107,8 +111,8 @@ bool start(Cartridge* c) {
   stats_probe_refresh(c->stats, c->gba.core, c->roster.get());
   inv_state_init(c->inv.get());
   inv_open(c->inv.get(), c->roster.get());
-  c->ctx = TransferContext{c->inv.get(), &c->journal, &c->reader, &c->writer, c->profile,
-                           &c->text,     c->roster.get(), c->stats, c->gba.core};
+  c->ctx = TransferContext{c->inv.get(), &c->journal,     &c->reader, &c->writer, c->profile,
+                           &c->text,     c->roster.get(), c->stats,   c->gba.core};
   return true;
 }
 

@@ -55,15 +55,15 @@ struct InvKeyContext {
 };
 
 enum InvKeyAction : int32_t {
-  INV_KEY_PASS = 0,            // not taken: the next steps see the key
-  INV_KEY_TAKEN,               // taken, nothing more to do
-  INV_KEY_DRAG_CANCELLED,      // Escape ended a drag that carried an item
-  INV_KEY_SEARCH_TEXT,         // append the text to the search
+  INV_KEY_PASS = 0,        // not taken: the next steps see the key
+  INV_KEY_TAKEN,           // taken, nothing more to do
+  INV_KEY_DRAG_CANCELLED,  // Escape ended a drag that carried an item
+  INV_KEY_SEARCH_TEXT,     // append the text to the search
   INV_KEY_SEARCH_BACKSPACE,
-  INV_KEY_SEARCH_LEAVE,        // the search box gives the keyboard back
+  INV_KEY_SEARCH_LEAVE,  // the search box gives the keyboard back
   INV_KEY_SEARCH_CLEAR,
   INV_KEY_SEARCH_FOCUS,
-  INV_KEY_MOVE_CANCEL,         // Escape with an item picked up
+  INV_KEY_MOVE_CANCEL,  // Escape with an item picked up
   INV_KEY_SCALE_UP,
   INV_KEY_SCALE_DOWN,
   INV_KEY_SCALE_RESET,

@@ -24,7 +24,7 @@ struct TransferContext {
   const GameProfile* profile;
   const RomTextContext* text;
   RosterSnapshot* roster;
-  StatsCore* stats;       // may be null: no verified totals
+  StatsCore* stats;  // may be null: no verified totals
   struct mCore* live_core;
 };
 

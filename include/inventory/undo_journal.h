@@ -33,8 +33,7 @@ struct UndoJournal {
 bool armory_transfer(UndoJournal* journal, const ByteReader* reader, const ByteWriter* writer,
                      const GameProfile* profile, SlotRef src, uint16_t src_word, SlotRef dst, uint16_t dst_word);
 // Reverses the newest entry and removes it; on refusal the entry stays.
-bool armory_undo(UndoJournal* journal, const ByteReader* reader, const ByteWriter* writer,
-                 const GameProfile* profile);
+bool armory_undo(UndoJournal* journal, const ByteReader* reader, const ByteWriter* writer, const GameProfile* profile);
 // Writes the status message for a transfer from `from` to `to` (or its undo)
 // and selects and highlights `to`. The roster must be the one read before the
 // change.

@@ -27,20 +27,26 @@ static_assert(INV_SCANCODE_A == SDL_SCANCODE_A && INV_SCANCODE_D == SDL_SCANCODE
               INV_SCANCODE_ESCAPE == SDL_SCANCODE_ESCAPE && INV_SCANCODE_BACKSPACE == SDL_SCANCODE_BACKSPACE &&
               INV_SCANCODE_SLASH == SDL_SCANCODE_SLASH && INV_SCANCODE_KP_ENTER == SDL_SCANCODE_KP_ENTER);
 static_assert(INV_KEYCODE_PLUS == SDLK_PLUS && INV_KEYCODE_EQUALS == SDLK_EQUALS && INV_KEYCODE_MINUS == SDLK_MINUS &&
-              INV_KEYCODE_0 == SDLK_0 && INV_KEYCODE_KP_PLUS == SDLK_KP_PLUS &&
-              INV_KEYCODE_KP_MINUS == SDLK_KP_MINUS && INV_KEYCODE_KP_0 == SDLK_KP_0);
+              INV_KEYCODE_0 == SDLK_0 && INV_KEYCODE_KP_PLUS == SDLK_KP_PLUS && INV_KEYCODE_KP_MINUS == SDLK_KP_MINUS &&
+              INV_KEYCODE_KP_0 == SDLK_KP_0);
 static_assert(INV_MOD_CTRL == KMOD_CTRL && INV_MOD_GUI == KMOD_GUI);
 static_assert(INV_SCANCODE_I == KEYBOARD_INVENTORY_SCANCODE);
 
 TransferContext transfer_context(GameSession* s) {
-  return TransferContext{&s->inv,    &s->journal,  &s->reader, &s->writer, s->profile,
-                         &s->text,   &s->roster,   s->stats,   s->core};
+  return TransferContext{&s->inv,  &s->journal, &s->reader, &s->writer, s->profile,
+                         &s->text, &s->roster,  s->stats,   s->core};
 }
 
 void refresh_dpr(GameSession* s) {
   int window_w = 0, window_h = 0;
   if (s->display.window) SDL_GetWindowSize(s->display.window, &window_w, &window_h);
   s->inv.dpr = window_w > 0 ? static_cast<float>(s->canvas_w) / static_cast<float>(window_w) : 1.0f;
+}
+
+// +1 enlarges, -1 shrinks, 0 resets.
+int32_t scale_step_of(int32_t action) {
+  if (action == INV_KEY_SCALE_UP) return 1;
+  return action == INV_KEY_SCALE_DOWN ? -1 : 0;
 }
 
 // The canvas resize centred the GBA origin; the picture goes there.
@@ -247,14 +253,13 @@ void handle_pointer_event(GameSession* s, const SDL_Event* event) {
       }
       break;
     case SDL_WINDOWEVENT:
-      if (inv->armory_active && (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                                 event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+      if (inv->armory_active &&
+          (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST || event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
         armory_cancel_all(inv);
         SDL_CaptureMouse(SDL_FALSE);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -316,11 +321,8 @@ int inventory_handle_event(GameSession* s, const SDL_Event* event) {
   switch (event->type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-    case SDL_TEXTINPUT:
-      return handle_key_early(s, event);
-    default:
-      handle_pointer_event(s, event);
-      return 1;
+    case SDL_TEXTINPUT: return handle_key_early(s, event);
+    default: handle_pointer_event(s, event); return 1;
   }
 }
 
@@ -332,8 +334,7 @@ void inventory_handle_key(GameSession* s, const SDL_Event* event) {
     case INV_KEY_SCALE_UP:
     case INV_KEY_SCALE_DOWN:
     case INV_KEY_SCALE_RESET:
-      armory_scale_step(inv, action == INV_KEY_SCALE_UP ? 1 : action == INV_KEY_SCALE_DOWN ? -1 : 0, s->canvas_w,
-                        s->canvas_h);
+      armory_scale_step(inv, scale_step_of(action), s->canvas_w, s->canvas_h);
       std::fprintf(stderr, "Inventory UI scale: %d%%\n", armory_effective_percent(inv, s->canvas_w, s->canvas_h));
       break;
     case INV_KEY_CLOSE: inventory_close_by_key(s); break;

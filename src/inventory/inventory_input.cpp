@@ -8,19 +8,12 @@ bool is_scale_key(int32_t keycode, int32_t* action) {
   switch (keycode) {
     case INV_KEYCODE_EQUALS:
     case INV_KEYCODE_PLUS:
-    case INV_KEYCODE_KP_PLUS:
-      *action = INV_KEY_SCALE_UP;
-      return true;
+    case INV_KEYCODE_KP_PLUS: *action = INV_KEY_SCALE_UP; return true;
     case INV_KEYCODE_MINUS:
-    case INV_KEYCODE_KP_MINUS:
-      *action = INV_KEY_SCALE_DOWN;
-      return true;
+    case INV_KEYCODE_KP_MINUS: *action = INV_KEY_SCALE_DOWN; return true;
     case INV_KEYCODE_0:
-    case INV_KEYCODE_KP_0:
-      *action = INV_KEY_SCALE_RESET;
-      return true;
-    default:
-      return false;
+    case INV_KEYCODE_KP_0: *action = INV_KEY_SCALE_RESET; return true;
+    default: return false;
   }
 }
 
@@ -83,8 +76,8 @@ int32_t inv_key_route_late(const InvKeyContext& context, const InvKeyInput& key)
 }
 
 int32_t inv_click_code(int32_t code, int32_t clicks, int32_t moving) {
-  if (clicks >= 2 && (code == INV_HIT_ROW_ACTION || code == INV_HIT_PIN || code == INV_HIT_UNPIN_ALL ||
-                      code == INV_HIT_PIN_PAGE))
+  if (clicks >= 2 &&
+      (code == INV_HIT_ROW_ACTION || code == INV_HIT_PIN || code == INV_HIT_UNPIN_ALL || code == INV_HIT_PIN_PAGE))
     return INV_CLICK_IGNORED;
   if (clicks == 2 && !moving) {
     if (code == INV_HIT_LIST_ROW) return INV_HIT_ROW_ACTION;

@@ -40,8 +40,7 @@ bool armory_transfer(UndoJournal* journal, const ByteReader* reader, const ByteW
   return true;
 }
 
-bool armory_undo(UndoJournal* journal, const ByteReader* reader, const ByteWriter* writer,
-                 const GameProfile* profile) {
+bool armory_undo(UndoJournal* journal, const ByteReader* reader, const ByteWriter* writer, const GameProfile* profile) {
   if (!journal || journal->count < 1 || journal->count > UNDO_JOURNAL_MAX) return false;
   const UndoEntry& e = journal->entries[journal->count - 1];
   // After the transfer src holds what dst held, and dst the moved item.
@@ -67,8 +66,8 @@ void armory_report_transfer(InventoryState* state, const RosterSnapshot* roster,
                   owner_name(roster, from));
   } else {
     std::snprintf(state->message, sizeof state->message, "%s%.*s moved from %.*s to %.*s.", undo ? "Undo: " : "",
-                  REPORT_NAME_MAX, item_name(roster, from), REPORT_NAME_MAX, owner_name(roster, from),
-                  REPORT_NAME_MAX, owner_name(roster, to));
+                  REPORT_NAME_MAX, item_name(roster, from), REPORT_NAME_MAX, owner_name(roster, from), REPORT_NAME_MAX,
+                  owner_name(roster, to));
   }
   state->last_transfer_ref = to;
   state->selected_ref = to;

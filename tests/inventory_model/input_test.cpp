@@ -34,7 +34,9 @@ Outcome route(InvKeyContext* context, const InvKeyInput& key) {
 InvKeyInput down(int32_t scancode, int32_t keycode = 0, uint32_t mod = 0) {
   return InvKeyInput{INV_KEY_KIND_DOWN, scancode, keycode, 0, mod};
 }
-InvKeyInput repeat(int32_t scancode, int32_t keycode = 0) { return InvKeyInput{INV_KEY_KIND_DOWN, scancode, keycode, 1, 0}; }
+InvKeyInput repeat(int32_t scancode, int32_t keycode = 0) {
+  return InvKeyInput{INV_KEY_KIND_DOWN, scancode, keycode, 1, 0};
+}
 InvKeyInput up(int32_t scancode) { return InvKeyInput{INV_KEY_KIND_UP, scancode, 0, 0, 0}; }
 InvKeyInput text() { return InvKeyInput{INV_KEY_KIND_TEXT, 0, 0, 0, 0}; }
 
@@ -73,11 +75,16 @@ constexpr int32_t ESC = INV_SCANCODE_ESCAPE;
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyRouting,
     testing::Values(
-        KeyCase{"HoldingIClosesOnce", ARMORY, {down(INV_SCANCODE_I), repeat(INV_SCANCODE_I), up(INV_SCANCODE_I)},
+        KeyCase{"HoldingIClosesOnce",
+                ARMORY,
+                {down(INV_SCANCODE_I), repeat(INV_SCANCODE_I), up(INV_SCANCODE_I)},
                 {{0, CLOSED_BY_I}, {0, INV_KEY_PASS}, {0, INV_KEY_PASS}}},
-        KeyCase{"TheSearchBoxTakesIAndEscapeOnlyLeavesIt", SEARCHING,
-                {down(INV_SCANCODE_I), down(ESC)}, {{0, INV_KEY_TAKEN}, {0, INV_KEY_SEARCH_LEAVE}}},
-        KeyCase{"SearchEditingKeys", SEARCHING,
+        KeyCase{"TheSearchBoxTakesIAndEscapeOnlyLeavesIt",
+                SEARCHING,
+                {down(INV_SCANCODE_I), down(ESC)},
+                {{0, INV_KEY_TAKEN}, {0, INV_KEY_SEARCH_LEAVE}}},
+        KeyCase{"SearchEditingKeys",
+                SEARCHING,
                 {down(INV_SCANCODE_BACKSPACE), repeat(INV_SCANCODE_BACKSPACE), down(INV_SCANCODE_A, 'a', 0x0040),
                  down(INV_SCANCODE_A, 'a', 0x0800), down(INV_SCANCODE_A, 'a'), down(INV_SCANCODE_SLASH, '/'),
                  down(INV_SCANCODE_U), down(INV_SCANCODE_KP_ENTER), text()},
@@ -92,19 +99,28 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, INV_KEY_SEARCH_TEXT}}},
         KeyCase{"ReturnLeavesTheSearch", SEARCHING, {down(INV_SCANCODE_RETURN)}, {{0, INV_KEY_SEARCH_LEAVE}}},
         KeyCase{"TextWithoutTheSearchGoesNowhere", ARMORY, {text()}, {{0, INV_KEY_TAKEN}}},
-        KeyCase{"SlashFocusesOncePerPress", ARMORY, {down(INV_SCANCODE_SLASH, '/'), repeat(INV_SCANCODE_SLASH, '/')},
+        KeyCase{"SlashFocusesOncePerPress",
+                ARMORY,
+                {down(INV_SCANCODE_SLASH, '/'), repeat(INV_SCANCODE_SLASH, '/')},
                 {{0, INV_KEY_SEARCH_FOCUS}, {0, INV_KEY_PASS}}},
-        KeyCase{"EscapeCancelsAMoveThenCloses", MOVING, {down(ESC), down(ESC)},
+        KeyCase{"EscapeCancelsAMoveThenCloses",
+                MOVING,
+                {down(ESC), down(ESC)},
                 {{0, INV_KEY_MOVE_CANCEL}, {0, INV_KEY_CLOSE}}},
         KeyCase{"EscapeWithoutAMoveCloses", ARMORY, {down(ESC), repeat(ESC)}, {{0, INV_KEY_CLOSE}, {0, INV_KEY_PASS}}},
-        KeyCase{"TheClassicPanelClosesOnEscapeAtOnce", CLASSIC_MOVING, {down(ESC), down(INV_SCANCODE_SLASH, '/')},
+        KeyCase{"TheClassicPanelClosesOnEscapeAtOnce",
+                CLASSIC_MOVING,
+                {down(ESC), down(INV_SCANCODE_SLASH, '/')},
                 {{0, INV_KEY_CLOSE}, {0, INV_KEY_PASS}}},
-        KeyCase{"EscapeDuringADragCancelsItAndGoesNoFurther", DRAGGING, {down(ESC), down(ESC)},
+        KeyCase{"EscapeDuringADragCancelsItAndGoesNoFurther",
+                DRAGGING,
+                {down(ESC), down(ESC)},
                 {{1, INV_KEY_DRAG_CANCELLED}, {0, INV_KEY_CLOSE}}},
         KeyCase{"EscapeWithADragOnlyArmedCancelsItAndCloses", ARMED, {down(ESC)}, {{1, INV_KEY_CLOSE}}},
         KeyCase{"AnyKeyEndsAnArmedDragAndThenActs", ARMED, {down(INV_SCANCODE_S)}, {{1, INV_KEY_SORT_CYCLE}}},
         KeyCase{"AKeyUpLeavesTheDrag", DRAGGING, {up(ESC)}, {{0, INV_KEY_PASS}}},
-        KeyCase{"ScaleKeysRepeat", ARMORY,
+        KeyCase{"ScaleKeysRepeat",
+                ARMORY,
                 {down(46, INV_KEYCODE_EQUALS), repeat(46, INV_KEYCODE_PLUS), repeat(87, INV_KEYCODE_KP_PLUS),
                  down(45, INV_KEYCODE_MINUS), repeat(86, INV_KEYCODE_KP_MINUS), down(39, INV_KEYCODE_0),
                  repeat(98, INV_KEYCODE_KP_0)},
@@ -116,18 +132,19 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, INV_KEY_SCALE_RESET},
                  {0, INV_KEY_SCALE_RESET}}},
         KeyCase{"TheClassicPanelHasNoScale", CLASSIC_MOVING, {down(46, INV_KEYCODE_EQUALS)}, {{0, INV_KEY_PASS}}},
-        KeyCase{"SinglePressCommands", ARMORY,
-                {down(INV_SCANCODE_A, 'a'), down(INV_SCANCODE_S, 's'), down(INV_SCANCODE_D, 'd'),
-                 down(INV_SCANCODE_U, 'u'), repeat(INV_SCANCODE_U, 'u'), repeat(INV_SCANCODE_S, 's'), down(5, 'b'),
-                 up(INV_SCANCODE_A)},
-                {{0, INV_KEY_SUPPLY_TOGGLE},
-                 {0, INV_KEY_SORT_CYCLE},
-                 {0, INV_KEY_DENSITY},
-                 {0, INV_KEY_UNDO},
-                 {0, INV_KEY_PASS},
-                 {0, INV_KEY_PASS},
-                 {0, INV_KEY_PASS},
-                 {0, INV_KEY_PASS}}}),
+        KeyCase{
+            "SinglePressCommands",
+            ARMORY,
+            {down(INV_SCANCODE_A, 'a'), down(INV_SCANCODE_S, 's'), down(INV_SCANCODE_D, 'd'), down(INV_SCANCODE_U, 'u'),
+             repeat(INV_SCANCODE_U, 'u'), repeat(INV_SCANCODE_S, 's'), down(5, 'b'), up(INV_SCANCODE_A)},
+            {{0, INV_KEY_SUPPLY_TOGGLE},
+             {0, INV_KEY_SORT_CYCLE},
+             {0, INV_KEY_DENSITY},
+             {0, INV_KEY_UNDO},
+             {0, INV_KEY_PASS},
+             {0, INV_KEY_PASS},
+             {0, INV_KEY_PASS},
+             {0, INV_KEY_PASS}}}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 struct ClickCase {

@@ -88,23 +88,23 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Swords by rank, then axe, staff, anima, the type-10 weapon (group
         // 8), then the items by name.
-        SortCase{SORT_BY_TYPE,
-                 {{0, 0}, {1, 0}, {SUPPLY, 0}, {0, 1}, {1, 3}, {1, 1}, {2, 0}, {2, 4}, {SUPPLY, 2}, {0, 2},
-                  {SUPPLY, 1}}},
-        SortCase{SORT_BY_NAME,
-                 {{SUPPLY, 2}, {2, 0}, {1, 3}, {0, 0}, {1, 0}, {SUPPLY, 0}, {1, 1}, {0, 1}, {2, 4}, {0, 2},
-                  {SUPPLY, 1}}},
+        SortCase{
+            SORT_BY_TYPE,
+            {{0, 0}, {1, 0}, {SUPPLY, 0}, {0, 1}, {1, 3}, {1, 1}, {2, 0}, {2, 4}, {SUPPLY, 2}, {0, 2}, {SUPPLY, 1}}},
+        SortCase{
+            SORT_BY_NAME,
+            {{SUPPLY, 2}, {2, 0}, {1, 3}, {0, 0}, {1, 0}, {SUPPLY, 0}, {1, 1}, {0, 1}, {2, 4}, {0, 2}, {SUPPLY, 1}}},
         // The unbreakable sword counts 1000 uses; 20-use ties go by name.
-        SortCase{SORT_BY_USES,
-                 {{0, 1}, {0, 0}, {1, 0}, {SUPPLY, 0}, {2, 0}, {1, 1}, {1, 3}, {2, 4}, {SUPPLY, 2}, {0, 2},
-                  {SUPPLY, 1}}},
-        SortCase{SORT_BY_OWNER,
-                 {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 3}, {2, 0}, {2, 4}, {SUPPLY, 0}, {SUPPLY, 2},
-                  {SUPPLY, 1}}},
+        SortCase{
+            SORT_BY_USES,
+            {{0, 1}, {0, 0}, {1, 0}, {SUPPLY, 0}, {2, 0}, {1, 1}, {1, 3}, {2, 4}, {SUPPLY, 2}, {0, 2}, {SUPPLY, 1}}},
+        SortCase{
+            SORT_BY_OWNER,
+            {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 3}, {2, 0}, {2, 4}, {SUPPLY, 0}, {SUPPLY, 2}, {SUPPLY, 1}}},
         // Any other key sorts by type.
-        SortCase{7,
-                 {{0, 0}, {1, 0}, {SUPPLY, 0}, {0, 1}, {1, 3}, {1, 1}, {2, 0}, {2, 4}, {SUPPLY, 2}, {0, 2},
-                  {SUPPLY, 1}}}));
+        SortCase{
+            7,
+            {{0, 0}, {1, 0}, {SUPPLY, 0}, {0, 1}, {1, 3}, {1, 1}, {2, 0}, {2, 4}, {SUPPLY, 2}, {0, 2}, {SUPPLY, 1}}}));
 
 TEST(ItemList, EntriesPointIntoTheRosterAndCarryTheirWords) {
   RosterHolder r = mixed_roster();
@@ -316,28 +316,27 @@ TEST_P(HitToRef, NamesTheSlotAndRecordsTheHover) {
 // convoy 0, 2, 1.
 INSTANTIATE_TEST_SUITE_P(
     Codes, HitToRef,
-    testing::Values(
-        RefCase{"UnitSlotOfTheThirdUnit", INV_HIT_UNIT_SLOT, 14, 0, 2, 4, INV_HIT_UNIT_SLOT, 1, -1},
-        RefCase{"UnitSlotPastTheArmy", INV_HIT_UNIT_SLOT, 15, 0, -1, 0, 0, 0, -1},
-        RefCase{"UnitSlotNegative", INV_HIT_UNIT_SLOT, -1, 0, -1, 0, 0, 0, -1},
-        RefCase{"CompareNamesASlotButIsNoHover", INV_HIT_COMPARE, 6, 0, 1, 1, 0, 0, -1},
-        RefCase{"RecipientSlot", INV_HIT_RECIPIENT_SLOT, 3, 1, 1, 3, INV_HIT_RECIPIENT_SLOT, 1, -1},
-        RefCase{"RecipientSlotFive", INV_HIT_RECIPIENT_SLOT, 5, 1, -1, 0, 0, 0, -1},
-        RefCase{"RecipientSlotWithoutRecipient", INV_HIT_RECIPIENT_SLOT, 2, -1, -1, 0, 0, 0, -1},
-        RefCase{"RecipientSlotPastTheArmy", INV_HIT_RECIPIENT_SLOT, 2, 3, -1, 0, 0, 0, -1},
-        RefCase{"ListRowOfAUnit", INV_HIT_LIST_ROW, 5, 0, 1, 3, INV_HIT_LIST_ROW, 1, -1},
-        RefCase{"ListRowOfTheConvoy", INV_HIT_LIST_ROW, 9, 0, -1, 2, INV_HIT_LIST_ROW, 1, -1},
-        RefCase{"ListRowPastTheList", INV_HIT_LIST_ROW, 11, 0, -1, 0, 0, 0, -1},
-        RefCase{"UnitRowHoversTheUnit", INV_HIT_UNIT_ROW, 2, 0, -1, 0, INV_HIT_UNIT_ROW, 0, 2},
-        RefCase{"CharacterLabel", INV_HIT_UNIT_CHARACTER, 1, 0, -1, 0, INV_HIT_UNIT_CHARACTER, 0, 1},
-        RefCase{"ClassLabel", INV_HIT_UNIT_CLASS, 0, 0, -1, 0, INV_HIT_UNIT_CLASS, 0, 0},
-        RefCase{"RowDetail", INV_HIT_UNIT_ROW_DETAIL, 1, 0, -1, 0, INV_HIT_UNIT_ROW_DETAIL, 0, 1},
-        RefCase{"UnitRowPastTheArmy", INV_HIT_UNIT_ROW, 3, 0, -1, 0, 0, 0, -1},
-        RefCase{"SupplyToggle", INV_HIT_SUPPLY_TOGGLE, -1, 0, -1, 0, INV_HIT_SUPPLY_TOGGLE, 0, -1},
-        RefCase{"SortCycle", INV_HIT_SORT_CYCLE, -1, 0, -1, 0, INV_HIT_SORT_CYCLE, 0, -1},
-        RefCase{"Density", INV_HIT_DENSITY, -1, 0, -1, 0, INV_HIT_DENSITY, 0, -1},
-        RefCase{"SortColumn", INV_HIT_SORT_COLUMN, 2, 0, -1, 0, INV_HIT_SORT_COLUMN, 0, -1},
-        RefCase{"CloseIsNoItem", INV_HIT_CLOSE, 2, 0, -1, 0, 0, 0, -1}),
+    testing::Values(RefCase{"UnitSlotOfTheThirdUnit", INV_HIT_UNIT_SLOT, 14, 0, 2, 4, INV_HIT_UNIT_SLOT, 1, -1},
+                    RefCase{"UnitSlotPastTheArmy", INV_HIT_UNIT_SLOT, 15, 0, -1, 0, 0, 0, -1},
+                    RefCase{"UnitSlotNegative", INV_HIT_UNIT_SLOT, -1, 0, -1, 0, 0, 0, -1},
+                    RefCase{"CompareNamesASlotButIsNoHover", INV_HIT_COMPARE, 6, 0, 1, 1, 0, 0, -1},
+                    RefCase{"RecipientSlot", INV_HIT_RECIPIENT_SLOT, 3, 1, 1, 3, INV_HIT_RECIPIENT_SLOT, 1, -1},
+                    RefCase{"RecipientSlotFive", INV_HIT_RECIPIENT_SLOT, 5, 1, -1, 0, 0, 0, -1},
+                    RefCase{"RecipientSlotWithoutRecipient", INV_HIT_RECIPIENT_SLOT, 2, -1, -1, 0, 0, 0, -1},
+                    RefCase{"RecipientSlotPastTheArmy", INV_HIT_RECIPIENT_SLOT, 2, 3, -1, 0, 0, 0, -1},
+                    RefCase{"ListRowOfAUnit", INV_HIT_LIST_ROW, 5, 0, 1, 3, INV_HIT_LIST_ROW, 1, -1},
+                    RefCase{"ListRowOfTheConvoy", INV_HIT_LIST_ROW, 9, 0, -1, 2, INV_HIT_LIST_ROW, 1, -1},
+                    RefCase{"ListRowPastTheList", INV_HIT_LIST_ROW, 11, 0, -1, 0, 0, 0, -1},
+                    RefCase{"UnitRowHoversTheUnit", INV_HIT_UNIT_ROW, 2, 0, -1, 0, INV_HIT_UNIT_ROW, 0, 2},
+                    RefCase{"CharacterLabel", INV_HIT_UNIT_CHARACTER, 1, 0, -1, 0, INV_HIT_UNIT_CHARACTER, 0, 1},
+                    RefCase{"ClassLabel", INV_HIT_UNIT_CLASS, 0, 0, -1, 0, INV_HIT_UNIT_CLASS, 0, 0},
+                    RefCase{"RowDetail", INV_HIT_UNIT_ROW_DETAIL, 1, 0, -1, 0, INV_HIT_UNIT_ROW_DETAIL, 0, 1},
+                    RefCase{"UnitRowPastTheArmy", INV_HIT_UNIT_ROW, 3, 0, -1, 0, 0, 0, -1},
+                    RefCase{"SupplyToggle", INV_HIT_SUPPLY_TOGGLE, -1, 0, -1, 0, INV_HIT_SUPPLY_TOGGLE, 0, -1},
+                    RefCase{"SortCycle", INV_HIT_SORT_CYCLE, -1, 0, -1, 0, INV_HIT_SORT_CYCLE, 0, -1},
+                    RefCase{"Density", INV_HIT_DENSITY, -1, 0, -1, 0, INV_HIT_DENSITY, 0, -1},
+                    RefCase{"SortColumn", INV_HIT_SORT_COLUMN, 2, 0, -1, 0, INV_HIT_SORT_COLUMN, 0, -1},
+                    RefCase{"CloseIsNoItem", INV_HIT_CLOSE, 2, 0, -1, 0, 0, 0, -1}),
     [](const testing::TestParamInfo<RefCase>& info) { return std::string(info.param.name); });
 
 TEST(HitToRef, AClosedManagerOrAMissingRosterHoversNothing) {
@@ -388,41 +387,66 @@ TEST_P(Resolve, LooksTheSlotUpInTheRoster) {
   EXPECT_EQ(e.ref.slot, ref.slot);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Slots, Resolve,
-    testing::Values(
-        ResolveCase{"UnitItem", [](const RosterSnapshot& r) { return SlotRef{SLOT_KIND_UNIT, r.units[1].record_addr, 3}; },
-                    0x1405, 1, true, true, 1},
-        ResolveCase{"EmptyUnitSlotIsNeverFixed",
-                    [](const RosterSnapshot& r) { return SlotRef{SLOT_KIND_UNIT, r.units[1].record_addr, 2}; }, 0, 1,
-                    true, true, 1},
-        ResolveCase{"FixedItem", [](const RosterSnapshot& r) { return SlotRef{SLOT_KIND_UNIT, r.units[2].record_addr, 2}; },
-                    0x0F0C, 2, true, true, 0},
-        ResolveCase{"UnitSlotFive",
-                    [](const RosterSnapshot& r) { return SlotRef{SLOT_KIND_UNIT, r.units[0].record_addr, 5}; }, 0, 0,
-                    false, false, 1},
-        ResolveCase{"NegativeUnitSlot",
-                    [](const RosterSnapshot& r) { return SlotRef{SLOT_KIND_UNIT, r.units[0].record_addr, -1}; }, 0, 0,
-                    false, false, 1},
-        ResolveCase{"UnknownUnit", [](const RosterSnapshot&) { return SlotRef{SLOT_KIND_UNIT, 0x02000000, 0}; }, 0, -1,
-                    false, false, 1},
-        ResolveCase{"ConvoySlot", [](const RosterSnapshot& r) { return SlotRef{SLOT_KIND_SUPPLY, r.supply_addr, 2}; },
-                    0x050E, -1, true, true, 1},
-        // The list's lookup does not compare the convoy's address; the
-        // exact lookup does.
-        ResolveCase{"ConvoySlotOfAnotherAddress",
-                    [](const RosterSnapshot&) { return SlotRef{SLOT_KIND_SUPPLY, 0x0203B200, 0}; }, 0x2E01, -1, true,
-                    false, 1},
-        ResolveCase{"ConvoySlotAtCapacity",
-                    [](const RosterSnapshot& r) { return SlotRef{SLOT_KIND_SUPPLY, r.supply_addr, 100}; }, 0, -1, false,
-                    false, 1},
-        ResolveCase{"NegativeConvoySlot",
-                    [](const RosterSnapshot& r) { return SlotRef{SLOT_KIND_SUPPLY, r.supply_addr, -2}; }, 0, -1, false,
-                    false, 1},
-        // An unknown kind is a unit slot to the list and nothing exactly.
-        ResolveCase{"UnknownKind", [](const RosterSnapshot& r) { return SlotRef{7, r.units[0].record_addr, 0}; },
-                    0x2E01, 0, true, false, 1}),
-    [](const testing::TestParamInfo<ResolveCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Slots, Resolve,
+                         testing::Values(ResolveCase{"UnitItem",
+                                                     [](const RosterSnapshot& r) {
+                                                       return SlotRef{SLOT_KIND_UNIT, r.units[1].record_addr, 3};
+                                                     },
+                                                     0x1405, 1, true, true, 1},
+                                         ResolveCase{"EmptyUnitSlotIsNeverFixed",
+                                                     [](const RosterSnapshot& r) {
+                                                       return SlotRef{SLOT_KIND_UNIT, r.units[1].record_addr, 2};
+                                                     },
+                                                     0, 1, true, true, 1},
+                                         ResolveCase{"FixedItem",
+                                                     [](const RosterSnapshot& r) {
+                                                       return SlotRef{SLOT_KIND_UNIT, r.units[2].record_addr, 2};
+                                                     },
+                                                     0x0F0C, 2, true, true, 0},
+                                         ResolveCase{"UnitSlotFive",
+                                                     [](const RosterSnapshot& r) {
+                                                       return SlotRef{SLOT_KIND_UNIT, r.units[0].record_addr, 5};
+                                                     },
+                                                     0, 0, false, false, 1},
+                                         ResolveCase{"NegativeUnitSlot",
+                                                     [](const RosterSnapshot& r) {
+                                                       return SlotRef{SLOT_KIND_UNIT, r.units[0].record_addr, -1};
+                                                     },
+                                                     0, 0, false, false, 1},
+                                         ResolveCase{"UnknownUnit",
+                                                     [](const RosterSnapshot&) {
+                                                       return SlotRef{SLOT_KIND_UNIT, 0x02000000, 0};
+                                                     },
+                                                     0, -1, false, false, 1},
+                                         ResolveCase{"ConvoySlot",
+                                                     [](const RosterSnapshot& r) {
+                                                       return SlotRef{SLOT_KIND_SUPPLY, r.supply_addr, 2};
+                                                     },
+                                                     0x050E, -1, true, true, 1},
+                                         // The list's lookup does not compare the convoy's address; the
+                                         // exact lookup does.
+                                         ResolveCase{"ConvoySlotOfAnotherAddress",
+                                                     [](const RosterSnapshot&) {
+                                                       return SlotRef{SLOT_KIND_SUPPLY, 0x0203B200, 0};
+                                                     },
+                                                     0x2E01, -1, true, false, 1},
+                                         ResolveCase{"ConvoySlotAtCapacity",
+                                                     [](const RosterSnapshot& r) {
+                                                       return SlotRef{SLOT_KIND_SUPPLY, r.supply_addr, 100};
+                                                     },
+                                                     0, -1, false, false, 1},
+                                         ResolveCase{"NegativeConvoySlot",
+                                                     [](const RosterSnapshot& r) {
+                                                       return SlotRef{SLOT_KIND_SUPPLY, r.supply_addr, -2};
+                                                     },
+                                                     0, -1, false, false, 1},
+                                         // An unknown kind is a unit slot to the list and nothing exactly.
+                                         ResolveCase{"UnknownKind",
+                                                     [](const RosterSnapshot& r) {
+                                                       return SlotRef{7, r.units[0].record_addr, 0};
+                                                     },
+                                                     0x2E01, 0, true, false, 1}),
+                         [](const testing::TestParamInfo<ResolveCase>& info) { return std::string(info.param.name); });
 
 TEST(Resolve, WithoutARosterNothingResolvesAndNothingIsFixed) {
   const SlotRef ref{SLOT_KIND_SUPPLY, FIXTURE_SUPPLY_ADDR, 0};
@@ -444,8 +468,8 @@ TEST(Pins, PruningDropsGoneUnitsAndDuplicatesAndKeepsTheOrder) {
   const ArmoryPin pins[] = {
       {selka.record_addr, selka.character_id},
       {aldric.record_addr, uint8_t(aldric.character_id + 1)},  // another character in the record now
-      {selka.record_addr, selka.character_id},                  // duplicate
-      {0x02030000, 9},                                          // gone
+      {selka.record_addr, selka.character_id},                 // duplicate
+      {0x02030000, 9},                                         // gone
       {aldric.record_addr, aldric.character_id},
       {0, 0},
   };

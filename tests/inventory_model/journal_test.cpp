@@ -100,8 +100,8 @@ void make_army(Army* a) {
   ASSERT_TRUE(roster_snapshot_read(&a->reader, &a->profile, &a->text, a->roster.get()));
   inv_state_init(a->state.get());
   inv_open(a->state.get(), a->roster.get());
-  a->ctx = TransferContext{a->state.get(), &a->journal, &a->reader, &a->writer, &a->profile, &a->text,
-                           a->roster.get(), nullptr, nullptr};
+  a->ctx = TransferContext{a->state.get(), &a->journal,     &a->reader, &a->writer, &a->profile,
+                           &a->text,       a->roster.get(), nullptr,    nullptr};
 }
 
 bool same_memory(const FakeMemory& x, const FakeMemory& y) {
@@ -170,8 +170,9 @@ TEST_P(TransferRefusal, LeavesMemoryAndJournalAsTheyWere) {
   // A full journal, so a refusal must not drop its oldest entry either.
   for (int i = 0; i < 32; ++i) {
     const bool out = i % 2 == 0;
-    ASSERT_TRUE(armory_transfer(&a.journal, &a.reader, &a.writer, &a.profile, out ? unit_slot(a, 1, 0) : convoy_slot(a, 9),
-                                DOOR_KEY, out ? convoy_slot(a, 9) : unit_slot(a, 1, 0), 0));
+    ASSERT_TRUE(armory_transfer(&a.journal, &a.reader, &a.writer, &a.profile,
+                                out ? unit_slot(a, 1, 0) : convoy_slot(a, 9), DOOR_KEY,
+                                out ? convoy_slot(a, 9) : unit_slot(a, 1, 0), 0));
   }
   const SlotRef dst = c.dst(a);
   if (c.drop_dst_writes || c.drop_all_writes) {
@@ -190,22 +191,21 @@ TEST_P(TransferRefusal, LeavesMemoryAndJournalAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TransferRefusal,
-    testing::Values(
-        Refusal{"StaleSourceWord", [](const Army& a) { return unit_slot(a, 0, 0); }, SALVE,
-                [](const Army& a) { return convoy_slot(a, 4); }, 0, false, false},
-        Refusal{"StaleDestinationWord", [](const Army& a) { return unit_slot(a, 0, 0); }, IRON_EDGE,
-                [](const Army& a) { return convoy_slot(a, 0); }, SALVE, false, false},
-        Refusal{"EqualWords", [](const Army& a) { return unit_slot(a, 0, 3); }, 0,
-                [](const Army& a) { return convoy_slot(a, 4); }, 0, false, false},
-        Refusal{"SameSlot", [](const Army& a) { return convoy_slot(a, 0); }, DOOR_KEY,
-                [](const Army& a) { return convoy_slot(a, 0); }, 0, false, false},
-        Refusal{"FixedItem", [](const Army& a) { return convoy_slot(a, 1); }, RESTORE,
-                [](const Army& a) { return unit_slot(a, 0, 4); }, 0, false, false},
-        Refusal{"WriterDropsEverything", [](const Army& a) { return unit_slot(a, 0, 0); }, IRON_EDGE,
-                [](const Army& a) { return convoy_slot(a, 4); }, 0, false, true},
-        // The source is written, the destination is not: both are restored.
-        Refusal{"WriterDropsTheDestination", [](const Army& a) { return unit_slot(a, 0, 0); }, IRON_EDGE,
-                [](const Army& a) { return convoy_slot(a, 4); }, 0, true, false}),
+    testing::Values(Refusal{"StaleSourceWord", [](const Army& a) { return unit_slot(a, 0, 0); }, SALVE,
+                            [](const Army& a) { return convoy_slot(a, 4); }, 0, false, false},
+                    Refusal{"StaleDestinationWord", [](const Army& a) { return unit_slot(a, 0, 0); }, IRON_EDGE,
+                            [](const Army& a) { return convoy_slot(a, 0); }, SALVE, false, false},
+                    Refusal{"EqualWords", [](const Army& a) { return unit_slot(a, 0, 3); }, 0,
+                            [](const Army& a) { return convoy_slot(a, 4); }, 0, false, false},
+                    Refusal{"SameSlot", [](const Army& a) { return convoy_slot(a, 0); }, DOOR_KEY,
+                            [](const Army& a) { return convoy_slot(a, 0); }, 0, false, false},
+                    Refusal{"FixedItem", [](const Army& a) { return convoy_slot(a, 1); }, RESTORE,
+                            [](const Army& a) { return unit_slot(a, 0, 4); }, 0, false, false},
+                    Refusal{"WriterDropsEverything", [](const Army& a) { return unit_slot(a, 0, 0); }, IRON_EDGE,
+                            [](const Army& a) { return convoy_slot(a, 4); }, 0, false, true},
+                    // The source is written, the destination is not: both are restored.
+                    Refusal{"WriterDropsTheDestination", [](const Army& a) { return unit_slot(a, 0, 0); }, IRON_EDGE,
+                            [](const Army& a) { return convoy_slot(a, 4); }, 0, true, false}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST_F(Journal, AnUndoOfAChangedSlotIsRefusedAndKeepsItsEntryForALaterTry) {

@@ -32,7 +32,9 @@ RosterHolder report_roster() {
   return r;
 }
 
-SlotRef r_unit(const RosterSnapshot& r, int k, int slot) { return SlotRef{SLOT_KIND_UNIT, r.units[k].record_addr, slot}; }
+SlotRef r_unit(const RosterSnapshot& r, int k, int slot) {
+  return SlotRef{SLOT_KIND_UNIT, r.units[k].record_addr, slot};
+}
 SlotRef r_convoy(int slot) { return SlotRef{SLOT_KIND_SUPPLY, FIXTURE_SUPPLY_ADDR, slot}; }
 
 struct ReportCase {
@@ -72,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"Move", [](const RosterSnapshot& r) { return r_unit(r, 0, 0); },
                    [](const RosterSnapshot&) { return r_convoy(3); }, 0, "Iron Edge moved from Aldric to Supply."},
         ReportCase{"MoveUndone", [](const RosterSnapshot&) { return r_convoy(0); },
-                   [](const RosterSnapshot& r) { return r_unit(r, 0, 4); }, 1, "Undo: Door Key moved from Supply to Aldric."},
+                   [](const RosterSnapshot& r) { return r_unit(r, 0, 4); }, 1,
+                   "Undo: Door Key moved from Supply to Aldric."},
         ReportCase{"Swap", [](const RosterSnapshot& r) { return r_unit(r, 0, 0); },
                    [](const RosterSnapshot&) { return r_convoy(0); }, 0,
                    "Swapped: Iron Edge → Supply · Door Key → Aldric"},
@@ -84,12 +87,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"EmptyPickUp", [](const RosterSnapshot& r) { return r_unit(r, 0, 3); },
                    [](const RosterSnapshot&) { return r_convoy(0); }, 0, "Door Key moved from Supply to Aldric."},
         ReportCase{"EmptyPickUpUndone", [](const RosterSnapshot&) { return r_convoy(5); },
-                   [](const RosterSnapshot& r) { return r_unit(r, 0, 0); }, 1, "Undo: Iron Edge moved from Aldric to Supply."},
+                   [](const RosterSnapshot& r) { return r_unit(r, 0, 0); }, 1,
+                   "Undo: Iron Edge moved from Aldric to Supply."},
         // Another convoy's slot names no item record; an unknown owner reads
         // as the convoy.
-        ReportCase{"UnknownItemAndOwner", [](const RosterSnapshot&) { return SlotRef{SLOT_KIND_SUPPLY, 0x0203B200, 0}; },
-                   [](const RosterSnapshot&) { return SlotRef{SLOT_KIND_UNIT, 0x02030000, 1}; }, 0,
-                   "Item moved from Supply to Supply."},
+        ReportCase{"UnknownItemAndOwner",
+                   [](const RosterSnapshot&) {
+                     return SlotRef{SLOT_KIND_SUPPLY, 0x0203B200, 0};
+                   },
+                   [](const RosterSnapshot&) {
+                     return SlotRef{SLOT_KIND_UNIT, 0x02030000, 1};
+                   },
+                   0, "Item moved from Supply to Supply."},
         ReportCase{"LongestNames", [](const RosterSnapshot& r) { return r_unit(r, 0, 1); },
                    [](const RosterSnapshot& r) { return r_unit(r, 1, 0); }, 1,
                    "Undid swap: Blade Of The Twenty-Seventh → Maren of the Seven Rivers M · Door Key → Aldric"}),

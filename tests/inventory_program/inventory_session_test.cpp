@@ -3,7 +3,6 @@
 // its pacing wait), with key events pushed onto SDL's queue and clicks given
 // to the runner's action the way the Armory's dispatcher leaves them.
 #include <SDL2/SDL.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -207,7 +206,8 @@ TEST_F(InventoryOnCartridge, IOpensATransferAndItsUndoWriteTheGameAndIClosesAgai
 TEST_F(InventoryOnCartridge, AStateLoadedFromTheMenuClosesTheManagerSilentlyAndPutsTheWordsBack) {
   start_with_army(CARTRIDGE);
   ASSERT_FALSE(HasFatalFailure());
-  state_path = (std::filesystem::temp_directory_path() / ("inventory-state-" + std::to_string(getpid()) + ".ss")).string();
+  state_path =
+      (std::filesystem::temp_directory_path() / ("inventory-state-" + std::to_string(getpid()) + ".ss")).string();
   ASSERT_FALSE(tap(SDL_SCANCODE_I).empty());
   ASSERT_EQ(s->inv.open, 1);
   testing::internal::CaptureStderr();
@@ -243,26 +243,21 @@ TEST_F(InventoryOnCartridge, AStateLoadedFromTheMenuClosesTheManagerSilentlyAndP
   EXPECT_EQ(s->inv.search_focused, 0);
 }
 
-// The display cannot switch while its targets are away.
-struct DisplayOutage {
-  explicit DisplayOutage(GameSession* session) : s(session), targets(session->display.targets) {
-    s->display.targets = nullptr;
-  }
-  ~DisplayOutage() { s->display.targets = targets; }
-  GameSession* s;
-  DisplayTargets* targets;
-};
+// Runs `step` while the display's targets are away, so that no switch of
+// the display can succeed; returns what it printed.
+std::string with_display_away(GameSession* s, const std::function<void()>& step) {
+  DisplayTargets* targets = s->display.targets;
+  s->display.targets = nullptr;
+  testing::internal::CaptureStderr();
+  step();
+  s->display.targets = targets;
+  return testing::internal::GetCapturedStderr();
+}
 
 TEST_F(InventoryOnCartridge, AFailedDisplaySwitchIsReportedAndEndsTheRunAsEachOpeningRequires) {
   start_with_army(CARTRIDGE);
   ASSERT_FALSE(HasFatalFailure());
-  std::string printed;
-  {
-    DisplayOutage outage(s);
-    testing::internal::CaptureStderr();
-    inventory_open_by_key(s);
-    printed = testing::internal::GetCapturedStderr();
-  }
+  std::string printed = with_display_away(s, [&] { inventory_open_by_key(s); });
   // Opened all the same, on the classic panel; the run ends normally.
   EXPECT_EQ(printed.rfind("Inventory manager: display switch failed: ", 0), 0u) << printed;
   EXPECT_NE(printed.find("\nInventory manager: opened (6 units"), std::string::npos) << printed;
@@ -272,13 +267,8 @@ TEST_F(InventoryOnCartridge, AFailedDisplaySwitchIsReportedAndEndsTheRunAsEachOp
   EXPECT_EQ(s->exit_code, 0);
 
   // Closing with the display away keeps it native and says so.
-  {
-    DisplayOutage outage(s);
-    s->inv.armory_active = 1;
-    testing::internal::CaptureStderr();
-    inventory_close_by_key(s);
-    printed = testing::internal::GetCapturedStderr();
-  }
+  s->inv.armory_active = 1;
+  printed = with_display_away(s, [&] { inventory_close_by_key(s); });
   EXPECT_EQ(printed.rfind("Inventory manager: display switch failed: ", 0), 0u) << printed;
   EXPECT_NE(printed.find("Inventory manager: closed\n"), std::string::npos) << printed;
   EXPECT_EQ(s->inv.open, 0);
@@ -286,12 +276,9 @@ TEST_F(InventoryOnCartridge, AFailedDisplaySwitchIsReportedAndEndsTheRunAsEachOp
 
   // The command-line opening fails outright.
   s->pending_inventory = 1;
-  {
-    DisplayOutage outage(s);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(inventory_try_auto_open(s), -1);
-    printed = testing::internal::GetCapturedStderr();
-  }
+  int opened = 0;
+  printed = with_display_away(s, [&] { opened = inventory_try_auto_open(s); });
+  EXPECT_EQ(opened, -1);
   EXPECT_EQ(printed.rfind("Inventory manager: display switch failed: ", 0), 0u) << printed;
   EXPECT_EQ(printed.find("auto-opened"), std::string::npos) << printed;
 }
