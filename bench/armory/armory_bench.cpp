@@ -3,12 +3,18 @@
 // as the runner reads it) and over a 62-unit army with full loadouts and 200
 // convoy items (a 510-entry item list). Reports glyphs rasterised per frame
 // (0 once the cache is warm) and the process's peak resident memory. A hit
-// test over the by-item rows is timed too: a drag runs two per motion.
+// test over the by-item rows is timed too: a drag runs two per motion. And
+// frames during an interaction (a search, a drag, the exchange popup), with
+// the allocations each makes (none).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cartridge_army.h"
@@ -23,6 +29,8 @@ constexpr int BIG_ARMY_UNITS = 62;
 constexpr int BIG_ARMY_SUPPLY = 200;
 
 enum Army : int { ARMY_CARTRIDGE = 0, ARMY_62_UNITS = 1 };
+
+std::atomic<uint64_t> allocation_count{0};
 
 RosterSnapshot* army(int which) {
   static RosterHolder cartridge = cartridge_army_read(cartridge_army_rom());
@@ -85,6 +93,70 @@ void BM_ArmoryHitTestRow(benchmark::State& bench) {
 }
 BENCHMARK(BM_ArmoryHitTestRow)->Arg(ARMY_CARTRIDGE)->Arg(ARMY_62_UNITS)->Unit(benchmark::kMicrosecond);
 
+enum Interaction : int { WITH_SEARCH = 0, DURING_DRAG = 1, POPUP_OPEN = 2 };
+
+// A frame in the middle of an interaction: the browser narrowed by a search,
+// a drag held over a row, the exchange popup over a dimmed screen.
+void BM_ArmoryInteractionFrame(benchmark::State& bench) {
+  const RosterSnapshot* roster = army(static_cast<int>(bench.range(0)));
+  if (!roster) {
+    bench.SkipWithError("the test cartridge's army could not be read");
+    return;
+  }
+  auto state = open_state(roster, ARMORY_VIEW_BY_ITEM);
+  const int interaction = static_cast<int>(bench.range(1));
+  if (interaction == WITH_SEARCH) {
+    std::snprintf(state->search, sizeof state->search, "ir e");
+    state->search_focused = 1;
+  } else if (interaction == DURING_DRAG) {
+    state->drag_ref = state->moving_ref = state->items[0].ref;
+    state->drag_word = state->items[0].word;
+    state->dragging = state->moving = 1;
+    state->drag_x = 900, state->drag_y = 500;
+    state->drop_code = INV_HIT_LIST_ROW;
+    state->drop_index = 3;
+  } else {
+    state->popup_ref = state->moving_ref = state->items[state->item_count - 2].ref;
+    state->popup_word = state->items[state->item_count - 2].word;
+    state->popup_unit = roster->units[0].record_addr;
+    state->popup_open = state->moving = 1;
+    state->cursor_x = state->popup_anchor_x = 700;
+    state->cursor_y = state->popup_anchor_y = 300;
+  }
+  std::vector<uint32_t> canvas(static_cast<size_t>(CANVAS_W) * CANVAS_H);
+  armory_draw(state.get(), roster, canvas.data(), CANVAS_W, CANVAS_W, CANVAS_H);  // warms the glyph cache
+  const uint64_t allocations_before = allocation_count.load();
+  for (auto _ : bench) {
+    armory_draw(state.get(), roster, canvas.data(), CANVAS_W, CANVAS_W, CANVAS_H);
+    benchmark::DoNotOptimize(canvas.data());
+    benchmark::ClobberMemory();
+  }
+  bench.counters["allocations_per_frame"] =
+      static_cast<double>(allocation_count.load() - allocations_before) / static_cast<double>(bench.iterations());
+  bench.counters["list_entries"] = state->item_count;
+  static const char* const NAMES[] = {"search active", "during a drag", "popup open"};
+  bench.SetLabel(std::string(bench.range(0) == ARMY_CARTRIDGE ? "cartridge army, " : "62 units, 200 convoy items, ") +
+                 NAMES[interaction]);
+}
+BENCHMARK(BM_ArmoryInteractionFrame)
+    ->ArgsProduct({{ARMY_CARTRIDGE, ARMY_62_UNITS}, {WITH_SEARCH, DURING_DRAG, POPUP_OPEN}})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
+
+// Every allocation of the process is counted, so that a frame can show it
+// makes none.
+void* operator new(std::size_t size) {
+  allocation_count.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  std::abort();
+}
+// The pair is malloc and free, which GCC cannot see through the replaced
+// operators.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 BENCHMARK_MAIN();

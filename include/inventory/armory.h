@@ -23,7 +23,14 @@ int32_t armory_dispatch(InventoryState* state, const RosterSnapshot* roster, int
 void armory_cancel_drag(InventoryState* state);
 // Ends the drag, the move, the drop hover and the exchange popup.
 void armory_cancel_all(InventoryState* state);
-// 1 pinned, -1 unpinned, 0 refused.
+// What armory_toggle_pin did.
+enum PinResult : int32_t {
+  PIN_RESULT_UNPINNED = -1,
+  PIN_RESULT_REFUSED = 0,
+  PIN_RESULT_PINNED = 1,
+};
+// Pins the unit, or unpins it when pinned, keeping the scrolling roster's
+// cards in place.
 int32_t armory_toggle_pin(InventoryState* state, const RosterSnapshot* roster, int32_t unit_index);
 // Drops pins whose unit is gone and duplicate pins.
 void armory_prune_pins(InventoryState* state, const RosterSnapshot* roster);
@@ -37,6 +44,10 @@ void armory_motion(InventoryState* state, const RosterSnapshot* roster, int32_t 
 int32_t armory_release(InventoryState* state, const RosterSnapshot* roster, int32_t* code, int32_t* index);
 void armory_wheel(InventoryState* state, const RosterSnapshot* roster, int32_t canvas_w, int32_t canvas_h, int32_t x,
                   int32_t y, int32_t delta);
+// Scrolls the list under canvas column x by delta rows: only the horizontal
+// position decides which.
+void armory_scroll_lists(InventoryState* state, const RosterSnapshot* roster, int32_t canvas_w, int32_t canvas_h,
+                         int32_t x, int32_t delta);
 
 // Search text typed while the search box has the focus.
 void armory_search_append(InventoryState* state, const char* text);

@@ -45,8 +45,12 @@ void armory_fill_rect(ArmoryCanvas* canvas, int32_t x, int32_t y, int32_t w, int
   if (right <= left || bottom <= top) return;
   const uint32_t value = armory_canvas_colour(colour);
   for (int32_t row = top; row < bottom; ++row) {
-    uint32_t* line = canvas->pixels + static_cast<size_t>(row) * static_cast<size_t>(canvas->stride);
-    std::fill(line + left, line + right, value);
+    uint32_t* p = canvas->pixels + static_cast<size_t>(row) * static_cast<size_t>(canvas->stride) + left;
+    uint32_t* const end = p + (right - left);
+    // Four stores a step, which the compiler merges into one vector store:
+    // fills are most of an Armory frame's time.
+    for (; end - p >= 4; p += 4) p[0] = p[1] = p[2] = p[3] = value;
+    for (; p < end; ++p) *p = value;
   }
 }
 

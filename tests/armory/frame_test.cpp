@@ -308,7 +308,10 @@ TEST(ArmoryFrame, DragGhostFollowsThePointerInsideTheScreen) {
     f.state->drag_ref = c.ref;
     TextLog log;
     Frame frame(f, 960, 640);
-    const RecordedText* name = log.find(c.name);
+    // The ghost is drawn over the views, so its name is the last one.
+    const RecordedText* name = nullptr;
+    for (const RecordedText& call : log.calls)
+      if (call.text == c.name) name = &call;
     ASSERT_NE(name, nullptr) << c.name;
     EXPECT_EQ(name->x, c.gx + 10);
     EXPECT_EQ(name->y, c.gy + 6);

@@ -350,4 +350,31 @@ TEST(ArmoryDensity, TogglesAndSaysSo) {
   armory_toggle_density(nullptr);
 }
 
+TEST(ArmoryLayout, RectanglesFitTogetherAtEverySize) {
+  auto state = new_state();
+  for (int view : {ARMORY_VIEW_BY_ITEM, ARMORY_VIEW_BY_UNIT})
+    for (int density : {DENSITY_COMPACT, DENSITY_COMFORTABLE})
+      for (int w = 640; w <= 2600; w += 37)
+        for (int h = 480; h <= 1600; h += 41) {
+          state->view = view;
+          state->density = density;
+          const ArmoryLayout l = layout_of(state.get(), w, h);
+          SCOPED_TRACE(testing::Message() << w << "x" << h << " view " << view << " density " << density);
+          const int right = l.details_strip ? l.width - 12 : l.width - 304;
+          ASSERT_EQ(l.browser_x + l.browser_w, right);
+          ASSERT_EQ(l.column_x[COLUMN_USABILITY] + l.column_w[COLUMN_USABILITY], l.row_action_x);
+          ASSERT_EQ(l.row_action_x + l.row_action_w + 8, right);
+          int dropped = 0;
+          for (int c = 1; c < ARMORY_COLUMN_COUNT; ++c) dropped += l.column_w[c] == 0;
+          ASSERT_TRUE(l.column_w[COLUMN_ITEM] >= 144 || dropped == 8);
+          ASSERT_LE(l.rows_y + l.visible_rows * l.row_h, l.footer_y);
+          ASSERT_LE(l.recipients_y + l.recipient_rows * l.slot_h, l.body_bottom);
+          ASSERT_LE(l.roster_y + l.visible_cards * l.card_pitch, l.footer_y);
+          ASSERT_GE(l.details_x, 0);
+          ASSERT_LE(l.details_x + l.details_w, l.width);
+          ASSERT_LE(l.details_y + l.details_h, l.height);
+          ASSERT_GT(l.body_bottom, l.rows_y);
+        }
+}
+
 }  // namespace

@@ -5,16 +5,19 @@
 // as a PNG: over a made-up army (some totals verified, one unit without a
 // portrait) or the test cartridge's army as the runner reads it on opening.
 // --layout outlines the layout's rectangles over the frame, --hit-map
-// colours every pixel by what a click there would hit. --cases writes the
-// standard set of screens for both armies. --classic draws the classic panel
-// instead, as the manager shows it when the display could not be switched,
-// with a chosen unit and one of its slots hovered or picked up.
+// colours every pixel by what a click there would hit, --steps carries out
+// pointer steps first (see armory_steps.h). --cases writes the standard set
+// of screens for both armies. --classic draws the classic panel instead, as
+// the manager shows it when the display could not be switched, with a chosen
+// unit and one of its slots hovered or picked up.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "armory_steps.h"
 #include "cartridge_army.h"
 #include "inventory/armory.h"
 #include "inventory/armory_draw.h"
@@ -44,6 +47,8 @@ struct RenderOptions {
   int recipient = 0;
   int hover_slot = -1;   // the chosen unit's slot under the pointer
   int moving_slot = -1;  // the chosen unit's slot picked up
+  int full_loadouts = 0;
+  std::string steps;  // pointer steps carried out before drawing
 };
 
 struct Case {
@@ -119,7 +124,8 @@ void usage() {
   std::fprintf(stderr,
                "usage: armory_render [--rom ROM | --fixture] [--size WxH] [--dpr D] [--percent P]\n"
                "                     [--density compact|comfortable] [--view item|unit] [--details]\n"
-               "                     [--drag X,Y] [--pins N] [--layout] [--hit-map] OUT.png\n"
+               "                     [--drag X,Y] [--pins N] [--layout] [--hit-map] [--full-loadouts]\n"
+               "                     [--steps \"press X,Y; move X,Y; release X,Y; click X,Y; ...\"] OUT.png\n"
                "       armory_render --classic [--rom ROM | --fixture] [--size WxH] [--scale N] [--recipient N]\n"
                "                     [--hover-slot N] [--moving-slot N] [--hit-map] OUT.png\n"
                "       armory_render --cases DIR [--rom ROM]\n");
@@ -229,10 +235,102 @@ uint32_t hit_colour(int code) {
   return armory_canvas_colour(0xff000000u | r << 16 | g << 8 | b);
 }
 
+int run_steps(InventoryState* state, const RosterSnapshot* roster, const RenderOptions& o) {
+  ArmoryStepsResult result;
+  if (!armory_steps_run(state, roster, o.width, o.height, o.steps.c_str(), &result)) {
+    std::fprintf(stderr, "armory_render: %s\n", result.error);
+    return 0;
+  }
+  if (result.stopped)
+    std::fprintf(stderr, "armory_render: stopped after step %d at a transfer to hit %d, index %d\n", result.steps,
+                 result.transfer_code, result.transfer_index);
+  return 1;
+}
+
+// Pointer scenarios: the steps are worked out from the layout and the rows
+// the army shows at this size, so every press lands on the item it names.
+struct Scenario {
+  const InventoryState* state;
+  const RosterSnapshot* roster;
+  ArmoryLayout l;
+  float scale;
+
+  Scenario(const InventoryState* s, const RosterSnapshot* r, const RenderOptions& o) : state(s), roster(r) {
+    armory_layout(s, o.width, o.height, &l);
+    scale = armory_scale(s, o.width, o.height);
+  }
+  // The logical y of the middle of the visible browser row of a named item
+  // of a unit (-1: the convoy), or -1 when it is not on screen.
+  int row_y(const char* name, int owner) const {
+    std::vector<int32_t> rows(ITEM_LIST_MAX);
+    const int n = armory_visible_rows(state, roster, rows.data());
+    for (int k = 0; k < n && k < l.visible_rows; ++k) {
+      const ItemListEntry& e = state->items[rows[k]];
+      if (e.info && e.owner_index == owner && std::strcmp(e.info->name, name) == 0)
+        return l.rows_y + k * l.row_h + l.row_h / 2;
+    }
+    return -1;
+  }
+  int first_supply_row_y() const {
+    std::vector<int32_t> rows(ITEM_LIST_MAX);
+    const int n = armory_visible_rows(state, roster, rows.data());
+    for (int k = 0; k < n && k < l.visible_rows; ++k)
+      if (state->items[rows[k]].ref.kind == SLOT_KIND_SUPPLY) return l.rows_y + k * l.row_h + l.row_h / 2;
+    return -1;
+  }
+  int item_x() const { return l.browser_x + 40; }
+};
+
+std::string point(const char* verb, int x, int y) {
+  return std::string(verb) + " " + std::to_string(x) + "," + std::to_string(y) + "; ";
+}
+
+// A drag from one item's row, held over another's row or over the footer.
+std::string drag_steps(const InventoryState* state, const RosterSnapshot* roster, const RenderOptions& o,
+                       const char* from, int from_owner, const char* to, int to_owner) {
+  const Scenario sc(state, roster, o);
+  const int ay = sc.row_y(from, from_owner);
+  const int by = to ? sc.row_y(to, to_owner) : sc.l.footer_y + 12;
+  if (ay < 0 || by < 0) return "";
+  const int ax = sc.item_x(), bx = to ? sc.item_x() + 10 : sc.item_x() + 100;
+  return point("press", ax, ay) + point("move", (ax + bx) / 2, (ay + by) / 2) + point("move", bx, by);
+}
+
+// The exchange popup: a full unit chosen as the recipient, a convoy item's
+// Swap clicked, the pointer resting on one of the popup's rows (the row of
+// a fixed item when `fixed` is set and the unit has one).
+std::string popup_steps(const RosterSnapshot* roster, const RenderOptions& o, bool fixed) {
+  auto state = std::make_unique<InventoryState>();
+  prepare_state(state.get(), roster, o);
+  const Scenario sc(state.get(), roster, o);
+  int target = -1, fixed_slot = -1;
+  for (int u = 0; u < roster->unit_count && u < sc.l.recipient_rows && target < 0; ++u) {
+    const RosterUnit& unit = roster->units[u];
+    int held = 0, immovable = -1;
+    for (int k = 0; k < UNIT_ITEM_SLOTS; ++k) {
+      held += unit.items[k] != 0;
+      if (unit.items[k] && !unit.item_infos[k].movable) immovable = k;
+    }
+    if (held == UNIT_ITEM_SLOTS && (!fixed || immovable >= 0)) target = u, fixed_slot = immovable;
+  }
+  const int supply_y = sc.first_supply_row_y();
+  if (target < 0 || supply_y < 0) return "";
+  std::string steps = point("click", 20, sc.l.recipients_y + target * sc.l.slot_h + 2) +
+                      point("click", sc.l.row_action_x + 20, supply_y);
+  ArmoryStepsResult result;
+  if (!armory_steps_run(state.get(), roster, o.width, o.height, steps.c_str(), &result) || !state->popup_open)
+    return "";
+  ArmoryLayout l;
+  armory_layout(state.get(), o.width, o.height, &l);
+  const int row = fixed ? fixed_slot : 1;
+  return steps + point("hover", l.popup_x + 60, l.popup_rows_y + 40 * row + 20);
+}
+
 int render(const RosterSnapshot* roster, const RenderOptions& o, const std::string& out) {
   if (o.width <= 0 || o.height <= 0) return 0;
   auto state = std::make_unique<InventoryState>();
   prepare_state(state.get(), roster, o);
+  if (!o.steps.empty() && !run_steps(state.get(), roster, o)) return 0;
   std::vector<uint32_t> pixels(static_cast<size_t>(o.width) * static_cast<size_t>(o.height), XMAP_BACKDROP);
   if (o.hit_map) {
     for (int y = 0; y < o.height; ++y)
@@ -248,6 +346,37 @@ int render(const RosterSnapshot* roster, const RenderOptions& o, const std::stri
   if (!png_write_rgb(out.c_str(), pixels.data(), o.width, o.height, o.width, 1)) {
     std::fprintf(stderr, "armory_render: cannot write %s\n", out.c_str());
     return 0;
+  }
+  return 1;
+}
+
+// The pointer screens at 960 x 640 and 1920 x 1080: an item dragged over
+// another's row and over the footer (the cartridge's army), and the exchange
+// popup with a hovered row and with its fixed row hovered (the made-up army
+// with full loadouts).
+int write_pointer_cases(const std::string& dir, const std::string& army, const RosterSnapshot* roster, int* written) {
+  RosterHolder full = roster_fixture_army(FIXTURE_UNITS, FIXTURE_SUPPLY_ITEMS, true);
+  for (const auto& [w, h] : {std::pair{960, 640}, std::pair{1920, 1080}}) {
+    const RenderOptions o = opts(w, h);
+    auto state = std::make_unique<InventoryState>();
+    prepare_state(state.get(), roster, o);
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    struct Shot {
+      std::string name, steps;
+      const RosterSnapshot* roster;
+    } shots[] = {
+        {"drag-over-row", drag_steps(state.get(), roster, o, "Ash Spear", 1, "Iron Edge", 0), roster},
+        {"drag-over-footer", drag_steps(state.get(), roster, o, "Iron Edge", 0, nullptr, 0), roster},
+        {"popup-hover", army == "fixture" && full ? popup_steps(full.get(), o, false) : "", full.get()},
+        {"popup-fixed-row", army == "fixture" && full ? popup_steps(full.get(), o, true) : "", full.get()},
+    };
+    for (const Shot& shot : shots) {
+      if (shot.steps.empty()) continue;
+      RenderOptions with_steps = o;
+      with_steps.steps = shot.steps;
+      if (!render(shot.roster, with_steps, dir + "/" + army + "-" + size + "-" + shot.name + ".png")) return 0;
+      ++*written;
+    }
   }
   return 1;
 }
@@ -270,6 +399,7 @@ int write_cases(const std::string& dir, const std::string& rom) {
       if (!render(roster, o, base + (o.classic ? "-hits.png" : "-layout.png"))) return 0;
       written += 2;
     }
+    if (!write_pointer_cases(dir, army, roster, &written)) return 0;
     for (int view : {ARMORY_VIEW_BY_ITEM, ARMORY_VIEW_BY_UNIT}) {
       RenderOptions o = opts(960, 640);
       o.view = view;
@@ -338,6 +468,10 @@ int main(int argc, char** argv) {
       o.hover_slot = std::atoi(argv[++i]);
     } else if (arg == "--moving-slot" && has_value) {
       o.moving_slot = std::atoi(argv[++i]);
+    } else if (arg == "--full-loadouts") {
+      o.full_loadouts = 1;
+    } else if (arg == "--steps" && has_value) {
+      o.steps = argv[++i];
     } else if (arg[0] != '-' && out.empty()) {
       out = arg;
     } else {
@@ -350,7 +484,8 @@ int main(int argc, char** argv) {
     usage();
     return 2;
   }
-  RosterHolder roster = fixture ? roster_fixture_army(FIXTURE_UNITS, FIXTURE_SUPPLY_ITEMS) : cartridge_army_read(rom);
+  RosterHolder roster = fixture ? roster_fixture_army(FIXTURE_UNITS, FIXTURE_SUPPLY_ITEMS, o.full_loadouts != 0)
+                                : cartridge_army_read(rom);
   if (!roster) {
     std::fprintf(stderr, "armory_render: cannot read the army of %s\n", rom.c_str());
     return 1;

@@ -1,0 +1,350 @@
+// The Armory in the running program: drags, the footer, undo, Give and the
+// exchange popup on the test cartridge, and fixed staves on the Thornwake
+// cartridge. Every step goes through SDL's queue and the runner's own event
+// handling; the game's memory is read back through the runner's reader, and
+// the canvas of each step is written to build/armory-steps/.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "armory_steps.h"
+#include "game/memory.h"
+#include "host/capture.h"
+#include "host/runner.h"
+#include "host/session.h"
+#include "inventory/armory.h"
+#include "inventory/armory_filters.h"
+#include "inventory/armory_layout.h"
+#include "text_log.h"
+
+namespace {
+
+const std::string CARTRIDGE = std::string(VANTORIN_BINARY_DIR) + "/test-cartridge.gba";
+const std::string THORNWAKE = std::string(VANTORIN_BINARY_DIR) + "/test-cartridge-thornwake.gba";
+const std::filesystem::path STEPS = std::filesystem::path(VANTORIN_BINARY_DIR) / "armory-steps";
+constexpr int PASS_LIMIT = 120;
+
+constexpr uint32_t ALDRIC_SLOTS = 0x0202BE6A;           // unit 0, item word 0
+constexpr uint32_t MAREN_SLOTS = 0x0202BE6A + 0x48;     // unit 1
+constexpr uint32_t ILSA_SLOTS = 0x0202BE6A + 4 * 0x48;  // unit 4
+constexpr uint32_t CONVOY = 0x0203A81C;
+constexpr uint16_t IRON_EDGE_46 = 0x2E01;
+constexpr uint16_t ASH_SPEAR_45 = 0x2D03;
+constexpr uint16_t MOONPIKE_20 = 0x1411;
+constexpr uint16_t SALVE_3 = 0x030D;
+
+class ArmoryOnCartridge : public testing::Test {
+ protected:
+  void TearDown() override {
+    if (!s) return;
+    testing::internal::CaptureStderr();
+    app_stop_session(s);
+    testing::internal::GetCapturedStderr();
+    std::free(s);
+  }
+
+  // Starts on the ROM with --inventory and runs until the Armory is open.
+  void open_on(const std::string& rom) {
+    if (!std::ifstream(rom)) GTEST_SKIP() << "no test cartridge at " << rom;
+    SDL_SetModState(KMOD_NONE);
+    args = {"vantorin", "--rom", rom, "--mute", "--inventory"};
+    for (std::string& a : args) argv.push_back(a.data());
+    s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
+    ASSERT_NE(s, nullptr);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(app_start_session(s, static_cast<int>(argv.size()), argv.data()), 1);
+    log = testing::internal::GetCapturedStderr();
+    for (int i = 0; i < PASS_LIMIT && !s->inv.open; ++i) pass();
+    ASSERT_EQ(s->inv.open, 1) << log;
+    ASSERT_EQ(s->inv.armory_active, 1);
+    std::filesystem::create_directories(STEPS);
+  }
+  void pass() {
+    testing::internal::CaptureStderr();
+    app_run_pass(s);
+    log += testing::internal::GetCapturedStderr();
+  }
+  // The canvas as the player sees it after this step.
+  void snap(const std::string& name) {
+    pass();
+    const std::string path = (STEPS / (name + ".bmp")).string();
+    EXPECT_EQ(capture_save_bmp(path.c_str(), s->canvas, s->canvas_w, s->canvas_h), 1) << path;
+  }
+  uint16_t word_at(uint32_t address) { return mem_read16(&s->reader, address); }
+
+  ArmoryLayout layout() const {
+    ArmoryLayout l;
+    armory_layout(&s->inv, s->canvas_w, s->canvas_h, &l);
+    return l;
+  }
+  float scale() const { return armory_scale(&s->inv, s->canvas_w, s->canvas_h); }
+  // The first canvas pixel of a logical point.
+  int px(int logical) const { return static_cast<int>(std::ceil(static_cast<float>(logical) * scale())); }
+
+  int list_row(const char* name, int owner_index) const {
+    for (int i = 0; i < s->inv.item_count; ++i) {
+      const ItemListEntry& e = s->inv.items[i];
+      if (e.word && e.info && e.owner_index == owner_index && std::string(e.info->name) == name) return i;
+    }
+    return -1;
+  }
+  // The logical y of a browser row, scrolling it into view with the wheel.
+  int row_y(int list_index) {
+    const ArmoryLayout l = layout();
+    std::vector<int32_t> rows(ITEM_LIST_MAX);
+    const int n = armory_visible_rows(&s->inv, &s->roster, rows.data());
+    int k = 0;
+    while (k < n && rows[k] != list_index) ++k;
+    EXPECT_LT(k, n) << "row " << list_index << " is filtered out";
+    while (k < s->inv.list_scroll) wheel(px(l.browser_x + 40), px(l.rows_y + 4), 1);
+    while (k >= s->inv.list_scroll + l.visible_rows) wheel(px(l.browser_x + 40), px(l.rows_y + 4), -1);
+    return l.rows_y + (k - s->inv.list_scroll) * l.row_h + l.row_h / 2;
+  }
+  int item_x() const { return layout().browser_x + 40; }
+  int action_x() const { return layout().row_action_x + 20; }
+
+  void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  void button(Uint32 type, int x, int y, int clicks = 1) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = static_cast<Uint8>(clicks);
+    e.button.x = x;
+    e.button.y = y;
+    push(e);
+  }
+  void motion(int x, int y, bool held) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.state = held ? SDL_BUTTON_LMASK : 0;
+    e.motion.x = x;
+    e.motion.y = y;
+    push(e);
+  }
+  void wheel(int x, int y, int amount) {
+    motion(x, y, false);
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = amount;
+    e.wheel.preciseY = static_cast<float>(amount);
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    push(e);
+    pass();
+  }
+  void key(SDL_Scancode scancode) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.scancode = scancode;
+      e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+      push(e);
+    }
+    pass();
+  }
+  // A click at logical (lx, ly).
+  void click(int lx, int ly) {
+    motion(px(lx), px(ly), false);
+    button(SDL_MOUSEBUTTONDOWN, px(lx), px(ly));
+    button(SDL_MOUSEBUTTONUP, px(lx), px(ly));
+    pass();
+  }
+  // Press at a and travel to b in steps, with the ghost on screen.
+  void hold(int ax, int ay, int bx, int by, const std::string& shot) {
+    motion(px(ax), px(ay), false);
+    button(SDL_MOUSEBUTTONDOWN, px(ax), px(ay));
+    pass();
+    EXPECT_EQ(s->inv.drag_armed, 1);
+    for (int step = 1; step <= 4; ++step) motion(px(ax + (bx - ax) * step / 4), px(ay + (by - ay) * step / 4), true);
+    pass();
+    EXPECT_EQ(s->inv.dragging, 1);
+    if (!shot.empty()) snap(shot);
+  }
+  void drop(int bx, int by) {
+    button(SDL_MOUSEBUTTONUP, px(bx), px(by));
+    pass();
+  }
+  void drag(int ax, int ay, int bx, int by, const std::string& shot) {
+    hold(ax, ay, bx, by, shot);
+    drop(bx, by);
+  }
+
+  std::vector<std::string> args;
+  std::vector<char*> argv;
+  GameSession* s = nullptr;
+  std::string log;
+};
+
+TEST_F(ArmoryOnCartridge, DragsTheFooterUndoAndTheExchangePopup) {
+  ASSERT_NO_FATAL_FAILURE(open_on(CARTRIDGE));
+  EXPECT_NE(log.find("Inventory manager: auto-opened (6 units, 12 supply items, supply=0203A81C/100)"),
+            std::string::npos)
+      << log;
+  ASSERT_STREQ(s->roster.units[0].name, "Aldric");
+  ASSERT_STREQ(s->roster.units[1].name, "Maren");
+  {
+    TextLog texts;
+    snap("0-opened");
+    EXPECT_TRUE(texts.has("Usable by Aldric"));
+    EXPECT_TRUE(texts.has("All items"));
+  }
+
+  // 1. Maren's Ash Spear onto Aldric's Iron Edge row: a swap.
+  const int spear = list_row("Ash Spear", 1), edge = list_row("Iron Edge", 0);
+  ASSERT_GE(spear, 0);
+  ASSERT_GE(edge, 0);
+  const int edge_y = row_y(edge), spear_y = row_y(spear);
+  const auto before = std::make_unique<InventoryState>(s->inv);
+  {
+    TextLog texts;
+    hold(item_x(), spear_y, item_x() + 10, edge_y, "1-dragging");
+    EXPECT_TRUE(texts.has("Drop to transfer \xC2\xB7 Esc cancels"));
+  }
+  // The same steps replayed outside the program draw its picture exactly.
+  std::string steps = "press " + std::to_string(item_x()) + "," + std::to_string(spear_y) + ";";
+  for (int step = 1; step <= 4; ++step)
+    steps += " move " + std::to_string(item_x() + 10 * step / 4) + "," +
+             std::to_string(spear_y + (edge_y - spear_y) * step / 4) + ";";
+  steps += " leave";
+  ArmoryStepsResult replayed;
+  ASSERT_EQ(armory_steps_run(before.get(), &s->roster, s->canvas_w, s->canvas_h, steps.c_str(), &replayed), 1);
+  EXPECT_EQ(replayed.stopped, 0);
+  std::vector<uint32_t> picture(size_t(s->canvas_w) * s->canvas_h);
+  armory_draw(before.get(), &s->roster, picture.data(), s->canvas_w, s->canvas_w, s->canvas_h);
+  size_t differ = 0;
+  for (size_t i = 0; i < picture.size(); ++i) differ += picture[i] != s->canvas[i];
+  EXPECT_EQ(differ, 0u) << "pixels that differ from the program's picture after: " << steps;
+  drop(item_x() + 10, edge_y);
+  EXPECT_STREQ(s->inv.message, "Swapped: Ash Spear \xE2\x86\x92 Aldric \xC2\xB7 Iron Edge \xE2\x86\x92 Maren");
+  EXPECT_EQ(word_at(ALDRIC_SLOTS), ASH_SPEAR_45);
+  EXPECT_EQ(word_at(MAREN_SLOTS), IRON_EDGE_46);
+  EXPECT_EQ(s->roster.units[0].items[0], ASH_SPEAR_45);
+  EXPECT_EQ(s->inv.moving, 0);
+  snap("1-swapped");
+
+  // 2. Aldric's Ash Spear onto the footer: stored in the first empty convoy
+  // slot; U takes it back.
+  const ArmoryLayout l = layout();
+  {
+    const int shown = armory_visible_rows(&s->inv, &s->roster, nullptr);
+    TextLog texts;
+    drag(item_x(), row_y(list_row("Ash Spear", 0)), item_x() + 100, l.footer_y + 12, "2-over-footer");
+    EXPECT_TRUE(texts.has(std::to_string(shown) + " shown   \xC2\xB7   + Place in supply"));
+  }
+  EXPECT_STREQ(s->inv.message, "Ash Spear moved from Aldric to Supply.");
+  EXPECT_EQ(word_at(CONVOY + 2 * 12), ASH_SPEAR_45);
+  EXPECT_EQ(word_at(ALDRIC_SLOTS), 0);
+  snap("2-stored");
+  key(SDL_SCANCODE_U);
+  EXPECT_STREQ(s->inv.message, "Undo: Ash Spear moved from Supply to Aldric.");
+  EXPECT_EQ(word_at(CONVOY + 2 * 12), 0);
+  EXPECT_EQ(word_at(ALDRIC_SLOTS), ASH_SPEAR_45);
+  snap("2-undone");
+
+  // 3. Give the convoy's Steelfang and Elixir; Aldric is then full, so the
+  // Moonpike's action reads Swap and opens the exchange popup.
+  for (const char* name : {"Steelfang", "Elixir"}) {
+    const int row = list_row(name, -1);
+    ASSERT_GE(row, 0) << name;
+    click(action_x(), row_y(row));
+    EXPECT_NE(std::string(s->inv.message).find(std::string(name) + " moved from Supply to Aldric."), std::string::npos)
+        << s->inv.message;
+  }
+  for (int slot = 0; slot < 5; ++slot) EXPECT_NE(word_at(ALDRIC_SLOTS + 2 * slot), 0) << slot;
+  const int moonpike = list_row("Moonpike", -1);
+  ASSERT_GE(moonpike, 0);
+  const int moonpike_y = row_y(moonpike);
+  {
+    // The Moonpike row's action label, at the row's text top.
+    const ArmoryLayout rl = layout();
+    const int text_top = moonpike_y - rl.row_h / 2 + (rl.row_h - 18) / 2;
+    TextLog texts;
+    pass();
+    const RecordedText* label = nullptr;
+    for (const RecordedText& t : texts.calls)
+      if (t.x == int(float(rl.row_action_x + 8) * scale() + 0.5f) && t.y == int(float(text_top) * scale() + 0.5f))
+        label = &t;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, "Swap");
+  }
+  {
+    TextLog texts;
+    click(action_x(), moonpike_y);
+    EXPECT_EQ(s->inv.popup_open, 1);
+    EXPECT_STREQ(s->inv.message, "Choose what Aldric will exchange. Esc cancels.");
+    snap("3-popup");
+    EXPECT_TRUE(texts.has("Swap with Aldric"));
+    EXPECT_TRUE(texts.has("3  Salve"));
+  }
+  // The screen under the popup is dimmed: the top-left background pixel is
+  // 0xff10151e at 60 %.
+  EXPECT_EQ(s->canvas[size_t(s->canvas_w) * 2 + 2], 0xff120c09u);
+  const ArmoryLayout pl = layout();
+  click(pl.popup_x + 60, pl.popup_rows_y + 40 * 2 + 20);
+  EXPECT_STREQ(s->inv.message, "Swapped: Moonpike \xE2\x86\x92 Aldric \xC2\xB7 Salve \xE2\x86\x92 Supply");
+  EXPECT_EQ(word_at(ALDRIC_SLOTS + 2 * 2), MOONPIKE_20);
+  EXPECT_EQ(word_at(CONVOY + 2 * 9), SALVE_3);
+  EXPECT_EQ(s->inv.popup_open, 0);
+  snap("3-exchanged");
+}
+
+TEST_F(ArmoryOnCartridge, EscapeClosesTheExchangePopupWithoutAChange) {
+  ASSERT_NO_FATAL_FAILURE(open_on(CARTRIDGE));
+  for (const char* name : {"Steelfang", "Elixir"}) click(action_x(), row_y(list_row(name, -1)));
+  const int moonpike = list_row("Moonpike", -1);
+  click(action_x(), row_y(moonpike));
+  ASSERT_EQ(s->inv.popup_open, 1);
+  const uint16_t slot2 = word_at(ALDRIC_SLOTS + 4), convoy9 = word_at(CONVOY + 2 * 9);
+  key(SDL_SCANCODE_ESCAPE);
+  EXPECT_STREQ(s->inv.message, "Move cancelled. No items changed.");
+  EXPECT_EQ(s->inv.popup_open, 0);
+  EXPECT_EQ(s->inv.open, 1);
+  EXPECT_EQ(word_at(ALDRIC_SLOTS + 4), slot2);
+  EXPECT_EQ(word_at(CONVOY + 2 * 9), convoy9);
+}
+
+TEST_F(ArmoryOnCartridge, FixedStavesArmNoDragAndRefuseADrop) {
+  ASSERT_NO_FATAL_FAILURE(open_on(THORNWAKE));
+  ASSERT_STREQ(s->roster.units[4].name, "Ilsa");
+  const uint16_t mend = word_at(ILSA_SLOTS), restore = word_at(ILSA_SLOTS + 2);
+  const int mend_row = list_row("Mend", 4);
+  ASSERT_GE(mend_row, 0);
+  const int mend_y = row_y(mend_row);
+  {
+    TextLog texts;
+    pass();
+    int fixed = 0;
+    for (const RecordedText& t : texts.calls) fixed += t.text == "Fixed";
+    EXPECT_GE(fixed, 1);
+  }
+  // A press on the staff arms nothing.
+  motion(px(item_x()), px(mend_y), false);
+  button(SDL_MOUSEBUTTONDOWN, px(item_x()), px(mend_y));
+  pass();
+  EXPECT_EQ(s->inv.drag_armed, 0);
+  button(SDL_MOUSEBUTTONUP, px(item_x()), px(mend_y));
+  pass();
+  // Tovin's Short Bow dropped on it is refused.
+  const int bow = list_row("Short Bow", 2);
+  ASSERT_GE(bow, 0);
+  const uint16_t bow_word = word_at(ILSA_SLOTS - 2 * 0x48);
+  drag(item_x(), row_y(bow), item_x() + 10, row_y(mend_row), "4-fixed-drop");
+  EXPECT_STREQ(s->inv.message, "Fixed equipment cannot be replaced. No items changed.");
+  EXPECT_EQ(s->inv.moving, 0);
+  EXPECT_EQ(word_at(ILSA_SLOTS), mend);
+  EXPECT_EQ(word_at(ILSA_SLOTS + 2), restore);
+  EXPECT_EQ(word_at(ILSA_SLOTS - 2 * 0x48), bow_word);
+  EXPECT_EQ(s->journal.count, 0u);
+  snap("4-refused");
+}
+
+}  // namespace
