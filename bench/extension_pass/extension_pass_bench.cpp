@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fixture_rom.h"
+#include "host/inventory_pass.h"
 #include "host/map_pass.h"
 #include "host/pointer.h"
 #include "host/session.h"
@@ -73,10 +74,12 @@ void set_display(GameSession* s, bool zoomed) {
 // The pass's work after the emulated frames, as the runner's pass does it.
 void extension_pass(Bench* b) {
   GameSession* s = b->s;
+  inventory_pass_begin(s);
   const uint64_t start = SDL_GetPerformanceCounter();
   s->snapshot_ok = snap_read_tactical_map(&s->reader, s->profile, &s->snapshot) ? 1 : 0;
   s->perf.snapshot += SDL_GetPerformanceCounter() - start;
   map_pass_draw(s);
+  inventory_pass_draw(s);
   pointer_pass_draw(s);
 }
 

@@ -1,5 +1,9 @@
-// The inventory manager's share of the runner's pass.
+// The inventory manager's share of the runner's pass: its three openings and
+// its closings, the display switch to native resolution and back, its events
+// while open, and its hover and drawing over the canvas.
 #pragma once
+
+#include <cstdint>
 
 struct GameSession;
 union SDL_Event;
@@ -14,9 +18,22 @@ int inventory_try_auto_open(GameSession* session);
 void inventory_open_by_key(GameSession* session);
 // I or Escape, not a repeat, while the manager is open.
 void inventory_close_by_key(GameSession* session);
+// A state was loaded: the display goes back if the manager was open, then it
+// is closed and its journal emptied, without a line.
+void inventory_close_for_state_load(GameSession* session);
+
 // Every event while the manager is open, first. 1 when the manager took it;
 // a key event it leaves goes on to the extended-renderer hotkey and the I
 // key, and then to inventory_handle_key.
 int inventory_handle_event(GameSession* session, const SDL_Event* event);
 // A key event while open that nothing before it took.
 void inventory_handle_key(GameSession* session, const SDL_Event* event);
+// The runner's action for a left click that the Armory's dispatcher left to
+// it (code and index as the dispatcher left them).
+void inventory_click_action(GameSession* session, int32_t code, int32_t index);
+
+// The top of every pass: while open, the pixel ratio follows the window.
+void inventory_pass_begin(GameSession* session);
+// After the picture is on the canvas: while open, the hover under the
+// pointer, the manager's screen and the transfer highlight's countdown.
+void inventory_pass_draw(GameSession* session);

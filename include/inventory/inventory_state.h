@@ -21,6 +21,7 @@ enum SortKey : int32_t {
   SORT_BY_NAME = 1,
   SORT_BY_USES = 2,
   SORT_BY_OWNER = 3,
+  SORT_KEY_COUNT = 4,
 };
 
 // What lies under a point of the inventory screens. The classic panel gives

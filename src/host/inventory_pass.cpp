@@ -1,39 +1,400 @@
 #include "host/inventory_pass.h"
 
+#include <SDL2/SDL.h>
+
 #include <cstdio>
 
+#include "host/keyboard.h"
+#include "host/runner.h"
 #include "host/session.h"
+#include "inventory/armory.h"
+#include "inventory/inventory_input.h"
+#include "inventory/inventory_screen.h"
+#include "inventory/transfer.h"
 
-int inventory_try_auto_open(GameSession* session) {
-  // The manager has no screen yet, so the request stays pending and the
-  // game runs on.
-  (void)session;
-  return 0;
+namespace {
+
+// The smallest window the Armory can be worked in.
+constexpr int ARMORY_MIN_WINDOW_W = 640;
+constexpr int ARMORY_MIN_WINDOW_H = 480;
+
+constexpr const char* MSG_MOVE_CANCELLED = "Move cancelled. No items changed.";
+constexpr const char* MSG_SELECTION_CLEARED = "Selection cleared";
+
+static_assert(INV_SCANCODE_A == SDL_SCANCODE_A && INV_SCANCODE_D == SDL_SCANCODE_D &&
+              INV_SCANCODE_I == SDL_SCANCODE_I && INV_SCANCODE_S == SDL_SCANCODE_S &&
+              INV_SCANCODE_U == SDL_SCANCODE_U && INV_SCANCODE_RETURN == SDL_SCANCODE_RETURN &&
+              INV_SCANCODE_ESCAPE == SDL_SCANCODE_ESCAPE && INV_SCANCODE_BACKSPACE == SDL_SCANCODE_BACKSPACE &&
+              INV_SCANCODE_SLASH == SDL_SCANCODE_SLASH && INV_SCANCODE_KP_ENTER == SDL_SCANCODE_KP_ENTER);
+static_assert(INV_KEYCODE_PLUS == SDLK_PLUS && INV_KEYCODE_EQUALS == SDLK_EQUALS && INV_KEYCODE_MINUS == SDLK_MINUS &&
+              INV_KEYCODE_0 == SDLK_0 && INV_KEYCODE_KP_PLUS == SDLK_KP_PLUS && INV_KEYCODE_KP_MINUS == SDLK_KP_MINUS &&
+              INV_KEYCODE_KP_0 == SDLK_KP_0);
+static_assert(INV_MOD_CTRL == KMOD_CTRL && INV_MOD_GUI == KMOD_GUI);
+static_assert(INV_SCANCODE_I == KEYBOARD_INVENTORY_SCANCODE);
+
+TransferContext transfer_context(GameSession* s) {
+  return TransferContext{&s->inv,  &s->journal, &s->reader, &s->writer, s->profile,
+                         &s->text, &s->roster,  s->stats,   s->core};
 }
 
-void inventory_open_by_key(GameSession* session) {
-  if (!session) return;
-  if (!session->rom_is_fe8 || !roster_snapshot_read(&session->reader, session->profile, &session->text,
-                                                    &session->roster)) {
+void refresh_dpr(GameSession* s) {
+  int window_w = 0, window_h = 0;
+  if (s->display.window) SDL_GetWindowSize(s->display.window, &window_w, &window_h);
+  s->inv.dpr = window_w > 0 ? static_cast<float>(s->canvas_w) / static_cast<float>(window_w) : 1.0f;
+}
+
+// +1 enlarges, -1 shrinks, 0 resets.
+int32_t scale_step_of(int32_t action) {
+  if (action == INV_KEY_SCALE_UP) return 1;
+  return action == INV_KEY_SCALE_DOWN ? -1 : 0;
+}
+
+// The canvas resize centred the GBA origin; the picture goes there.
+void centre_picture(GameSession* s) {
+  s->viewport.gba_x = s->gba_origin_x;
+  s->viewport.gba_y = s->gba_origin_y;
+}
+
+// Text input runs only while the search box has the keyboard.
+void follow_search_focus(GameSession* s) {
+  if (s->inv.search_focused) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
+void report_switch_failure() { std::fprintf(stderr, "Inventory manager: display switch failed: %s\n", SDL_GetError()); }
+
+// Native resolution, the canvas at the output size, no filter. 0 when a
+// step failed; the steps before it stay done.
+int take_over_display(GameSession* s) {
+  if (!s->inv.armory_active && s->display.window) {
+    int w = 0, h = 0;
+    SDL_GetWindowMinimumSize(s->display.window, &w, &h);
+    s->inv.saved_min_width = w;
+    s->inv.saved_min_height = h;
+    SDL_SetWindowMinimumSize(s->display.window, ARMORY_MIN_WINDOW_W, ARMORY_MIN_WINDOW_H);
+  }
+  if (!display_set_mode(&s->display, DISPLAY_MODE_NATIVE)) return 0;
+  if (!app_resize_canvas(s)) return 0;
+  s->inv.armory_active = 1;
+  refresh_dpr(s);
+  s->inv.classic_scale = 1;
+  centre_picture(s);
+  return display_set_filter(&s->display, 0);
+}
+
+void give_display_back(GameSession* s) {
+  armory_cancel_drag(&s->inv);
+  SDL_CaptureMouse(SDL_FALSE);
+  if (s->inv.armory_active && s->display.window) {
+    // A window that had no minimum reports 0 x 0, which SDL refuses to set.
+    SDL_SetWindowMinimumSize(s->display.window, s->inv.saved_min_width > 0 ? s->inv.saved_min_width : 1,
+                             s->inv.saved_min_height > 0 ? s->inv.saved_min_height : 1);
+  }
+  if (!display_set_mode(&s->display, DISPLAY_MODE_SCALED) || !app_resize_canvas(s)) {
+    report_switch_failure();
+    return;
+  }
+  s->inv.armory_active = 0;
+  refresh_dpr(s);
+  s->inv.classic_scale = 1;
+  centre_picture(s);
+  display_set_filter(&s->display, s->settings.filter);
+}
+
+void print_opened(const GameSession* s, const char* how) {
+  std::fprintf(stderr, "Inventory manager: %s (%u units, %u supply items, supply=%08X/%u)\n", how,
+               unsigned(s->roster.unit_count), unsigned(s->roster.supply_used), unsigned(s->roster.supply_addr),
+               unsigned(s->roster.supply_capacity));
+}
+
+// What the openings share before the display is taken over.
+void open_manager(GameSession* s) {
+  stats_probe_refresh(s->stats, s->core, &s->roster);
+  inv_open(&s->inv, &s->roster);
+  SDL_StopTextInput();
+}
+
+void close_manager(GameSession* s) {
+  s->inv.open = 0;
+  s->inv.moving = 0;
+  s->inv.search_focused = 0;
+  SDL_StopTextInput();
+  give_display_back(s);
+  s->deadline = SDL_GetPerformanceCounter();
+}
+
+void undo_if_any(GameSession* s) {
+  if (s->journal.count == 0) return;
+  const TransferContext ctx = transfer_context(s);
+  inv_undo_last(&ctx);
+}
+
+void choose_recipient(GameSession* s, int32_t index) {
+  if (index < 0 || index >= s->roster.unit_count) return;
+  s->inv.recipient = index;
+  const char* name = s->roster.units[index].name;
+  if (s->inv.moving) {
+    std::snprintf(s->inv.message, sizeof s->inv.message, "Choose a destination on %s", name);
+  } else if (s->journal.count == 0) {
+    // With transfers in the journal the last report stays in view.
+    std::snprintf(s->inv.message, sizeof s->inv.message, "Choose an item for %s", name);
+  }
+}
+
+InvKeyInput key_input(const SDL_Event* event) {
+  InvKeyInput key{};
+  if (event->type == SDL_TEXTINPUT) {
+    key.kind = INV_KEY_KIND_TEXT;
+  } else if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) {
+    key.kind = event->type == SDL_KEYDOWN ? INV_KEY_KIND_DOWN : INV_KEY_KIND_UP;
+    key.scancode = event->key.keysym.scancode;
+    key.keycode = event->key.keysym.sym;
+    key.repeat = event->key.repeat ? 1 : 0;
+    key.mod = event->key.keysym.mod;
+  }
+  return key;
+}
+
+InvKeyContext key_context(const InventoryState& inv) {
+  return InvKeyContext{inv.armory_active, inv.drag_armed, inv.dragging, inv.search_focused, inv.moving};
+}
+
+// 1 when the key went no further.
+int handle_key_early(GameSession* s, const SDL_Event* event) {
+  InventoryState* inv = &s->inv;
+  const InvKeyRoute route = inv_key_route_early(key_context(*inv), key_input(event));
+  if (route.cancel_drag) {
+    armory_cancel_all(inv);
+    SDL_CaptureMouse(SDL_FALSE);
+  }
+  switch (route.action) {
+    case INV_KEY_PASS: return 0;
+    case INV_KEY_DRAG_CANCELLED: inv_set_message(inv, MSG_MOVE_CANCELLED); break;
+    case INV_KEY_SEARCH_TEXT: armory_search_append(inv, event->text.text); break;
+    case INV_KEY_SEARCH_BACKSPACE: armory_search_backspace(inv); break;
+    case INV_KEY_SEARCH_CLEAR: armory_search_clear(inv); break;
+    case INV_KEY_SEARCH_LEAVE:
+      inv->search_focused = 0;
+      SDL_StopTextInput();
+      break;
+    case INV_KEY_SEARCH_FOCUS:
+      inv->search_focused = 1;
+      SDL_StartTextInput();
+      break;
+    case INV_KEY_MOVE_CANCEL:
+      armory_cancel_all(inv);
+      inv_set_message(inv, MSG_MOVE_CANCELLED);
+      break;
+    default: break;
+  }
+  return 1;
+}
+
+void handle_left_button(GameSession* s, const SDL_MouseButtonEvent& button) {
+  InventoryState* inv = &s->inv;
+  const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+  int x = 0, y = 0;
+  const int inside = display_canvas_contains(&s->display, button.x, button.y, &x, &y);
+  if (!down) {
+    SDL_CaptureMouse(SDL_FALSE);
+    if (!inside) armory_cancel_all(inv);
+  }
+  if (!inside) return;
+
+  int32_t index = -1;
+  int32_t result = 0;
+  if (down) {
+    int32_t code = inv_hit_test(inv, &s->roster, s->canvas_w, s->canvas_h, x, y, &index);
+    code = inv_click_code(code, button.clicks, inv->moving);
+    if (code == INV_CLICK_IGNORED) return;
+    const int32_t armed_before = inv->drag_armed;
+    armory_press(inv, &s->roster, code, index, x, y);
+    if (inv->drag_armed && !armed_before) SDL_CaptureMouse(SDL_TRUE);
+    result = armory_dispatch(inv, &s->roster, &code, &index);
+    follow_search_focus(s);
+    if (!result) inventory_click_action(s, code, index);
+    return;
+  }
+  armory_motion(inv, &s->roster, s->canvas_w, s->canvas_h, x, y);
+  int32_t code = inv_hit_test(inv, &s->roster, s->canvas_w, s->canvas_h, x, y, &index);
+  result = armory_release(inv, &s->roster, &code, &index);
+  follow_search_focus(s);
+  if (!result) inventory_click_action(s, code, index);
+}
+
+void handle_pointer_event(GameSession* s, const SDL_Event* event) {
+  InventoryState* inv = &s->inv;
+  int32_t index = -1;
+  switch (event->type) {
+    case SDL_MOUSEMOTION: {
+      const int32_t code = inv_hit_test(inv, &s->roster, s->canvas_w, s->canvas_h, s->pointer_x, s->pointer_y, &index);
+      inv_hover_set(inv, &s->roster, code, index);
+      armory_motion(inv, &s->roster, s->canvas_w, s->canvas_h, s->pointer_x, s->pointer_y);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      const int32_t delta = inv_wheel_delta(event->wheel.y, event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED);
+      armory_wheel(inv, &s->roster, s->canvas_w, s->canvas_h, s->pointer_x, s->pointer_y, delta);
+      armory_motion(inv, &s->roster, s->canvas_w, s->canvas_h, s->pointer_x, s->pointer_y);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (event->button.button == SDL_BUTTON_LEFT) {
+        handle_left_button(s, event->button);
+      } else if (event->button.button == SDL_BUTTON_RIGHT && event->type == SDL_MOUSEBUTTONDOWN) {
+        armory_cancel_all(inv);
+        SDL_CaptureMouse(SDL_FALSE);
+        inv->moving = 0;
+        inv_set_message(inv, MSG_SELECTION_CLEARED);
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      if (inv->armory_active &&
+          (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST || event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        armory_cancel_all(inv);
+        SDL_CaptureMouse(SDL_FALSE);
+      }
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+int inventory_try_auto_open(GameSession* s) {
+  if (!s || !s->rom_is_fe8) return 0;
+  if (!roster_snapshot_read(&s->reader, s->profile, &s->text, &s->roster)) return 0;
+  open_manager(s);
+  s->held_buttons = 0;
+  if (!take_over_display(s)) {
+    report_switch_failure();
+    return -1;
+  }
+  s->pending_inventory = 0;
+  print_opened(s, "auto-opened");
+  return 1;
+}
+
+void inventory_open_by_key(GameSession* s) {
+  if (!s) return;
+  if (!snap_rom_is_fe8(&s->reader) || !roster_snapshot_read(&s->reader, s->profile, &s->text, &s->roster)) {
     std::fprintf(stderr, "Inventory manager unavailable: no active FE8 roster\n");
     return;
   }
-  // The manager has no screen yet, so it stays closed and the game runs on.
+  open_manager(s);
+  if (!take_over_display(s)) {
+    // The manager stays open on whatever screen it has; the run ends after
+    // this pass.
+    report_switch_failure();
+    s->running = 0;
+  }
+  s->journal.count = 0;
+  s->held_buttons = 0;
+  s->held_hotkeys = 0;
+  mouse_path_cancel(&s->path);
+  print_opened(s, "opened");
 }
 
-void inventory_close_by_key(GameSession* session) {
-  // Nothing opens the manager yet, so there is nothing to close.
-  (void)session;
+void inventory_close_by_key(GameSession* s) {
+  if (!s) return;
+  close_manager(s);
+  std::fprintf(stderr, "Inventory manager: closed\n");
 }
 
-int inventory_handle_event(GameSession* session, const SDL_Event* event) {
-  // The manager never opens yet, so no event reaches it.
-  (void)session;
-  (void)event;
-  return 0;
+void inventory_close_for_state_load(GameSession* s) {
+  if (!s) return;
+  if (s->inv.open) give_display_back(s);
+  s->inv.open = 0;
+  s->inv.search_focused = 0;
+  SDL_StopTextInput();
+  s->journal.count = 0;
+  s->inv.undo_count = 0;
 }
 
-void inventory_handle_key(GameSession* session, const SDL_Event* event) {
-  (void)session;
-  (void)event;
+int inventory_handle_event(GameSession* s, const SDL_Event* event) {
+  if (!s || !event) return 1;
+  refresh_dpr(s);
+  switch (event->type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT: return handle_key_early(s, event);
+    default: handle_pointer_event(s, event); return 1;
+  }
+}
+
+void inventory_handle_key(GameSession* s, const SDL_Event* event) {
+  if (!s || !event) return;
+  InventoryState* inv = &s->inv;
+  const int32_t action = inv_key_route_late(key_context(*inv), key_input(event));
+  switch (action) {
+    case INV_KEY_SCALE_UP:
+    case INV_KEY_SCALE_DOWN:
+    case INV_KEY_SCALE_RESET:
+      armory_scale_step(inv, scale_step_of(action), s->canvas_w, s->canvas_h);
+      std::fprintf(stderr, "Inventory UI scale: %d%%\n", armory_effective_percent(inv, s->canvas_w, s->canvas_h));
+      break;
+    case INV_KEY_CLOSE: inventory_close_by_key(s); break;
+    case INV_KEY_SUPPLY_TOGGLE: inv_toggle_supply_only(inv, &s->roster); break;
+    case INV_KEY_SORT_CYCLE: inv_cycle_sort(inv, &s->roster); break;
+    case INV_KEY_DENSITY: armory_toggle_density(inv); break;
+    case INV_KEY_UNDO: undo_if_any(s); break;
+    default: break;
+  }
+}
+
+void inventory_click_action(GameSession* s, int32_t code, int32_t index) {
+  if (!s || !s->inv.open) return;
+  InventoryState* inv = &s->inv;
+  switch (code) {
+    case INV_HIT_UNDO: undo_if_any(s); break;
+    case INV_HIT_CLOSE: close_manager(s); break;
+    case INV_HIT_DENSITY: armory_toggle_density(inv); break;
+    case INV_HIT_SORT_COLUMN:
+      if (index >= SORT_BY_TYPE && index <= SORT_BY_OWNER) {
+        inv->sort_key = index;
+        inv->list_scroll = 0;
+        inv_list_build(inv, &s->roster);
+      }
+      break;
+    case INV_HIT_SUPPLY_TOGGLE: inv_toggle_supply_only(inv, &s->roster); break;
+    case INV_HIT_SORT_CYCLE: inv_cycle_sort(inv, &s->roster); break;
+    case INV_HIT_UNIT_ROW:
+    case INV_HIT_UNIT_ROW_DETAIL: choose_recipient(s, index); break;
+    case INV_HIT_RECIPIENT_SLOT:
+    case INV_HIT_LIST_ROW: {
+      const TransferContext ctx = transfer_context(s);
+      inv_transfer_click(&ctx, code, index);
+      break;
+    }
+    default: break;
+  }
+}
+
+void inventory_pass_begin(GameSession* s) {
+  if (s && s->inv.open) refresh_dpr(s);
+}
+
+void inventory_pass_draw(GameSession* s) {
+  if (!s || !s->inv.open) return;
+  InventoryState* inv = &s->inv;
+  int wx = 0, wy = 0, x = 0, y = 0;
+  const int over = s->display.window && SDL_GetMouseFocus() == s->display.window &&
+                   (SDL_GetMouseState(&wx, &wy), display_window_to_canvas(&s->display, wx, wy, &x, &y));
+  inv->undo_count = static_cast<int32_t>(s->journal.count);
+  if (over) {
+    int32_t index = -1;
+    const int32_t code = inv_hit_test(inv, &s->roster, s->canvas_w, s->canvas_h, x, y, &index);
+    inv_hover_set(inv, &s->roster, code, index);
+    armory_motion(inv, &s->roster, s->canvas_w, s->canvas_h, x, y);
+  } else {
+    inv_hover_set(inv, &s->roster, INV_HIT_NONE, -1);
+    inv->cursor_x = -1;
+    inv->cursor_y = -1;
+  }
+  inv_draw(inv, &s->roster, s->canvas, s->canvas_w, s->canvas_w, s->canvas_h);
+  if (inv->highlight_frames > 0) --inv->highlight_frames;
 }

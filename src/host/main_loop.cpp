@@ -39,8 +39,7 @@ void on_state_loaded(GameSession* s) {
   s->last_state_generation = state_generation;
   hud_reset_panels(s->hud);
   s->hud->published.pixels = nullptr;
-  s->inv.open = 0;
-  s->journal.count = 0;
+  inventory_close_for_state_load(s);
   map_pass_reset(s);
 }
 
@@ -163,6 +162,7 @@ void present(GameSession* s) {
 }  // namespace
 
 PassEnd app_run_pass(GameSession* s) {
+  inventory_pass_begin(s);
   if (state_generation != s->last_state_generation) on_state_loaded(s);
   if (display_on_resize(&s->display) && !on_resize(s)) return PASS_END_LOOP;
   if (s->settings.change_counter != s->last_change_counter) apply_settings(s);
@@ -200,6 +200,7 @@ PassEnd app_run_pass(GameSession* s) {
     s->snapshot_ok = 0;
   }
   map_pass_draw(s);
+  inventory_pass_draw(s);
   pointer_pass_draw(s);
 
   present(s);

@@ -73,7 +73,7 @@ int compare_entries(const ItemListEntry& a, const ItemListEntry& b, int32_t key)
 }
 
 const RosterUnit* unit_by_addr(const RosterSnapshot* roster, uint32_t addr, int32_t* index) {
-  for (int i = 0; i < roster->unit_count; ++i) {
+  for (int i = 0; i < roster->unit_count && i < ROSTER_UNIT_MAX; ++i) {
     if (roster->units[i].record_addr == addr) {
       if (index) *index = i;
       return &roster->units[i];
@@ -139,7 +139,7 @@ ItemListEntry inv_list_entry_resolve(const RosterSnapshot* roster, SlotRef ref) 
   e.owner_index = -1;
   if (!roster) return e;
   if (ref.kind == SLOT_KIND_SUPPLY) {
-    if (ref.slot >= 0 && ref.slot < roster->supply_capacity) {
+    if (ref.slot >= 0 && ref.slot < roster->supply_capacity && ref.slot < SUPPLY_MAX) {
       e.info = &roster->supply_infos[ref.slot];
       e.word = roster->supply_words[ref.slot];
     }
@@ -198,7 +198,9 @@ void inv_list_build(InventoryState* state, const RosterSnapshot* roster) {
 
 void inv_cycle_sort(InventoryState* state, const RosterSnapshot* roster) {
   if (!state) return;
-  state->sort_key = (state->sort_key + 1) % 4;
+  // A key out of range sorts as by type, so it steps on from there.
+  const int32_t key = state->sort_key >= SORT_BY_TYPE && state->sort_key <= SORT_BY_OWNER ? state->sort_key : 0;
+  state->sort_key = (key + 1) % SORT_KEY_COUNT;
   state->list_scroll = 0;
   inv_list_build(state, roster);
   std::snprintf(state->message, sizeof state->message, "Sorted by %s", inv_sort_key_name(state->sort_key));
@@ -239,7 +241,16 @@ int32_t inv_slot_not_fixed(const RosterSnapshot* roster, SlotRef ref) {
 }
 
 const ItemInfo* inv_item_info_at_ref(const RosterSnapshot* roster, SlotRef ref) {
-  return inv_list_entry_resolve(roster, ref).info;
+  if (!roster || ref.slot < 0) return nullptr;
+  if (ref.kind == SLOT_KIND_SUPPLY) {
+    // Unlike the list's lookup, a convoy reference must name this convoy.
+    if (ref.owner != roster->supply_addr || ref.slot >= roster->supply_capacity || ref.slot >= SUPPLY_MAX)
+      return nullptr;
+    return &roster->supply_infos[ref.slot];
+  }
+  if (ref.kind != SLOT_KIND_UNIT || ref.slot >= UNIT_ITEM_SLOTS) return nullptr;
+  const RosterUnit* unit = unit_by_addr(roster, ref.owner, nullptr);
+  return unit ? &unit->item_infos[ref.slot] : nullptr;
 }
 
 void inv_hover_set(InventoryState* state, const RosterSnapshot* roster, int32_t code, int32_t index) {

@@ -1,0 +1,313 @@
+// The inventory manager in the game loop, end to end: the runner's session
+// on the test cartridges, pass by pass as the main loop runs them (without
+// its pacing wait), with key events pushed onto SDL's queue and clicks given
+// to the runner's action the way the Armory's dispatcher leaves them.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/memory.h"
+#include "host/inventory_pass.h"
+#include "host/runner.h"
+#include "host/session.h"
+#include "host/state_files.h"
+#include "test_core.h"
+
+namespace {
+
+const std::string CARTRIDGE = std::string(VANTORIN_BINARY_DIR) + "/test-cartridge.gba";
+const std::string THORNWAKE = std::string(VANTORIN_BINARY_DIR) + "/test-cartridge-thornwake.gba";
+constexpr int PASS_LIMIT = 120;
+
+// Aldric's first item word, and the convoy's first empty slot (12).
+constexpr uint32_t ALDRIC_SLOT_0 = 0x0202BE6A;
+constexpr uint32_t CONVOY_ROW0 = 0x0203A81C;
+constexpr uint32_t CONVOY_SLOT_12 = 0x0203A834;
+constexpr uint16_t IRON_EDGE_46 = 0x2E01;
+constexpr uint32_t CONVOY_ROW1 = 0x0203B200;
+constexpr int RESTORE_CONVOY_SLOT = 4;
+
+class InventoryOnCartridge : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::ifstream(CARTRIDGE)) GTEST_SKIP() << "no test cartridge at " << CARTRIDGE;
+    SDL_SetModState(KMOD_NONE);
+  }
+  void TearDown() override {
+    if (s) {
+      testing::internal::CaptureStderr();
+      app_stop_session(s);
+      testing::internal::GetCapturedStderr();
+      std::free(s);
+    }
+    if (!state_path.empty()) std::remove(state_path.c_str());
+  }
+
+  void start(const std::string& rom, std::vector<std::string> extra = {}) {
+    args = {"vantorin", "--rom", rom, "--mute"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    for (std::string& a : args) argv.push_back(a.data());
+    s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
+    ASSERT_NE(s, nullptr);
+    testing::internal::CaptureStderr();
+    const int started = app_start_session(s, static_cast<int>(argv.size()), argv.data());
+    log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(started, 1) << log;
+  }
+  // Runs one pass; returns what it printed, which also goes to `log`.
+  std::string pass() {
+    testing::internal::CaptureStderr();
+    app_run_pass(s);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    log += printed;
+    return printed;
+  }
+  int run_until(const std::function<bool()>& done, int limit = PASS_LIMIT) {
+    for (int i = 1; i <= limit; ++i) {
+      pass();
+      if (done()) return i;
+    }
+    return -1;
+  }
+  // Starts and runs until the army is in memory.
+  void start_with_army(const std::string& rom) {
+    start(rom);
+    if (HasFatalFailure()) return;
+    ASSERT_GT(run_until([&] { return s->snapshot_ok != 0; }), 0) << log;
+  }
+
+  void key(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE, int repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = static_cast<Uint8>(repeat);
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    e.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  // A press and release, then one pass; what the pass printed.
+  std::string tap(SDL_Scancode scancode) {
+    key(SDL_KEYDOWN, scancode);
+    key(SDL_KEYUP, scancode);
+    return pass();
+  }
+
+  uint16_t word_at(uint32_t address) { return mem_read16(&s->reader, address); }
+  // The item-list row naming a slot, or -1.
+  int row_of(int kind, uint32_t owner, int slot) const {
+    for (int i = 0; i < s->inv.item_count; ++i) {
+      const SlotRef& r = s->inv.items[i].ref;
+      if (r.kind == kind && r.owner == owner && r.slot == slot) return i;
+    }
+    return -1;
+  }
+  void click_row(int row) {
+    ASSERT_GE(row, 0);
+    inventory_click_action(s, INV_HIT_LIST_ROW, row);
+  }
+  void window_min(int* w, int* h) { SDL_GetWindowMinimumSize(s->display.window, w, h); }
+  void output_size(int* w, int* h) { SDL_GetRendererOutputSize(SDL_GetRenderer(s->display.window), w, h); }
+
+  std::vector<std::string> args;
+  std::vector<char*> argv;
+  GameSession* s = nullptr;
+  std::string log;
+  std::string state_path;
+};
+
+TEST_F(InventoryOnCartridge, InventoryOptionOpensOnTheArmyAtTheOutputSizeAndTheGameStandsStill) {
+  start(CARTRIDGE, {"--inventory"});
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string line = "Inventory manager: auto-opened (6 units, 12 supply items, supply=0203A81C/100)\n";
+  // Start-up opens it when the army is already in memory, else a pass does.
+  if (log.find(line) == std::string::npos) {
+    ASSERT_GT(run_until([&] { return s->inv.open != 0; }), 0) << log;
+  }
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(s->pending_inventory, 0);
+  EXPECT_EQ(s->inv.armory_active, 1);
+  int w = 0, h = 0;
+  output_size(&w, &h);
+  EXPECT_EQ(s->canvas_w, w);
+  EXPECT_EQ(s->canvas_h, h);
+  EXPECT_EQ(s->gba_origin_x, (w - GBA_SCREEN_W) / 2);
+  const uint32_t frame = s->frame_index;
+  for (int i = 0; i < 5; ++i) pass();
+  EXPECT_EQ(s->frame_index, frame);
+  EXPECT_EQ(s->inv.open, 1);
+  EXPECT_EQ(log.find("Inventory manager: opened"), std::string::npos);
+}
+
+TEST_F(InventoryOnCartridge, IOpensATransferAndItsUndoWriteTheGameAndIClosesAgain) {
+  start_with_army(CARTRIDGE);
+  ASSERT_FALSE(HasFatalFailure());
+  int min_w = -1, min_h = -1;
+  window_min(&min_w, &min_h);
+  const std::string opened = tap(SDL_SCANCODE_I);
+  EXPECT_EQ(opened, "Inventory manager: opened (6 units, 12 supply items, supply=0203A81C/100)\n");
+  ASSERT_EQ(s->inv.open, 1);
+  int w = 0, h = 0;
+  window_min(&w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  const uint32_t frame = s->frame_index;
+
+  // Aldric's Iron Edge onto the convoy's empty row.
+  const uint32_t aldric = s->roster.units[0].record_addr;
+  ASSERT_STREQ(s->roster.units[0].name, "Aldric");
+  ASSERT_NO_FATAL_FAILURE(click_row(row_of(SLOT_KIND_UNIT, aldric, 0)));
+  EXPECT_STREQ(s->inv.message, "Choose a destination - right-click to cancel");
+  ASSERT_NO_FATAL_FAILURE(click_row(row_of(SLOT_KIND_SUPPLY, CONVOY_ROW0, 12)));
+  EXPECT_STREQ(s->inv.message, "Iron Edge moved from Aldric to Supply.");
+  EXPECT_EQ(word_at(ALDRIC_SLOT_0), 0);
+  EXPECT_EQ(word_at(CONVOY_SLOT_12), IRON_EDGE_46);
+  EXPECT_EQ(s->roster.units[0].items[0], 0);
+  EXPECT_EQ(s->roster.supply_words[12], IRON_EDGE_46);
+  EXPECT_EQ(s->roster.supply_used, 13);
+  EXPECT_EQ(s->journal.count, 1u);
+  pass();
+  EXPECT_EQ(s->inv.undo_count, 1);
+  EXPECT_EQ(s->inv.highlight_frames, 119);
+
+  EXPECT_EQ(tap(SDL_SCANCODE_U), "");
+  EXPECT_STREQ(s->inv.message, "Undo: Iron Edge moved from Supply to Aldric.");
+  EXPECT_EQ(word_at(ALDRIC_SLOT_0), IRON_EDGE_46);
+  EXPECT_EQ(word_at(CONVOY_SLOT_12), 0);
+  EXPECT_EQ(s->roster.units[0].items[0], IRON_EDGE_46);
+  EXPECT_EQ(s->journal.count, 0u);
+  EXPECT_EQ(s->frame_index, frame);
+
+  // A held I does not toggle again; its release and a fresh press close.
+  key(SDL_KEYDOWN, SDL_SCANCODE_I, KMOD_NONE, 1);
+  EXPECT_EQ(pass(), "");
+  EXPECT_EQ(s->inv.open, 1);
+  const std::string closed = tap(SDL_SCANCODE_I);
+  EXPECT_EQ(closed.rfind("Inventory manager: closed\n", 0), 0u) << closed;
+  EXPECT_EQ(s->inv.open, 0);
+  EXPECT_EQ(s->inv.armory_active, 0);
+  window_min(&w, &h);
+  // A window that had no minimum gets the least SDL accepts.
+  EXPECT_EQ(w, min_w > 0 ? min_w : 1);
+  EXPECT_EQ(h, min_h > 0 ? min_h : 1);
+  EXPECT_EQ(s->canvas_w, 480);
+  EXPECT_EQ(s->canvas_h, 320);
+  pass();
+  EXPECT_GT(s->frame_index, frame);
+}
+
+TEST_F(InventoryOnCartridge, AStateLoadedFromTheMenuClosesTheManagerSilentlyAndPutsTheWordsBack) {
+  start_with_army(CARTRIDGE);
+  ASSERT_FALSE(HasFatalFailure());
+  state_path =
+      (std::filesystem::temp_directory_path() / ("inventory-state-" + std::to_string(getpid()) + ".ss")).string();
+  ASSERT_FALSE(tap(SDL_SCANCODE_I).empty());
+  ASSERT_EQ(s->inv.open, 1);
+  testing::internal::CaptureStderr();
+  const int saved = state_save_file(s->core, state_path.c_str());
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(saved, 1);
+
+  ASSERT_NO_FATAL_FAILURE(click_row(row_of(SLOT_KIND_UNIT, s->roster.units[0].record_addr, 0)));
+  ASSERT_NO_FATAL_FAILURE(click_row(row_of(SLOT_KIND_SUPPLY, CONVOY_ROW0, 12)));
+  ASSERT_EQ(word_at(CONVOY_SLOT_12), IRON_EDGE_46);
+  key(SDL_KEYDOWN, SDL_SCANCODE_SLASH);
+  pass();
+  ASSERT_EQ(s->inv.search_focused, 1);
+  EXPECT_TRUE(SDL_IsTextInputActive());
+
+  testing::internal::CaptureStderr();
+  const int loaded = state_load_announced(s->core, state_path.c_str());
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(loaded, 1);
+  const std::string printed = pass();
+  EXPECT_EQ(printed.find("Inventory manager"), std::string::npos) << printed;
+  EXPECT_EQ(s->inv.open, 0);
+  EXPECT_EQ(s->journal.count, 0u);
+  EXPECT_EQ(s->canvas_w, 480);
+  EXPECT_EQ(s->canvas_h, 320);
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  EXPECT_EQ(word_at(ALDRIC_SLOT_0), IRON_EDGE_46);
+  EXPECT_EQ(word_at(CONVOY_SLOT_12), 0);
+
+  // The next opening does not type its "/" into a search box.
+  ASSERT_FALSE(tap(SDL_SCANCODE_I).empty());
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  EXPECT_EQ(s->inv.search_focused, 0);
+}
+
+// Runs `step` while the display's targets are away, so that no switch of
+// the display can succeed; returns what it printed.
+std::string with_display_away(GameSession* s, const std::function<void()>& step) {
+  DisplayTargets* targets = s->display.targets;
+  s->display.targets = nullptr;
+  testing::internal::CaptureStderr();
+  step();
+  s->display.targets = targets;
+  return testing::internal::GetCapturedStderr();
+}
+
+TEST_F(InventoryOnCartridge, AFailedDisplaySwitchIsReportedAndEndsTheRunAsEachOpeningRequires) {
+  start_with_army(CARTRIDGE);
+  ASSERT_FALSE(HasFatalFailure());
+  std::string printed = with_display_away(s, [&] { inventory_open_by_key(s); });
+  // Opened all the same, on the classic panel; the run ends normally.
+  EXPECT_EQ(printed.rfind("Inventory manager: display switch failed: ", 0), 0u) << printed;
+  EXPECT_NE(printed.find("\nInventory manager: opened (6 units"), std::string::npos) << printed;
+  EXPECT_EQ(s->inv.open, 1);
+  EXPECT_EQ(s->inv.armory_active, 0);
+  EXPECT_EQ(s->running, 0);
+  EXPECT_EQ(s->exit_code, 0);
+
+  // Closing with the display away keeps it native and says so.
+  s->inv.armory_active = 1;
+  printed = with_display_away(s, [&] { inventory_close_by_key(s); });
+  EXPECT_EQ(printed.rfind("Inventory manager: display switch failed: ", 0), 0u) << printed;
+  EXPECT_NE(printed.find("Inventory manager: closed\n"), std::string::npos) << printed;
+  EXPECT_EQ(s->inv.open, 0);
+  EXPECT_EQ(s->inv.armory_active, 1);
+
+  // The command-line opening fails outright.
+  s->pending_inventory = 1;
+  int opened = 0;
+  printed = with_display_away(s, [&] { opened = inventory_try_auto_open(s); });
+  EXPECT_EQ(opened, -1);
+  EXPECT_EQ(printed.rfind("Inventory manager: display switch failed: ", 0), 0u) << printed;
+  EXPECT_EQ(printed.find("auto-opened"), std::string::npos) << printed;
+}
+
+TEST_F(InventoryOnCartridge, ALearnedSpellInTheConvoyCannotBePickedUp) {
+  if (!std::ifstream(THORNWAKE)) GTEST_SKIP() << "no test cartridge at " << THORNWAKE;
+  start_with_army(THORNWAKE);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_FALSE(tap(SDL_SCANCODE_I).empty());
+  ASSERT_EQ(s->inv.open, 1);
+  const uint32_t restore_at = CONVOY_ROW1 + 2 * RESTORE_CONVOY_SLOT;
+  const uint16_t restore = word_at(restore_at);
+  ASSERT_STREQ(s->roster.supply_infos[RESTORE_CONVOY_SLOT].name, "Restore");
+  ASSERT_NO_FATAL_FAILURE(click_row(row_of(SLOT_KIND_SUPPLY, CONVOY_ROW1, RESTORE_CONVOY_SLOT)));
+  EXPECT_STREQ(s->inv.message, "Learned spells are fixed and cannot be moved");
+  EXPECT_EQ(s->inv.moving, 0);
+  EXPECT_EQ(word_at(restore_at), restore);
+  EXPECT_EQ(s->journal.count, 0u);
+}
+
+TEST_F(InventoryOnCartridge, AROMThatIsNotTheGameHasNoManager) {
+  const std::string rom = test_rom_path("idle.gba");
+  if (!std::ifstream(rom)) GTEST_SKIP() << "no test ROM at " << rom;
+  start(rom);
+  ASSERT_FALSE(HasFatalFailure());
+  pass();
+  EXPECT_EQ(tap(SDL_SCANCODE_I), "Inventory manager unavailable: no active FE8 roster\n");
+  EXPECT_EQ(s->inv.open, 0);
+  EXPECT_EQ(s->canvas_w, 480);
+}
+
+}  // namespace
