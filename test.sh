@@ -47,13 +47,15 @@ start_xvfb() {
   return 1
 }
 
-CTEST=(ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 600)
+CTEST=(ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600)
 status=0
-env -u DISPLAY "${CTEST[@]}" -LE xvfb || status=1
+env -u DISPLAY "${CTEST[@]}" -j "$(nproc)" -LE xvfb || status=1
 
 if start_xvfb; then
   echo "Tests on a real X server (Xvfb $xvfb_display):"
-  DISPLAY="$xvfb_display" SDL_VIDEODRIVER=x11 "${CTEST[@]}" -L xvfb || status=1
+  # One at a time: they share the screen, the pointer and the keyboard focus,
+  # which follows the pointer without a window manager.
+  DISPLAY="$xvfb_display" SDL_VIDEODRIVER=x11 "${CTEST[@]}" -j 1 -L xvfb || status=1
 else
   echo "Could not start Xvfb on any display from :$XVFB_FIRST_DISPLAY to :$XVFB_LAST_DISPLAY" >&2
   status=1

@@ -24,7 +24,7 @@ TEST(KeyCaptureX11, KeyTypedIntoTheWindowIsBound) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
   // This test is about the X11 driver, whatever the headless default says.
   setenv("SDL_VIDEODRIVER", "x11", 1);
-  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
   SDL_Window* game = SDL_CreateWindow("Vantorin", 40, 40, 480, 320, SDL_WINDOW_SHOWN);
   ASSERT_NE(game, nullptr) << SDL_GetError();
   SDL_Renderer* renderer = SDL_CreateRenderer(game, -1, SDL_RENDERER_SOFTWARE);
@@ -34,13 +34,30 @@ TEST(KeyCaptureX11, KeyTypedIntoTheWindowIsBound) {
   SDL_RenderPresent(renderer);
 
   // The pointer stays over the game window: the capture takes the focus itself.
+  // An X server under load can lose a key sent the moment the window maps, so
+  // F1 is sent again until the window is gone (or the attempts run out and
+  // the watchdog below ends the capture).
   const std::string user = "xdotool search --sync --name '^Keyboard binding$' >/dev/null && sleep 0.3 && "
                            "import -window root '" + SCREENSHOT + "' && "
-                           "xdotool mousemove 300 330 && sleep 0.1 && xdotool key F1";
+                           "for i in $(seq 40); do "
+                           "xdotool search --name '^Keyboard binding$' >/dev/null || exit 0; "
+                           "xdotool mousemove 300 330 key F1; sleep 0.5; done; exit 1";
   const char* user_argv[] = {"/bin/sh", "-c", user.c_str(), nullptr};
   pid_t driver = -1;
   ASSERT_EQ(posix_spawn(&driver, user_argv[0], nullptr, nullptr, const_cast<char* const*>(user_argv), environ), 0);
+  // Should every key be lost, a quit ends the capture rather than the test
+  // waiting forever.
+  SDL_TimerID watchdog = SDL_AddTimer(
+      30000,
+      [](Uint32, void*) -> Uint32 {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        return 0;
+      },
+      nullptr);
   const int scancode = shell_capture_key(game);
+  SDL_RemoveTimer(watchdog);
   int status = -1;
   waitpid(driver, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
