@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "cartridge_army.h"
+#include "game/roster.h"
 #include "inventory/armory.h"
+#include "inventory/armory_layout.h"
 #include "uitext/glyph_cache.h"
 
 namespace {
@@ -93,19 +95,50 @@ void BM_ArmoryHitTestRow(benchmark::State& bench) {
 }
 BENCHMARK(BM_ArmoryHitTestRow)->Arg(ARMY_CARTRIDGE)->Arg(ARMY_62_UNITS)->Unit(benchmark::kMicrosecond);
 
-enum Interaction : int { WITH_SEARCH = 0, DURING_DRAG = 1, POPUP_OPEN = 2 };
+enum Interaction : int { WITH_SEARCH = 0, DURING_DRAG = 1, POPUP_OPEN = 2, PINNED_UNITS = 3, INSPECTING = 4 };
+
+// Pins every second unit (at most eight), as a player keeps a few in view.
+void pin_units(InventoryState* state, const RosterSnapshot* roster) {
+  for (int u = 0; u < roster->unit_count && state->pin_count < 8; u += 2)
+    state->pins[state->pin_count++] = ArmoryPin{roster->units[u].record_addr, roster->units[u].character_id};
+}
+
+// The recipient's first weapon chosen for comparison, another unit's
+// weapon selected, and the pointer resting on the recipient's Pow cell.
+void inspect(InventoryState* state, const RosterSnapshot* roster) {
+  auto weapon_of = [&](int unit) {
+    for (int s = 0; s < UNIT_ITEM_SLOTS; ++s)
+      if (roster->units[unit].items[s] && (roster->units[unit].item_infos[s].attributes & ITEM_ATTR_WEAPON))
+        return SlotRef{SLOT_KIND_UNIT, roster->units[unit].record_addr, s};
+    return SlotRef{SLOT_KIND_UNIT, roster->units[unit].record_addr, 0};
+  };
+  state->compare_ref = weapon_of(0);
+  state->compare_set = 1;
+  state->selected_ref = weapon_of(roster->unit_count > 5 ? 5 : roster->unit_count - 1);
+  state->selected = 1;
+  ArmoryLayout l;
+  armory_layout(state, CANVAS_W, CANVAS_H, &l);
+  state->cursor_x = 30;
+  state->cursor_y = l.stats_y + 4;
+}
 
 // A frame in the middle of an interaction: the browser narrowed by a search,
-// a drag held over a row, the exchange popup over a dimmed screen.
+// a drag held over a row, the exchange popup over a dimmed screen, the
+// by-unit view with pinned units and the supply panel, and an item inspected
+// in the details column with a comparison and a stat tooltip.
 void BM_ArmoryInteractionFrame(benchmark::State& bench) {
   const RosterSnapshot* roster = army(static_cast<int>(bench.range(0)));
   if (!roster) {
     bench.SkipWithError("the test cartridge's army could not be read");
     return;
   }
-  auto state = open_state(roster, ARMORY_VIEW_BY_ITEM);
   const int interaction = static_cast<int>(bench.range(1));
-  if (interaction == WITH_SEARCH) {
+  auto state = open_state(roster, interaction == PINNED_UNITS ? ARMORY_VIEW_BY_UNIT : ARMORY_VIEW_BY_ITEM);
+  if (interaction == PINNED_UNITS) {
+    pin_units(state.get(), roster);
+  } else if (interaction == INSPECTING) {
+    inspect(state.get(), roster);
+  } else if (interaction == WITH_SEARCH) {
     std::snprintf(state->search, sizeof state->search, "ir e");
     state->search_focused = 1;
   } else if (interaction == DURING_DRAG) {
@@ -134,12 +167,13 @@ void BM_ArmoryInteractionFrame(benchmark::State& bench) {
   bench.counters["allocations_per_frame"] =
       static_cast<double>(allocation_count.load() - allocations_before) / static_cast<double>(bench.iterations());
   bench.counters["list_entries"] = state->item_count;
-  static const char* const NAMES[] = {"search active", "during a drag", "popup open"};
+  static const char* const NAMES[] = {"search active", "during a drag", "popup open",
+                                      "by unit, pins and supply panel", "details, comparison and tooltip"};
   bench.SetLabel(std::string(bench.range(0) == ARMY_CARTRIDGE ? "cartridge army, " : "62 units, 200 convoy items, ") +
                  NAMES[interaction]);
 }
 BENCHMARK(BM_ArmoryInteractionFrame)
-    ->ArgsProduct({{ARMY_CARTRIDGE, ARMY_62_UNITS}, {WITH_SEARCH, DURING_DRAG, POPUP_OPEN}})
+    ->ArgsProduct({{ARMY_CARTRIDGE, ARMY_62_UNITS}, {WITH_SEARCH, DURING_DRAG, POPUP_OPEN, PINNED_UNITS, INSPECTING}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

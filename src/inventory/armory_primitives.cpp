@@ -63,9 +63,19 @@ void armory_draw_rect_outline(ArmoryCanvas* canvas, int32_t x, int32_t y, int32_
 
 void armory_fill_cut_rect(ArmoryCanvas* canvas, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
   if (w <= 0 || h <= 0) return;
-  armory_fill_rect(canvas, x + 3, y, w - 6, h, colour);
+  if (w < 6 || h < 6) {
+    armory_fill_rect(canvas, x + 3, y, w - 6, h, colour);
+    armory_fill_rect(canvas, x, y + 3, w, h - 6, colour);
+    armory_fill_rect(canvas, x + 1, y + 1, w - 2, h - 2, colour);
+    return;
+  }
+  // The same three rectangles' union, band by band, so that every pixel is
+  // written once: panels cover most of the screen.
+  armory_fill_rect(canvas, x + 3, y, w - 6, 1, colour);
+  armory_fill_rect(canvas, x + 1, y + 1, w - 2, 2, colour);
   armory_fill_rect(canvas, x, y + 3, w, h - 6, colour);
-  armory_fill_rect(canvas, x + 1, y + 1, w - 2, h - 2, colour);
+  armory_fill_rect(canvas, x + 1, y + h - 3, w - 2, 2, colour);
+  armory_fill_rect(canvas, x + 3, y + h - 1, w - 6, 1, colour);
 }
 
 void armory_text_recorder_set(ArmoryTextRecorder recorder, void* user) {

@@ -101,6 +101,15 @@ const std::vector<Case>& standard_cases() {
          o.pins = 1;
        })},
       {"900x700-details", with(opts(900, 700), [](RenderOptions& o) { o.details = 1; })},
+      {"960x640-details", with(opts(960, 640), [](RenderOptions& o) { o.details = 1; })},
+      {"1920x1080-by-unit-pins", with(opts(1920, 1080), [](RenderOptions& o) {
+         o.view = ARMORY_VIEW_BY_UNIT;
+         o.pins = 2;
+       })},
+      {"960x640-by-unit-pins", with(opts(960, 640), [](RenderOptions& o) {
+         o.view = ARMORY_VIEW_BY_UNIT;
+         o.pins = 2;
+       })},
       {"1024x768-details", with(opts(1024, 768), [](RenderOptions& o) { o.details = 1; })},
       {"960x640-drag", with(opts(960, 640), [](RenderOptions& o) {
          o.drag = 1;
@@ -296,6 +305,29 @@ std::string drag_steps(const InventoryState* state, const RosterSnapshot* roster
   return point("press", ax, ay) + point("move", (ax + bx) / 2, (ay + by) / 2) + point("move", bx, by);
 }
 
+// The recipient's first weapon chosen for comparison with "vs", then the
+// named convoy item selected (the first convoy row when it is not shown),
+// and the pointer resting on the recipient's Pow cell when `tooltip` is set.
+std::string inspect_steps(const InventoryState* state, const RosterSnapshot* roster, const RenderOptions& o,
+                          const char* item, bool tooltip) {
+  const Scenario sc(state, roster, o);
+  int y = sc.row_y(item, -1);
+  if (y < 0) y = sc.first_supply_row_y();
+  if (y < 0 || roster->unit_count == 0) return "";
+  std::string steps = point("click", sc.l.sidebar_w - 65, sc.l.loadout_y + 14) + point("click", sc.item_x(), y);
+  if (tooltip) steps += point("hover", 30, sc.l.stats_y + 4);
+  return steps;
+}
+
+// An item set moving with the details column's "Move / swap..." button.
+std::string moving_steps(const InventoryState* state, const RosterSnapshot* roster, const RenderOptions& o) {
+  const Scenario sc(state, roster, o);
+  const int y = sc.first_supply_row_y();
+  if (y < 0 || !sc.l.details_shown) return "";
+  return point("click", sc.item_x(), y) +
+         point("click", sc.l.details_inner_x + 20, sc.l.details_actions_y + 46) + point("hover", 60, sc.l.recipients_y + 10);
+}
+
 // The exchange popup: a full unit chosen as the recipient, a convoy item's
 // Swap clicked, the pointer resting on one of the popup's rows (the row of
 // a fixed item when `fixed` is set and the unit has one).
@@ -369,6 +401,9 @@ int write_pointer_cases(const std::string& dir, const std::string& army, const R
         {"drag-over-footer", drag_steps(state.get(), roster, o, "Iron Edge", 0, nullptr, 0), roster},
         {"popup-hover", army == "fixture" && full ? popup_steps(full.get(), o, false) : "", full.get()},
         {"popup-fixed-row", army == "fixture" && full ? popup_steps(full.get(), o, true) : "", full.get()},
+        {"compare", w == 1920 ? inspect_steps(state.get(), roster, o, "Steelfang", false) : "", roster},
+        {"tooltip", w == 1920 ? inspect_steps(state.get(), roster, o, "Steelfang", true) : "", roster},
+        {"moving", w == 1920 ? moving_steps(state.get(), roster, o) : "", roster},
     };
     for (const Shot& shot : shots) {
       if (shot.steps.empty()) continue;

@@ -1,0 +1,154 @@
+// One unit's card in the by-unit view: identity and pin button on the left,
+// the stat band under it, and the five item slots side by side. It only
+// reads state; the hit test repeats the pin button, the slot boxes and the
+// "vs" corner.
+#include <algorithm>
+#include <cstdio>
+
+#include "game/roster.h"
+#include "game/usability.h"
+#include "inventory/armory_filters.h"
+#include "inventory/armory_usability.h"
+#include "inventory/armory_views.h"
+
+namespace {
+
+constexpr size_t TEXT_MAX = 160;
+constexpr size_t USABILITY_MAX = 80;
+// Card height classes, and the widths from which extras appear.
+constexpr int32_t CARD_MEDIUM_H = 58;
+constexpr int32_t CARD_TALL_H = 80;
+constexpr int32_t CARD_TYPE_LABEL_H = 96;
+constexpr int32_t PORTRAIT_COLUMN_W = 140;
+constexpr int32_t USABILITY_SLOT_W = 130;
+
+bool same_ref(SlotRef a, SlotRef b) { return a.kind == b.kind && a.owner == b.owner && a.slot == b.slot; }
+
+// Three sizes picked by the card's height class.
+int32_t by_height(int32_t h, int32_t short_v, int32_t medium_v, int32_t tall_v) {
+  return h < CARD_MEDIUM_H ? short_v : h < CARD_TALL_H ? medium_v : tall_v;
+}
+
+bool slot_matches(const InventoryState* s, const RosterSnapshot* roster, const RosterUnit* recipient,
+                  int32_t unit_index, int32_t slot) {
+  const RosterUnit& unit = roster->units[unit_index];
+  const uint16_t word = unit.items[slot];
+  if (!word) return false;
+  const ItemInfo* info = &unit.item_infos[slot];
+  if (s->type_filter != TYPE_CHIP_ALL && s->type_filter != armory_type_chip(info)) return false;
+  if (s->usable_by && (!recipient || roster_item_restriction(recipient, info) != RESTRICT_READY)) return false;
+  const ItemListEntry entry{SlotRef{SLOT_KIND_UNIT, unit.record_addr, slot}, info, word, unit_index};
+  return armory_search_match(s->search, &entry, roster) != 0;
+}
+
+}  // namespace
+
+void armory_draw_unit_card(ArmoryCanvas* canvas, const InventoryState* state, const RosterSnapshot* roster,
+                           const ArmoryLayout* layout, int32_t unit_index, int32_t y, int32_t pinned) {
+  if (!canvas || !state || !roster || !layout || unit_index < 0 || unit_index >= roster->unit_count) return;
+  ArmoryCanvas* c = canvas;
+  const InventoryState* s = state;
+  const ArmoryLayout& l = *layout;
+  const RosterUnit& u = roster->units[unit_index];
+  const RosterUnit* recipient =
+      s->recipient >= 0 && s->recipient < roster->unit_count ? &roster->units[s->recipient] : nullptr;
+  const bool is_recipient = unit_index == s->recipient && recipient;
+  const int32_t x = l.unit_view_x, w = l.unit_view_w, n = l.card_info_w, sw = l.card_slot_w;
+  const int32_t h = l.card_h, p = l.card_pitch;
+  const bool short_card = h < CARD_MEDIUM_H;
+  char text[TEXT_MAX];
+
+  if (pinned) {
+    armory_fill_cut_rect(c, x + 3, y + 2, w - 9, p - 3, 0xff1d3038);
+    armory_fill_rect(c, x + 3, y + 7, 2, p - 14, ARMORY_COLOUR_ACCENT);
+  }
+  if (is_recipient) armory_fill_cut_rect(c, x + 4, y + 4, n - 10, h - 8, ARMORY_COLOUR_ACTIVE);
+  const bool portrait = n >= PORTRAIT_COLUMN_W;
+  if (portrait) armory_draw_portrait(c, &u, x + 9, y + 10, 40, 36);
+  const int32_t nx = portrait ? x + 56 : x + 10;
+  armory_text(c, nx, y + by_height(h, 3, 6, 10), portrait ? n - 108 : n - 64, 20, u.name,
+              is_recipient ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT, short_card ? 11.0f : 13.0f, 1, 0);
+
+  const int32_t px = x + n - 48;
+  armory_fill_cut_rect(c, px, y + 6, 42, 18, pinned ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
+  if (pinned) armory_fill_rect(c, px, y + 22, 42, 2, ARMORY_COLOUR_ACCENT);
+  armory_text(c, px + 3, y + 8, 36, 14, pinned ? "Unpin" : "Pin", pinned ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT,
+              10.0f, pinned ? 1 : 0, 0);
+
+  armory_text(c, nx, h < CARD_TALL_H ? y + 24 : y + 30, portrait ? n - 62 : n - 18, short_card ? 12 : 16,
+              u.class_name, ARMORY_COLOUR_TEXT_SECONDARY, short_card ? 9.0f : 10.0f, 0, 0);
+  if (u.exp == 255)
+    std::snprintf(text, sizeof text, "Lv %u \xC2\xB7 EXP --", unsigned{u.level});
+  else
+    std::snprintf(text, sizeof text, "Lv %u \xC2\xB7 EXP %u", unsigned{u.level}, unsigned{u.exp});
+  armory_text(c, x + 10, y + by_height(h, 36, 40, 48), n - 20, short_card ? 12 : 16, text,
+              ARMORY_COLOUR_TEXT_SECONDARY, short_card ? 8.0f : 10.0f, 0, 0);
+  if (h >= CARD_TALL_H) {
+    const auto carried = std::count_if(u.items, u.items + UNIT_ITEM_SLOTS, [](uint16_t v) { return v != 0; });
+    std::snprintf(text, sizeof text, "%d / 5 items", static_cast<int>(carried));
+    armory_text(c, x + 10, y + 65, n - 20, 14, text, ARMORY_COLOUR_TEXT_SECONDARY, 9.0f, 0, 0);
+  }
+
+  // The stat band under the main row.
+  const int32_t band_y = y + h, band_h = p - h, band_text_y = band_y + (band_h - 16) / 2;
+  armory_fill_cut_rect(c, x + 6, band_y, w - 16, band_h - 2, is_recipient ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_PANEL);
+  armory_text(c, x + 12, band_text_y, 20, 16, "HP", ARMORY_COLOUR_TEXT_SECONDARY, 9.0f, 0, 0);
+  std::snprintf(text, sizeof text, "%u/%d", unsigned{u.hp},
+                roster_unit_stat(&u, STAT_HP, s->stats_mode == STATS_MODE_BASE));
+  armory_text(c, x + 33, band_text_y, 56, 16, text, ARMORY_COLOUR_ACCENT, 11.0f, 1, 0);
+  armory_draw_stat_strip(c, s, &u, x + 96, band_y, w - 112, 8, band_h);
+
+  const int32_t b = sw - 6;
+  for (int32_t i = 0; i < UNIT_ITEM_SLOTS; ++i) {
+    const int32_t sx = x + n + i * sw;
+    const SlotRef ref{SLOT_KIND_UNIT, u.record_addr, i};
+    const uint16_t word = u.items[i];
+    const ItemInfo& info = u.item_infos[i];
+    const bool selected = s->selected && same_ref(s->selected_ref, ref);
+    const bool moving = s->moving && same_ref(s->moving_ref, ref);
+    const bool compared = s->compare_set && same_ref(s->compare_ref, ref);
+    const bool drop = s->dragging && s->drop_code == INV_HIT_UNIT_SLOT && s->drop_index == unit_index * 5 + i;
+    const bool match = slot_matches(s, roster, recipient, unit_index, i);
+    armory_fill_cut_rect(c, sx, y + 4, b, h - 8, selected || moving ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
+    if (selected || moving) armory_fill_rect(c, sx, y + 8, 2, h - 16, ARMORY_COLOUR_ACCENT);
+    if (compared) armory_draw_rect_outline(c, sx, y + 4, b, h - 8, ARMORY_COLOUR_GOLD);
+    if (s->highlight_frames > 0 && same_ref(s->last_transfer_ref, ref))
+      armory_draw_rect_outline(c, sx, y + 4, b, h - 8, ARMORY_COLOUR_GOLD);
+    if (drop)
+      armory_draw_rect_outline(c, sx, y + 4, b, h - 8,
+                               !word || info.movable ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_RED);
+    if (!word) {
+      armory_text(c, sx + 8, y + 24, b - 16, 20, s->moving ? "+ Drop here" : "+ Empty",
+                  s->moving ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT_SECONDARY, 12.0f, 0, 0);
+      continue;
+    }
+    const bool weapon = info.attributes & ITEM_ATTR_WEAPON;
+    armory_text(c, sx + 8, y + by_height(h, 4, 6, 12), weapon ? b - 38 : b - 16, short_card ? 24 : 28, info.name,
+                match ? ARMORY_COLOUR_TEXT : ARMORY_COLOUR_TEXT_SECONDARY,
+                short_card ? 10.0f : b >= USABILITY_SLOT_W ? 12.0f : 11.0f, selected ? 1 : 0, 1);
+    if (weapon)
+      armory_text(c, sx + b - 22, y + 10, 20, 18, "vs", compared ? ARMORY_COLOUR_GOLD : ARMORY_COLOUR_TEXT_SECONDARY,
+                  10.0f, 1, 0);
+    const int32_t a = by_height(h, 28, 32, 42);
+    if (info.attributes & ITEM_ATTR_UNBREAKABLE)
+      std::snprintf(text, sizeof text, "--");
+    else
+      std::snprintf(text, sizeof text, "%u/%u", unsigned(word >> 8), unsigned{info.max_uses});
+    armory_text(c, sx + 8, y + a, b - 16, short_card ? 16 : 18, text,
+                match ? TYPE_CHIP_COLOUR[armory_type_chip(&info)] : ARMORY_COLOUR_TEXT_SECONDARY,
+                short_card ? 10.0f : 11.0f, 1, 0);
+    if (b >= USABILITY_SLOT_W) {
+      char verdict[USABILITY_MAX];
+      if (info.movable)
+        armory_usability_text(roster, &u, &info, verdict, sizeof verdict);
+      else
+        std::snprintf(verdict, sizeof verdict, "Fixed");
+      armory_text(c, sx + 62, y + a, b - 68, short_card ? 16 : 18, verdict, armory_restriction_colour(&u, &info),
+                  10.0f, 0, 0);
+    }
+    armory_draw_uses_bar(c, sx + 8, y + h - by_height(h, 4, 6, 14), b - 16, word, &info);
+    if (h >= CARD_TYPE_LABEL_H)
+      armory_text(c, sx + 8, y + 63, b - 16, 18, TYPE_CHIP_LABEL[armory_type_chip(&info)],
+                  ARMORY_COLOUR_TEXT_SECONDARY, 10.0f, 0, 0);
+  }
+}
