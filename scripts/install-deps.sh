@@ -7,9 +7,10 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libmgba-dev libsdl2-dev libfreetype-dev zlib1g-dev libssl-dev
+  libglib2.0-dev zenity
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth xdotool imagemagick
   gcc-arm-none-eabi
   fonts-dejavu-core
 )

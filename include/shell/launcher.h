@@ -1,8 +1,46 @@
 // The process's entry into its role: the game runner with the command line
-// as given, the ROM library, or a desktop launch of one ROM.
+// as given, the ROM library, or a desktop launch of one ROM into its data
+// folder; and the starting of further processes of this program.
 #pragma once
+
+#include <sys/types.h>
+
+struct SDL_Window;
 
 using GameRunner = int (*)(int argc, char** argv);
 
+enum LaunchMode : int {
+  LAUNCH_COMMAND_LINE = 0,
+  LAUNCH_LIBRARY = 1,
+  LAUNCH_DESKTOP = 2,
+};
+
+// The role the arguments ask for; for a desktop launch *rom is the ROM path
+// (inside argv) and *resume tells whether the quick state is loaded.
+LaunchMode launcher_mode(int argc, char** argv, const char** rom, int* resume);
+
 // The process exit code.
 int launcher_main(int argc, char** argv, GameRunner runner);
+
+// The ROM's data folder, ending in '/', created when missing: the user's
+// data folder, "Vantorin", then the SHA-1 of the whole file in lower-case
+// hex. Allocated by SDL (release with SDL_free); null when the file cannot
+// be read or the folder cannot be had.
+char* launcher_save_folder(const char* rom);
+
+// Starts a new process of this program: a desktop launch of `rom` (with the
+// quick state when resume is set), or the ROM library when rom is null.
+// The caller goes on at once; the child is reaped by launcher_reap_children.
+// A process that cannot be started is told in a box owned by `owner`.
+// 1 when the process was started.
+int launcher_spawn(SDL_Window* owner, const char* rom, int resume);
+// Reaps the started processes that have ended, without waiting; returns how
+// many still run. Call it once per pass or turn of a loop.
+int launcher_reap_children();
+
+// Lets the user choose a ROM file. Returns the path (free it with free()),
+// or null: *cancelled is 1 when the user cancelled (nothing shown), 0 after
+// a failure (told in a box owned by `owner`). While the chooser is open the
+// owner's input is dropped and a quit request ends the choice as a cancel
+// and is delivered again afterwards.
+char* launcher_pick_rom(SDL_Window* owner, int* cancelled);

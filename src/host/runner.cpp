@@ -252,6 +252,8 @@ int app_start_session(GameSession* s, int argc, char** argv) {
   if (s->options.mute) s->settings.audio = 0;
   inv_state_init(&s->inv);
   if (!s->options.extensions) s->settings.extended = 0;
+  shell_note_overrides((s->options.mute ? SHELL_OVERRIDE_AUDIO : 0u) |
+                       (s->options.extensions ? 0u : SHELL_OVERRIDE_EXTENDED));
   s->running = 1;
   if (!start_up(s)) {
     s->exit_code = 1;

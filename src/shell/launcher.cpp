@@ -1,7 +1,229 @@
+// The process's role, and the desktop launch: a ROM's data folder, its
+// lock, its start-up log and its save brought in from beside the ROM.
 #include "shell/launcher.h"
 
+#include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/desktop.h"
+#include "platform/mgba.h"
+#include "shell/library.h"
+
+namespace {
+
+constexpr const char* DESKTOP_ROM_SWITCH = "--desktop-rom";
+constexpr const char* RESUME_SWITCH = "--resume";
+
+constexpr const char* DATA_ORGANISATION = "Vantorin";
+constexpr const char* BATTERY_SAVE_FILE = "cartridge.sav";
+constexpr const char* QUICK_STATE_FILE = "quick-state.ss";
+constexpr const char* STARTUP_LOG_FILE = "startup.log";
+constexpr const char* GAME_LOCK_FILE = "game.lock";
+constexpr const char* IMPORT_TEMPORARY = "cartridge.sav.XXXXXX";
+constexpr const char* ROM_EXTENSION = ".gba";
+constexpr const char* SAVE_EXTENSION = ".sav";
+constexpr int LOCK_FILE_MODE = 0600;
+constexpr size_t SHA1_BYTES = 20;
+
+constexpr const char* BOX_TITLE = "Vantorin";
+constexpr const char* TEXT_NO_FOLDER =
+    "The ROM could not be read or its save folder could not be created. Check the ROM path and that AppData is "
+    "writable.";
+constexpr const char* TEXT_NO_LOG = "The startup log could not be opened in the save folder.";
+constexpr const char* TEXT_ALREADY_RUNNING = "This game is already running. Close it before starting it again.";
+constexpr const char* TEXT_START_FAILED =
+    "The game could not start. Choose a valid, extracted GBA ROM.\n\nDetails were saved to:\n";
+constexpr const char* TEXT_START_FAILED_SHORT =
+    "The game could not start. See startup.log in the game's AppData folder.";
+// Room the start failure text needs besides the log path.
+constexpr size_t START_FAILED_EXTRA = 86;
+
+void show_error(const char* text) { platform_desktop()->show_box(nullptr, PLATFORM_BOX_ERROR, BOX_TITLE, text); }
+
+enum LockResult { LOCK_TAKEN, LOCK_HELD_ELSEWHERE, LOCK_UNAVAILABLE };
+
+// One game per data folder: two games of one ROM would overwrite each
+// other's save and quick state and truncate each other's log. The lock lasts
+// while *fd stays open; it is never handed to a started process.
+LockResult lock_folder(const std::string& folder, int* fd) {
+  *fd = open((folder + GAME_LOCK_FILE).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, LOCK_FILE_MODE);
+  if (*fd < 0) return LOCK_UNAVAILABLE;
+  int r;
+  while ((r = flock(*fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (r == 0) return LOCK_TAKEN;
+  const int held = errno == EWOULDBLOCK;
+  close(*fd);
+  *fd = -1;
+  return held ? LOCK_HELD_ELSEWHERE : LOCK_UNAVAILABLE;
+}
+
+int copy_all(int in, int out) {
+  std::array<char, 65536> chunk;
+  for (;;) {
+    const ssize_t n = read(in, chunk.data(), chunk.size());
+    if (n == 0) return 1;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return 0;
+    }
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = write(out, chunk.data() + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return 0;
+      done += w;
+    }
+  }
+}
+
+// Brings the save that lies beside the ROM (same name, ".sav") into the
+// folder, once: an existing battery save is never replaced, and the copy
+// appears whole or not at all. Every failure is silent: the game then starts
+// with a new save.
+void import_neighbour_save(const char* rom, const std::string& folder, const std::string& target) {
+  const char* dot = std::strrchr(rom, '.');
+  if (!dot || strcasecmp(dot, ROM_EXTENSION) != 0) return;
+  struct stat st;
+  if (lstat(target.c_str(), &st) == 0 || errno != ENOENT) return;
+  const std::string source = std::string(rom, static_cast<size_t>(dot - rom)) + SAVE_EXTENSION;
+  // Non-blocking, so that a FIFO of that name cannot hold the start.
+  const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (in < 0) return;
+  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(in);
+    return;
+  }
+  std::string temporary = folder + IMPORT_TEMPORARY;
+  const int out = mkostemp(temporary.data(), O_CLOEXEC);
+  if (out < 0) {
+    close(in);
+    return;
+  }
+  int ok = copy_all(in, out) && fsync(out) == 0;
+  close(in);
+  if (close(out) != 0) ok = 0;
+  // link refuses an existing name, where a rename would replace it.
+  if (ok) link(temporary.c_str(), target.c_str());
+  unlink(temporary.c_str());
+}
+
+void show_start_failure(const std::string& log) {
+  const size_t size = log.size() + START_FAILED_EXTRA;
+  char* text = static_cast<char*>(std::malloc(size));
+  if (!text) {
+    show_error(TEXT_START_FAILED_SHORT);
+    return;
+  }
+  std::snprintf(text, size, "%s%s", TEXT_START_FAILED, log.c_str());
+  show_error(text);
+  std::free(text);
+}
+
+int desktop_launch(char* program, const char* rom, int resume, GameRunner runner) {
+  char* folder_text = launcher_save_folder(rom);
+  if (!folder_text) {
+    show_error(TEXT_NO_FOLDER);
+    return 1;
+  }
+  const std::string folder = folder_text;
+  SDL_free(folder_text);
+  const std::string save = folder + BATTERY_SAVE_FILE;
+  const std::string quick_state = folder + QUICK_STATE_FILE;
+  const std::string log = folder + STARTUP_LOG_FILE;
+
+  int lock = -1;
+  switch (lock_folder(folder, &lock)) {
+    case LOCK_TAKEN:
+      break;
+    case LOCK_HELD_ELSEWHERE:
+      show_error(TEXT_ALREADY_RUNNING);
+      return 1;
+    case LOCK_UNAVAILABLE:
+      show_error(TEXT_NO_LOG);
+      return 1;
+  }
+  if (!std::freopen(log.c_str(), "w", stderr)) {
+    close(lock);
+    show_error(TEXT_NO_LOG);
+    return 1;
+  }
+  // Every line reaches the log at once, as it would reach a terminal, even
+  // if the process ends abruptly.
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
+  import_neighbour_save(rom, folder, save);
+
+  std::vector<char*> args = {program, const_cast<char*>("--rom"), const_cast<char*>(rom), const_cast<char*>("--save"),
+                             const_cast<char*>(save.c_str()), const_cast<char*>("--quick-state"),
+                             const_cast<char*>(quick_state.c_str())};
+  if (resume) {
+    args.push_back(const_cast<char*>("--state"));
+    args.push_back(const_cast<char*>(quick_state.c_str()));
+  }
+  const int argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  const int result = runner ? runner(argc, args.data()) : 1;
+  std::fflush(stderr);
+  if (result != 0) show_start_failure(log);
+  close(lock);
+  return result;
+}
+
+}  // namespace
+
+LaunchMode launcher_mode(int argc, char** argv, const char** rom, int* resume) {
+  *rom = nullptr;
+  *resume = 0;
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], DESKTOP_ROM_SWITCH) == 0) {
+    *rom = argv[2];
+    *resume = argc == 4 && std::strcmp(argv[3], RESUME_SWITCH) == 0;
+    return LAUNCH_DESKTOP;
+  }
+  if (argc == 1) return LAUNCH_LIBRARY;
+  if (argc == 2 && argv[1][0] != '-') {
+    *rom = argv[1];
+    return LAUNCH_DESKTOP;
+  }
+  return LAUNCH_COMMAND_LINE;
+}
+
 int launcher_main(int argc, char** argv, GameRunner runner) {
-  // Only the command-line role exists on this platform so far: the library
-  // window and the desktop launch come with the shell.
-  return runner ? runner(argc, argv) : 1;
+  const char* rom = nullptr;
+  int resume = 0;
+  switch (launcher_mode(argc, argv, &rom, &resume)) {
+    case LAUNCH_COMMAND_LINE:
+      return runner ? runner(argc, argv) : 1;
+    case LAUNCH_LIBRARY:
+      return library_run();
+    case LAUNCH_DESKTOP:
+      break;
+  }
+  return desktop_launch(argv[0], rom, resume, runner);
+}
+
+char* launcher_save_folder(const char* rom) {
+  if (!rom) return nullptr;
+  struct VFile* file = VFileOpen(rom, MGBA_OPEN_READ);
+  if (!file) return nullptr;
+  uint8_t digest[SHA1_BYTES];
+  const int hashed = sha1File(file, digest);
+  file->close(file);
+  if (!hashed) return nullptr;
+  char hex[SHA1_BYTES * 2 + 1];
+  for (size_t i = 0; i < SHA1_BYTES; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+  // SDL would take an empty XDG_DATA_HOME as the root folder.
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  if (data_home && !data_home[0]) unsetenv("XDG_DATA_HOME");
+  return SDL_GetPrefPath(DATA_ORGANISATION, hex);
 }

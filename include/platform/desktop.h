@@ -1,0 +1,62 @@
+// The few desktop services the shell needs of the system: message boxes,
+// starting a process of this program, a file chooser and the program's own
+// path. They are reached through one table so that tests can record the
+// calls in place of showing boxes or starting processes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+
+struct SDL_Window;
+
+enum PlatformBoxIcon : int {
+  PLATFORM_BOX_ERROR = 0,
+  PLATFORM_BOX_INFORMATION = 1,
+};
+
+enum PlatformPickResult : int {
+  PLATFORM_PICK_CHOSEN = 0,
+  PLATFORM_PICK_CANCELLED = 1,  // by the user, or by a quit request during the wait
+  PLATFORM_PICK_FAILED = 2,     // the chooser could not run or reported an error
+};
+
+// One turn of the caller's modal loop while the chooser is open: returns 0
+// when the wait must end (a quit request arrived).
+using PlatformWaitTurn = int (*)(void* context);
+
+struct PlatformDesktop {
+  // Waits until the user closes the box. owner may be null; works before
+  // SDL_Init. Without a display the text goes to standard error.
+  void (*show_box)(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text);
+  // Starts argv[0] (a full path) with argv, a null-terminated list, as a
+  // detached process: its own session, standard streams on /dev/null, no
+  // other descriptor inherited. Returns its pid, or -1.
+  pid_t (*spawn)(const char* const* argv);
+  // Runs the file chooser argv (argv[0] looked up on PATH) and waits for it,
+  // calling turn between checks. On PLATFORM_PICK_CHOSEN *path is the chosen
+  // path, newly allocated with malloc; otherwise it is null.
+  PlatformPickResult (*pick_file)(const char* const* argv, PlatformWaitTurn turn, void* context, char** path);
+  // The running program's own full path into out; 0 when it cannot be had or
+  // does not fit.
+  int (*executable_path)(char* out, size_t size);
+};
+
+// The services in use: the system's own unless a test replaced them.
+const PlatformDesktop* platform_desktop();
+// Replaces the services (a test's recording fake); null restores the
+// system's own. The table must outlive its use.
+void platform_desktop_set(const PlatformDesktop* desktop);
+
+// The system's own services, for a fake that passes some calls through.
+const PlatformDesktop* platform_desktop_system();
+
+// Starts argv like `spawn`, with these differences: search_path looks
+// argv[0] up on PATH, and stdout_fd (when >= 0) becomes the child's standard
+// output. Returns the pid, or -1 with errno set.
+pid_t platform_spawn_process(const char* const* argv, int search_path, int stdout_fd);
+
+// Reaps the child pid if it has ended, without waiting: 1 when it is gone
+// (reaped now, or not a child of this process), 0 while it still runs.
+int platform_reap(pid_t pid);

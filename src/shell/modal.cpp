@@ -1,0 +1,70 @@
+#include "shell/modal.h"
+
+#include <SDL2/SDL.h>
+
+namespace {
+
+// Long enough to leave the processor to others, short enough that a key
+// press or the chooser's end is seen at once.
+constexpr Uint32 MODAL_TURN_MS = 10;
+
+// The window an input event is aimed at, or 0 for none; -1 for events that
+// are not keyboard or mouse input.
+int64_t input_window(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return e.key.windowID;
+    case SDL_TEXTINPUT:
+      return e.text.windowID;
+    case SDL_TEXTEDITING:
+      return e.edit.windowID;
+    case SDL_MOUSEMOTION:
+      return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return e.button.windowID;
+    case SDL_MOUSEWHEEL:
+      return e.wheel.windowID;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+void shell_modal_begin(ShellModal* modal, SDL_Window* owner) {
+  modal->owner = owner;
+  modal->owner_id = owner ? SDL_GetWindowID(owner) : 0;
+  modal->quit = 0;
+}
+
+int shell_modal_turn(ShellModal* modal, ShellModalHandler handler, void* context) {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+    SDL_Delay(MODAL_TURN_MS);
+    return 1;
+  }
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) {
+      modal->quit = 1;
+      return 0;
+    }
+    const int64_t target = input_window(e);
+    // The owner is disabled while a dialog is up.
+    if (modal->owner && target == modal->owner_id) continue;
+    if (handler && !handler(context, &e)) return 0;
+  }
+  SDL_Delay(MODAL_TURN_MS);
+  return 1;
+}
+
+void shell_modal_end(ShellModal* modal) {
+  if (modal->owner) SDL_RaiseWindow(modal->owner);
+  if (modal->quit) {
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    quit.quit.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&quit);
+  }
+}

@@ -1,0 +1,45 @@
+#include "desktop_fake.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+DesktopFake* active = nullptr;
+
+void fake_box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text) {
+  active->boxes.push_back(BoxCall{title ? title : "", text ? text : "", icon, owner != nullptr});
+}
+
+pid_t fake_spawn(const char* const* argv) {
+  std::vector<std::string> args;
+  for (const char* const* a = argv; *a; ++a) args.emplace_back(*a);
+  active->spawned.push_back(args);
+  return active->spawn_real ? platform_desktop_system()->spawn(argv) : active->spawn_result;
+}
+
+PlatformPickResult fake_pick(const char* const* argv, PlatformWaitTurn turn, void* context, char** path) {
+  if (active->pick_real) return platform_desktop_system()->pick_file(argv, turn, context, path);
+  *path = active->pick_result == PLATFORM_PICK_CHOSEN ? strdup(active->pick_path.c_str()) : nullptr;
+  return active->pick_result;
+}
+
+int fake_executable(char* out, size_t size) {
+  if (active->executable.empty() || active->executable.size() >= size) return 0;
+  std::memcpy(out, active->executable.c_str(), active->executable.size() + 1);
+  return 1;
+}
+
+constexpr PlatformDesktop FAKE = {fake_box, fake_spawn, fake_pick, fake_executable};
+
+}  // namespace
+
+DesktopFake::DesktopFake() {
+  active = this;
+  platform_desktop_set(&FAKE);
+}
+
+DesktopFake::~DesktopFake() {
+  platform_desktop_set(nullptr);
+  active = nullptr;
+}

@@ -1,0 +1,34 @@
+// A recording stand-in for the desktop services: boxes are noted instead of
+// shown, and a test chooses what spawning, choosing a file and the program
+// path do. Installed for the life of a DesktopFake.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/desktop.h"
+
+struct BoxCall {
+  std::string title;
+  std::string text;
+  PlatformBoxIcon icon;
+  bool owned;
+};
+
+struct DesktopFake {
+  std::vector<BoxCall> boxes;
+  std::vector<std::vector<std::string>> spawned;  // argv of every spawn asked for
+  bool spawn_real = false;     // pass spawns through to the system
+  pid_t spawn_result = 4242;   // what a recorded spawn returns
+  bool pick_real = false;      // run the real chooser
+  PlatformPickResult pick_result = PLATFORM_PICK_CANCELLED;
+  std::string pick_path;
+  std::string executable = "/opt/vantorin/vantorin";  // empty: no path
+
+  DesktopFake();
+  ~DesktopFake();
+  DesktopFake(const DesktopFake&) = delete;
+  DesktopFake& operator=(const DesktopFake&) = delete;
+};

@@ -1,0 +1,314 @@
+// The launcher's roles and the desktop launch. Every launch runs in a child
+// process, since a desktop launch redirects standard error and holds its
+// folder's lock for the rest of the process; the child has a temporary home,
+// a recording box and a stand-in runner.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "desktop_fake.h"
+#include "shell/launcher.h"
+#include "shell_home.h"
+
+namespace {
+
+constexpr char BOX_FIELD = '\x1f';
+constexpr char BOX_END = '\x1e';
+constexpr const char* RUNNER_LINE = "Runner: started";
+constexpr const char* PROGRAM = "/opt/vantorin/vantorin";
+
+struct LaunchRun {
+  int exit_code = -1;
+  bool runner_called = false;
+  std::vector<std::string> runner_argv;
+  std::vector<BoxCall> boxes;
+  std::string terminal;  // what reached the standard error the process was started with
+};
+
+// The stand-in runner of the child: notes its argv and prints one line.
+std::string runner_record;
+int runner_result = 0;
+
+int fake_runner(int argc, char** argv) {
+  std::fprintf(stderr, "%s\n", RUNNER_LINE);
+  std::string record;
+  for (int i = 0; i < argc; ++i) record += std::string(argv[i]) + '\0';
+  if (argv[argc] != nullptr) record += "<not null-terminated>";
+  write_text(runner_record, record);
+  return runner_result;
+}
+
+LaunchRun launch(const ShellHome& home, const std::vector<std::string>& args, int result = 0) {
+  const std::string terminal = home.path("terminal.txt"), boxes = home.path("boxes.txt");
+  runner_record = home.path("runner.txt");
+  runner_result = result;
+  std::remove(runner_record.c_str());
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("XDG_DATA_HOME", home.data().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.config().c_str(), 1);
+    const int fd = open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, STDERR_FILENO);
+    close(fd);
+    int code;
+    std::string noted;
+    {
+      DesktopFake fake;
+      std::vector<char*> argv;
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      code = launcher_main(static_cast<int>(args.size()), argv.data(), fake_runner);
+      for (const BoxCall& b : fake.boxes) noted += b.title + BOX_FIELD + b.text + BOX_FIELD + (b.owned ? "1" : "0") + BOX_END;
+    }
+    write_text(boxes, noted);
+    _exit(code);
+  }
+  LaunchRun r;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.terminal = read_text(terminal);
+  r.runner_called = exists(runner_record);
+  const std::string record = read_text(runner_record);
+  for (size_t at = 0, end; (end = record.find('\0', at)) != std::string::npos; at = end + 1)
+    r.runner_argv.push_back(record.substr(at, end - at));
+  const std::string noted = read_text(boxes);
+  for (size_t at = 0, end; (end = noted.find(BOX_END, at)) != std::string::npos; at = end + 1) {
+    const std::string box = noted.substr(at, end - at);
+    const size_t f1 = box.find(BOX_FIELD), f2 = box.find(BOX_FIELD, f1 + 1);
+    r.boxes.push_back(BoxCall{box.substr(0, f1), box.substr(f1 + 1, f2 - f1 - 1), PLATFORM_BOX_ERROR,
+                              box.substr(f2 + 1) == "1"});
+  }
+  std::remove(terminal.c_str());
+  std::remove(boxes.c_str());
+  std::remove(runner_record.c_str());
+  return r;
+}
+
+// The data folder a desktop launch handed the runner (from its --save path).
+std::string folder_of(const LaunchRun& r) {
+  if (r.runner_argv.size() < 5) return std::string();
+  const std::string& save = r.runner_argv[4];
+  return save.substr(0, save.rfind('/') + 1);
+}
+
+// ---------------------------------------------------------------- roles
+
+struct ModeCase {
+  const char* name;
+  std::vector<std::string> args;  // after the program path; "ROM" stands for the test's ROM
+  LaunchMode mode;
+  bool resume;
+};
+
+class LauncherRole : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(LauncherRole, RunnerGetsTheArgumentsOfTheRole) {
+  const ModeCase& c = GetParam();
+  ShellHome home;
+  const std::string rom = home.path("Game.gba");
+  write_text(rom, "abc");
+  std::vector<std::string> args = {PROGRAM};
+  for (const std::string& a : c.args) args.push_back(a == "ROM" ? rom : a);
+
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  const char* chosen_rom = nullptr;
+  int resume = -1;
+  EXPECT_EQ(launcher_mode(static_cast<int>(argv.size()), argv.data(), &chosen_rom, &resume), c.mode);
+  EXPECT_EQ(resume, c.resume ? 1 : 0);
+
+  LaunchRun r = launch(home, args);
+  switch (c.mode) {
+    case LAUNCH_COMMAND_LINE:
+      EXPECT_EQ(r.runner_argv, args);
+      break;
+    case LAUNCH_LIBRARY:
+      EXPECT_FALSE(r.runner_called);
+      break;
+    case LAUNCH_DESKTOP: {
+      EXPECT_EQ(chosen_rom, std::string(rom));
+      const std::string folder = home.data() + "/Vantorin/a9993e364706816aba3e25717850c26c9cd0d89d/";
+      std::vector<std::string> expected = {PROGRAM,  "--rom",         rom, "--save", folder + "cartridge.sav",
+                                           "--quick-state", folder + "quick-state.ss"};
+      if (c.resume) {
+        expected.push_back("--state");
+        expected.push_back(folder + "quick-state.ss");
+      }
+      EXPECT_EQ(r.runner_argv, expected);
+      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_TRUE(r.boxes.empty());
+      break;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roles, LauncherRole,
+    testing::Values(ModeCase{"options_unchanged", {"--rom", "ROM", "--mute"}, LAUNCH_COMMAND_LINE, false},
+                    ModeCase{"single_option", {"--help"}, LAUNCH_COMMAND_LINE, false},
+                    ModeCase{"no_arguments", {}, LAUNCH_LIBRARY, false},
+                    ModeCase{"rom_alone", {"ROM"}, LAUNCH_DESKTOP, false},
+                    ModeCase{"desktop_rom", {"--desktop-rom", "ROM"}, LAUNCH_DESKTOP, false},
+                    ModeCase{"desktop_rom_resume", {"--desktop-rom", "ROM", "--resume"}, LAUNCH_DESKTOP, true},
+                    ModeCase{"other_fourth_word", {"--desktop-rom", "ROM", "--Resume"}, LAUNCH_DESKTOP, false},
+                    ModeCase{"five_arguments", {"--desktop-rom", "ROM", "--resume", "x"}, LAUNCH_COMMAND_LINE, false},
+                    ModeCase{"switch_is_case_sensitive", {"--Desktop-rom", "ROM"}, LAUNCH_COMMAND_LINE, false}),
+    [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- the desktop launch
+
+TEST(DesktopLaunch, LogTakesTheRunnersLinesAndTheTerminalNothing) {
+  ShellHome home;
+  const std::string rom = home.path("Game.gba");
+  write_text(rom, "abc");
+  LaunchRun r = launch(home, {PROGRAM, rom});
+  ASSERT_EQ(r.exit_code, 0);
+  const std::string folder = folder_of(r);
+  EXPECT_EQ(folder, home.data() + "/Vantorin/a9993e364706816aba3e25717850c26c9cd0d89d/");
+  EXPECT_EQ(read_text(folder + "startup.log"), std::string(RUNNER_LINE) + "\n");
+  EXPECT_EQ(r.terminal, "");
+
+  // The next launch truncates the log: it holds the latest launch alone.
+  write_text(folder + "startup.log", "old line\n");
+  r = launch(home, {PROGRAM, rom});
+  EXPECT_EQ(read_text(folder + "startup.log"), std::string(RUNNER_LINE) + "\n");
+}
+
+TEST(DesktopLaunch, IdenticalRomsShareOneFolder) {
+  ShellHome home;
+  write_text(home.path("a/first.gba"), "same bytes");
+  write_text(home.path("b c/second copy.gba"), "same bytes");
+  write_text(home.path("third.gba"), "same bytes!");
+  const std::string first = folder_of(launch(home, {PROGRAM, home.path("a/first.gba")}));
+  const std::string second = folder_of(launch(home, {PROGRAM, "--desktop-rom", home.path("b c/second copy.gba")}));
+  const std::string third = folder_of(launch(home, {PROGRAM, home.path("third.gba")}));
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first, third);
+}
+
+TEST(DesktopLaunch, NeighbourSaveIsImportedOnceAndNeverReplaced) {
+  ShellHome home;
+  const std::string rom = home.path("Game.GBA");
+  write_text(rom, "rom bytes");
+  write_text(home.path("Game.sav"), "first save");
+  LaunchRun r = launch(home, {PROGRAM, rom});
+  const std::string folder = folder_of(r);
+  EXPECT_EQ(read_text(folder + "cartridge.sav"), "first save");
+
+  write_text(home.path("Game.sav"), "changed beside the ROM");
+  launch(home, {PROGRAM, rom});
+  EXPECT_EQ(read_text(folder + "cartridge.sav"), "first save");
+  // Nothing but the game's own files is left in the folder.
+  std::map<std::string, std::string> entries = folder_snapshot(folder);
+  entries.erase("game.lock");
+  EXPECT_EQ(entries.size(), 2u);
+  EXPECT_TRUE(entries.count("cartridge.sav") && entries.count("startup.log"));
+}
+
+struct ImportCase {
+  const char* name;
+  const char* rom;          // under the home
+  const char* neighbour;    // file or folder made under the home, "" for none
+  bool neighbour_is_folder;
+};
+
+class SaveImportRefused : public testing::TestWithParam<ImportCase> {};
+
+TEST_P(SaveImportRefused, LeavesNoSaveAndNoTemporary) {
+  const ImportCase& c = GetParam();
+  ShellHome home;
+  write_text(home.path(c.rom), "rom of " + std::string(c.name));
+  if (c.neighbour_is_folder)
+    write_text(home.path(std::string(c.neighbour) + "/inside"), "x");
+  else if (c.neighbour[0])
+    write_text(home.path(c.neighbour), "a save");
+  LaunchRun r = launch(home, {PROGRAM, home.path(c.rom)});
+  ASSERT_EQ(r.exit_code, 0);
+  std::map<std::string, std::string> entries = folder_snapshot(folder_of(r));
+  entries.erase("game.lock");
+  entries.erase("startup.log");
+  EXPECT_TRUE(entries.empty()) << entries.begin()->first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveImportRefused,
+    testing::Values(ImportCase{"no_neighbour", "Game.gba", "", false},
+                    ImportCase{"neighbour_is_a_folder", "Game.gba", "Game.sav", true},
+                    ImportCase{"dot_only_in_a_folder_name", "my.games/rom", "my.sav", false},
+                    ImportCase{"not_a_gba_file", "Game.bin", "Game.sav", false}),
+    [](const testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
+
+TEST(DesktopLaunch, FailedRunnerShowsTheLogPath) {
+  ShellHome home;
+  const std::string rom = home.path("x.gba");
+  write_text(rom, "not a ROM");
+  LaunchRun r = launch(home, {PROGRAM, rom}, 1);
+  EXPECT_EQ(r.exit_code, 1);
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_EQ(r.boxes[0].title, "Vantorin");
+  EXPECT_FALSE(r.boxes[0].owned);
+  EXPECT_EQ(r.boxes[0].text, "The game could not start. Choose a valid, extracted GBA ROM.\n\nDetails were saved to:\n" +
+                                 folder_of(r) + "startup.log");
+  EXPECT_EQ(r.terminal, "");
+}
+
+TEST(DesktopLaunch, ReadFailuresAreToldAndEndWithOne) {
+  ShellHome home;
+  LaunchRun r = launch(home, {PROGRAM, home.path("missing.gba")});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_FALSE(r.runner_called);
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_EQ(r.boxes[0].text,
+            "The ROM could not be read or its save folder could not be created. Check the ROM path and that AppData "
+            "is writable.");
+
+  // A log that cannot be opened: something else has its name.
+  write_text(home.path("Game.gba"), "abc");
+  write_text(home.data() + "/Vantorin/a9993e364706816aba3e25717850c26c9cd0d89d/startup.log/x", "");
+  r = launch(home, {PROGRAM, home.path("Game.gba")});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_FALSE(r.runner_called);
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_EQ(r.boxes[0].text, "The startup log could not be opened in the save folder.");
+}
+
+TEST(DesktopLaunch, SecondLaunchOfARunningGameTouchesNothing) {
+  ShellHome home;
+  const std::string rom = home.path("Game.gba");
+  write_text(rom, "abc");
+  write_text(home.path("Game.sav"), "save");
+  const std::string folder = folder_of(launch(home, {PROGRAM, rom}));
+  ASSERT_FALSE(folder.empty());
+  write_text(folder + "quick-state.ss", "state");
+  const auto before = folder_snapshot(folder);
+
+  // This process stands for the game that runs.
+  const int held = open((folder + "game.lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  LaunchRun r = launch(home, {PROGRAM, "--desktop-rom", rom, "--resume"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_FALSE(r.runner_called);
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_EQ(r.boxes[0].title, "Vantorin");
+  EXPECT_EQ(r.boxes[0].text, "This game is already running. Close it before starting it again.");
+  EXPECT_EQ(folder_snapshot(folder), before);
+
+  // Once the game has ended the ROM starts again.
+  close(held);
+  r = launch(home, {PROGRAM, rom});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.runner_called);
+}
+
+}  // namespace

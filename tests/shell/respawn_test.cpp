@@ -1,0 +1,227 @@
+// Starting further processes of the program, and the ROM chooser, with real
+// processes: a recorder in place of the program and a stub in place of
+// zenity on PATH.
+#include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop_fake.h"
+#include "shell/launcher.h"
+#include "shell_home.h"
+
+namespace {
+
+const std::string RECORDER = std::string(VANTORIN_BINARY_DIR) + "/tests/shell/argv_recorder";
+// Blanks and bytes beyond ASCII, in the program's path and the ROM's.
+constexpr const char* AWKWARD = "with blanks/\xc3\xbcml\xc3\xa4ut \xe6\x97\xa5\xe6\x9c\xac";
+
+bool wait_for_file(const std::string& path) {
+  for (int i = 0; i < 1000 && !exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return exists(path);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct SpawnCase {
+  const char* name;
+  bool rom;
+  int resume;
+};
+
+class Spawn : public testing::TestWithParam<SpawnCase> {};
+
+TEST_P(Spawn, ChildGetsItsArgumentsAloneInASessionOfItsOwn) {
+  const SpawnCase& c = GetParam();
+  ShellHome home;
+  const std::string program = home.path(std::string(AWKWARD) + "/vantorin");
+  std::filesystem::create_directories(std::filesystem::path(program).parent_path());
+  std::filesystem::copy_file(RECORDER, program);
+  const std::string rom = home.path(std::string(AWKWARD) + "/Fire Emblem.gba");
+  const std::string record = home.path("record.txt");
+  setenv("VANTORIN_RECORD", record.c_str(), 1);
+  // A descriptor the parent forgot to mark: the child must not get it.
+  const int stray = open("/dev/null", O_RDONLY);
+
+  DesktopFake fake;
+  fake.spawn_real = true;
+  fake.executable = program;
+  ASSERT_EQ(launcher_spawn(nullptr, c.rom ? rom.c_str() : nullptr, c.resume), 1);
+  close(stray);
+  unsetenv("VANTORIN_RECORD");
+  ASSERT_TRUE(wait_for_file(record));
+  for (int i = 0; i < 500 && launcher_reap_children() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(launcher_reap_children(), 0);
+
+  std::vector<std::string> expected = {"arg:" + program};
+  if (c.rom) {
+    expected.push_back("arg:--desktop-rom");
+    expected.push_back("arg:" + rom);
+    if (c.resume) expected.push_back("arg:--resume");
+  }
+  for (const char* fd : {"0", "1", "2"}) expected.push_back(std::string("fd:") + fd + ":/dev/null");
+  expected.push_back("session_leader:1");
+  std::vector<std::string> got = lines_of(read_text(record));
+  std::sort(got.begin(), got.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(got, expected);
+  EXPECT_TRUE(fake.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Spawn,
+                         testing::Values(SpawnCase{"game", true, 0}, SpawnCase{"game_resumed", true, 1},
+                                         SpawnCase{"library_ignores_resume", false, 1}),
+                         [](const testing::TestParamInfo<SpawnCase>& info) { return std::string(info.param.name); });
+
+TEST(SpawnFailure, IsToldInABoxOwnedByTheWindow) {
+  ShellHome home;
+  DesktopFake fake;
+  fake.spawn_real = true;
+  fake.executable = home.path("no such program");
+  SDL_Window* owner = reinterpret_cast<SDL_Window*>(&home);  // only its presence is passed on
+  EXPECT_EQ(launcher_spawn(owner, "/x.gba", 0), 0);
+  ASSERT_EQ(fake.boxes.size(), 1u);
+  EXPECT_EQ(fake.boxes[0].title, "Vantorin");
+  EXPECT_EQ(fake.boxes[0].text, "The game window could not be started. Extract the complete ZIP and try again.");
+  EXPECT_EQ(fake.boxes[0].icon, PLATFORM_BOX_ERROR);
+  EXPECT_TRUE(fake.boxes[0].owned);
+
+  // Without its own path the program starts nothing and says nothing.
+  fake.boxes.clear();
+  fake.executable.clear();
+  EXPECT_EQ(launcher_spawn(owner, "/x.gba", 0), 0);
+  EXPECT_TRUE(fake.boxes.empty());
+  EXPECT_TRUE(fake.spawned.size() == 1u);
+}
+
+// ---------------------------------------------------------------- the chooser
+
+constexpr const char* ZENITY_STUB = R"(#!/bin/sh
+printf '%s\n' "$@" > "$ZENITY_ARGS"
+echo $$ > "$ZENITY_PID"
+case "$ZENITY_MODE" in
+  ok) printf '%s\n' "$ZENITY_PATH"; exit 0 ;;
+  cancel) exit 1 ;;
+  error) exit 5 ;;
+  hang) exec sleep 30 ;;
+esac
+exit 9
+)";
+
+class Picker : public testing::Test {
+ protected:
+  ShellHome home;
+  std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  DesktopFake fake;
+
+  void SetUp() override {
+    fake.pick_real = true;
+    const std::string stub = home.path("bin/zenity");
+    write_text(stub, ZENITY_STUB);
+    chmod(stub.c_str(), 0755);
+    std::filesystem::create_directories(home.path("empty"));
+    setenv("ZENITY_ARGS", home.path("args.txt").c_str(), 1);
+    setenv("ZENITY_PID", home.path("pid.txt").c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", saved_path.c_str(), 1);
+    for (const char* name : {"ZENITY_ARGS", "ZENITY_PID", "ZENITY_MODE", "ZENITY_PATH"}) unsetenv(name);
+  }
+  void use_stub(const char* mode) {
+    setenv("PATH", (home.path("bin") + ":/usr/bin:/bin").c_str(), 1);
+    setenv("ZENITY_MODE", mode, 1);
+  }
+};
+
+struct PickCase {
+  const char* name;
+  const char* mode;  // nullptr: no zenity on PATH
+  bool chosen;
+  int cancelled;
+  bool failure_box;
+};
+
+class PickerOutcome : public Picker, public testing::WithParamInterface<PickCase> {};
+
+TEST_P(PickerOutcome, ReturnsThePathOrTellsWhyNot) {
+  const PickCase& c = GetParam();
+  const std::string chosen = home.path(std::string(AWKWARD) + "/Game.gba");
+  setenv("ZENITY_PATH", chosen.c_str(), 1);
+  if (c.mode)
+    use_stub(c.mode);
+  else
+    setenv("PATH", home.path("empty").c_str(), 1);
+
+  int cancelled = -1;
+  char* path = launcher_pick_rom(nullptr, &cancelled);
+  EXPECT_EQ(path ? std::string(path) : std::string("(null)"), c.chosen ? chosen : std::string("(null)"));
+  std::free(path);
+  EXPECT_EQ(cancelled, c.cancelled);
+  if (c.failure_box) {
+    ASSERT_EQ(fake.boxes.size(), 1u);
+    EXPECT_EQ(fake.boxes[0].title, "Open ROM");
+    EXPECT_EQ(fake.boxes[0].text, "The ROM picker could not open or read the selected path. Please try again.");
+  } else {
+    EXPECT_TRUE(fake.boxes.empty());
+  }
+  if (c.mode) {
+    EXPECT_EQ(lines_of(read_text(home.path("args.txt"))),
+              (std::vector<std::string>{"--file-selection", "--title=Open a Fire Emblem ROM",
+                                        "--file-filter=Game Boy Advance ROMs (*.gba) | *.[gG][bB][aA]",
+                                        "--file-filter=All files (*.*) | *"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PickerOutcome,
+                         testing::Values(PickCase{"chosen", "ok", true, 0, false},
+                                         PickCase{"cancelled", "cancel", false, 1, false},
+                                         PickCase{"error", "error", false, 0, true},
+                                         PickCase{"no_zenity", nullptr, false, 0, true}),
+                         [](const testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Picker, QuitWhileOpenEndsTheChooserAndIsDeliveredAgain) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  use_stub("hang");
+  // The user quits once the chooser is up.
+  std::thread quitter([this] {
+    if (!wait_for_file(home.path("pid.txt"))) return;
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  int cancelled = -1;
+  char* path = launcher_pick_rom(nullptr, &cancelled);
+  quitter.join();
+  EXPECT_EQ(path, nullptr);
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_TRUE(fake.boxes.empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  // The chooser is gone and reaped.
+  const pid_t zenity = static_cast<pid_t>(std::atol(read_text(home.path("pid.txt")).c_str()));
+  ASSERT_GT(zenity, 0);
+  EXPECT_EQ(kill(zenity, 0), -1);
+  EXPECT_EQ(errno, ESRCH);
+  SDL_PumpEvents();
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 1);
+  SDL_Quit();
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// The settings store: what it keeps, what it refuses on reading, what each
+// write touches, and that processes writing at once lose nothing.
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/runner.h"
+#include "host/session.h"
+#include "host/settings.h"
+#include "shell/settings_store.h"
+#include "shell_home.h"
+
+namespace {
+
+constexpr const char* GROUP_LINE = "[Software\\Vantorin]\n";
+
+class SettingsStore : public testing::Test {
+ protected:
+  ShellHome home;
+  std::string file = home.config() + "/Vantorin/settings.ini";
+
+  void SetUp() override {
+    shell_store_set_path(file.c_str());
+    shell_release_overrides(SHELL_OVERRIDE_AUDIO | SHELL_OVERRIDE_EXTENDED);
+  }
+  void TearDown() override {
+    shell_store_set_path(nullptr);
+    shell_release_overrides(SHELL_OVERRIDE_AUDIO | SHELL_OVERRIDE_EXTENDED);
+  }
+
+  // The stored value, or -1 when it is missing or not an unsigned number.
+  long long stored(const char* name, const char* group = SHELL_STORE_GROUP) {
+    GKeyFile* f = shell_store_read(file.c_str());
+    uint32_t v = 0;
+    const int ok = shell_store_get_u32(f, group, name, &v);
+    g_key_file_free(f);
+    return ok ? static_cast<long long>(v) : -1;
+  }
+
+  Settings loaded() {
+    Settings s;
+    settings_init_defaults(&s);
+    shell_load_settings(&s);
+    return s;
+  }
+};
+
+bool same_persisted(const Settings& a, const Settings& b) {
+  for (int i = 0; i < GBA_BUTTON_COUNT; ++i)
+    if (a.binding[i] != b.binding[i]) return false;
+  for (int i = 0; i < HOTKEY_COUNT; ++i)
+    if (a.hotkey[i] != b.hotkey[i]) return false;
+  return a.audio == b.audio && a.vsync == b.vsync && a.extended == b.extended && a.mouse == b.mouse &&
+         a.speed == b.speed && a.zoom_sensitivity == b.zoom_sensitivity;
+}
+
+TEST_F(SettingsStore, EveryValueRoundTrips) {
+  Settings s;
+  settings_init_defaults(&s);
+  for (int i = 0; i < GBA_BUTTON_COUNT; ++i) s.binding[i] = 100 + i;
+  for (int i = 0; i < HOTKEY_COUNT; ++i) s.hotkey[i] = 500 + i;
+  s.audio = 0;
+  s.vsync = 0;
+  s.extended = 0;
+  s.mouse = 0;
+  s.speed = SPEED_UNLIMITED;
+  s.zoom_sensitivity = ZOOM_SENSITIVITY_MEDIUM;
+  s.filter = 3;  // never stored
+  ASSERT_EQ(shell_save_settings(&s), 1);
+
+  Settings back = loaded();
+  EXPECT_TRUE(same_persisted(s, back));
+  EXPECT_EQ(back.filter, 0);
+  EXPECT_EQ(back.change_counter, 1);
+  EXPECT_EQ(stored("Zoom"), 150);
+  EXPECT_EQ(stored("Hotkey3"), 503);
+  const std::string text = read_text(file);
+  EXPECT_EQ(text.rfind(GROUP_LINE, 0), 0u) << text;
+  // The folder is the user's alone.
+  struct stat st;
+  ASSERT_EQ(stat((home.config() + "/Vantorin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(SettingsStore, MissingStoreKeepsTheDefaults) {
+  Settings defaults;
+  settings_init_defaults(&defaults);
+  Settings s = loaded();
+  EXPECT_TRUE(same_persisted(s, defaults));
+  EXPECT_FALSE(exists(file));  // reading creates nothing
+}
+
+struct StoredText {
+  const char* name;
+  const char* lines;  // under the settings group
+  void (*expect)(Settings* s);  // applied to the defaults: what the load must give
+};
+
+class StoredValue : public SettingsStore, public testing::WithParamInterface<StoredText> {};
+
+TEST_P(StoredValue, ReadsAsTheRulesSay) {
+  const StoredText& c = GetParam();
+  write_text(file, std::string(GROUP_LINE) + c.lines);
+  Settings start;
+  settings_init_defaults(&start);
+  start.speed = SPEED_3X;  // kept fields are told apart from defaults
+  start.zoom_sensitivity = ZOOM_SENSITIVITY_HIGH;
+  Settings expected = start;
+  expected.zoom_sensitivity = ZOOM_SENSITIVITY_LOW;
+  c.expect(&expected);
+  Settings s = start;
+  shell_load_settings(&s);
+  EXPECT_TRUE(same_persisted(s, expected)) << "zoom " << s.zoom_sensitivity << " speed " << s.speed << " audio "
+                                           << s.audio << " start " << s.binding[3];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, StoredValue,
+    testing::Values(StoredText{"zoom_100", "Zoom=100\n", [](Settings* s) { s->zoom_sensitivity = 0.01; }},
+                    StoredText{"zoom_preset", "Zoom=300\n", [](Settings* s) { s->zoom_sensitivity = 0.03; }},
+                    StoredText{"zoom_40", "Zoom=40\n", [](Settings*) {}},
+                    StoredText{"zoom_301", "Zoom=301\n", [](Settings*) {}},
+                    StoredText{"zoom_negative", "Zoom=-1\n", [](Settings*) {}},
+                    StoredText{"zoom_text", "Zoom=abc\n", [](Settings*) {}},
+                    StoredText{"speed_4", "Speed=4\n", [](Settings*) {}},
+                    StoredText{"speed_0", "Speed=0\n", [](Settings* s) { s->speed = SPEED_2X; }},
+                    StoredText{"audio_2", "Audio=2\n", [](Settings*) {}},
+                    StoredText{"audio_0", "Audio=0\n", [](Settings* s) { s->audio = 0; }},
+                    StoredText{"start_0", "Binding3=0\n", [](Settings*) {}},
+                    StoredText{"start_512", "Binding3=512\n", [](Settings*) {}},
+                    StoredText{"start_511", "Binding3=511\n", [](Settings* s) { s->binding[3] = 511; }},
+                    StoredText{"over_32_bits", "Binding3=4294967337\n", [](Settings*) {}},
+                    StoredText{"other_group_ignored", "[Software\\Vantorin\\Library]\nAudio=0\n", [](Settings*) {}}),
+    [](const testing::TestParamInfo<StoredText>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStore, ToggleWritesTheSwitchAlone) {
+  write_text(file, std::string(GROUP_LINE) + "Audio=0\nFavourite=kept\n\n[Elsewhere]\nx=1\n");
+  Settings s;
+  settings_init_defaults(&s);
+  const int32_t counter = s.change_counter;
+  shell_toggle_extended(&s);
+  EXPECT_EQ(s.extended, 0);
+  EXPECT_EQ(s.change_counter, counter + 1);
+  EXPECT_EQ(stored("Extended"), 0);
+  EXPECT_EQ(stored("Audio"), 0);  // the record's audio 1 is not written
+  EXPECT_EQ(stored("VSync"), -1);
+  EXPECT_EQ(stored("Favourite"), -1);  // not a number, but still there:
+  EXPECT_NE(read_text(file).find("Favourite=kept"), std::string::npos);
+  EXPECT_EQ(stored("x", "Elsewhere"), 1);
+}
+
+TEST_F(SettingsStore, BrokenFileReadsEmptyAndIsMovedAsideByTheNextWrite) {
+  const std::string broken = "this is [not a key file\n\x01\x02";
+  write_text(file, broken);
+  Settings s = loaded();
+  Settings defaults;
+  settings_init_defaults(&defaults);
+  EXPECT_TRUE(same_persisted(s, defaults));
+  EXPECT_EQ(read_text(file), broken);  // reading changes nothing
+
+  ASSERT_EQ(shell_write_setting("Mouse", 0), 1);
+  EXPECT_EQ(read_text(file + ".bad"), broken);
+  EXPECT_EQ(stored("Mouse"), 0);
+  EXPECT_EQ(loaded().mouse, 0);
+}
+
+TEST_F(SettingsStore, ProcessesWritingAtOnceLoseNothing) {
+  constexpr int WRITES = 60;
+  std::vector<pid_t> writers;
+  for (const char* prefix : {"A", "B"}) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      int ok = 1;
+      for (int i = 0; i < WRITES; ++i) ok &= shell_write_setting((prefix + std::to_string(i)).c_str(), i);
+      _exit(ok ? 0 : 1);
+    }
+    writers.push_back(pid);
+  }
+  for (pid_t pid : writers) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  int missing = 0;
+  for (const char* prefix : {"A", "B"})
+    for (int i = 0; i < WRITES; ++i) missing += stored((prefix + std::to_string(i)).c_str()) != i;
+  EXPECT_EQ(missing, 0);
+}
+
+TEST_F(SettingsStore, OverriddenSwitchesKeepTheirStoredValue) {
+  write_text(file, std::string(GROUP_LINE) + "Audio=1\nExtended=1\nVSync=1\n");
+  Settings s = loaded();
+  // What --mute and --no-extensions do, told to the shell.
+  s.audio = 0;
+  s.extended = 0;
+  shell_note_overrides(SHELL_OVERRIDE_AUDIO | SHELL_OVERRIDE_EXTENDED);
+  s.vsync = 0;
+  ASSERT_EQ(shell_save_settings(&s), 1);
+  EXPECT_EQ(stored("Audio"), 1);
+  EXPECT_EQ(stored("Extended"), 1);
+  EXPECT_EQ(stored("VSync"), 0);
+
+  // F6 is the user's change: from then on the record's value is stored.
+  shell_toggle_extended(&s);  // 0 -> 1
+  shell_toggle_extended(&s);  // 1 -> 0
+  EXPECT_EQ(stored("Extended"), 0);
+  ASSERT_EQ(shell_save_settings(&s), 1);
+  EXPECT_EQ(stored("Extended"), 0);
+  EXPECT_EQ(stored("Audio"), 1);
+  // So is the menu's audio switch.
+  shell_release_overrides(SHELL_OVERRIDE_AUDIO);
+  ASSERT_EQ(shell_save_settings(&s), 1);
+  EXPECT_EQ(stored("Audio"), 0);
+}
+
+struct SessionFree {
+  void operator()(GameSession* s) const {
+    app_stop_session(s);
+    std::free(s);
+  }
+};
+
+TEST_F(SettingsStore, RunnerTellsTheShellWhatItsCommandLineOverrode) {
+  write_text(file, std::string(GROUP_LINE) + "Audio=1\nExtended=1\n");
+  std::unique_ptr<GameSession, SessionFree> s(static_cast<GameSession*>(std::calloc(1, sizeof(GameSession))));
+  std::string rom = std::string(VANTORIN_BINARY_DIR) + "/test-roms/idle.gba";
+  std::vector<std::string> args = {"vantorin", "--rom", rom, "--mute", "--no-extensions"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ASSERT_EQ(app_start_session(s.get(), static_cast<int>(args.size()), argv.data()), 1);
+  EXPECT_EQ(s->settings.audio, 0);
+  EXPECT_EQ(s->settings.extended, 0);
+  ASSERT_EQ(shell_save_settings(&s->settings), 1);
+  EXPECT_EQ(stored("Audio"), 1);
+  EXPECT_EQ(stored("Extended"), 1);
+}
+
+}  // namespace
