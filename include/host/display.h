@@ -106,6 +106,9 @@ int display_inset_point(const DisplayInsetGeometry& g, double x, double y, int* 
 // SDL side. Every call returns 0 on failure, prints nothing and leaves the
 // display usable with its previous canvas; callers report SDL_GetError().
 int display_create(Display* display, const char* title, int base_w, int base_h, int vsync);
+// The same around a window the caller made; the display owns it from here,
+// on failure too.
+int display_create_in(Display* display, SDL_Window* window, int base_w, int base_h, int vsync);
 void display_destroy(Display* display);
 int display_set_mode(Display* display, int mode);
 // 1 when the canvas size changed (and the new texture exists).

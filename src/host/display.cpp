@@ -108,10 +108,19 @@ int display_rebuild_canvas(Display* display) {
 
 int display_create(Display* display, const char* title, int base_w, int base_h, int vsync) {
   if (!display) return 0;
+  SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        base_w * WINDOW_SCALE, base_h * WINDOW_SCALE,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_ALLOW_HIGHDPI);
+  return display_create_in(display, window, base_w, base_h, vsync);
+}
+
+int display_create_in(Display* display, SDL_Window* window, int base_w, int base_h, int vsync) {
+  if (!display) {
+    if (window) SDL_DestroyWindow(window);
+    return 0;
+  }
   std::memset(display, 0, sizeof *display);
-  display->window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     base_w * WINDOW_SCALE, base_h * WINDOW_SCALE,
-                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_ALLOW_HIGHDPI);
+  display->window = window;
   display->targets = static_cast<DisplayTargets*>(std::calloc(1, sizeof(DisplayTargets)));
   if (!display->window || !display->targets) return 0;
   Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);

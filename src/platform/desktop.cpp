@@ -31,6 +31,8 @@ void system_show_box(SDL_Window* owner, PlatformBoxIcon icon, const char* title,
                        : icon == PLATFORM_BOX_INFORMATION ? SDL_MESSAGEBOX_INFORMATION
                                                           : 0;
   if (SDL_ShowSimpleMessageBox(flags, title, text, owner) == 0) return;
+  // SDL cannot always show a box on an X11 owner; without one it can.
+  if (owner && SDL_ShowSimpleMessageBox(flags, title, text, nullptr) == 0) return;
   // No display to show it on: the message must still reach the user.
   std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
 }
@@ -43,7 +45,9 @@ int system_ask(SDL_Window* owner, const char* title, const char* text) {
   };
   const SDL_MessageBoxData box = {SDL_MESSAGEBOX_WARNING, owner, title, text, 2, buttons, nullptr};
   int answer = ANSWER_NO;
-  if (SDL_ShowMessageBox(&box, &answer) != 0) {
+  SDL_MessageBoxData unowned = box;
+  unowned.window = nullptr;
+  if (SDL_ShowMessageBox(&box, &answer) != 0 && (!owner || SDL_ShowMessageBox(&unowned, &answer) != 0)) {
     std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
     return 0;
   }
