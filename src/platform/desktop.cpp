@@ -24,6 +24,7 @@ constexpr const char* OWN_EXECUTABLE_LINK = "/proc/self/exe";
 constexpr size_t PICK_OUTPUT_MAX = 1u << 20;
 // How long a wait without a modal loop sleeps between checks.
 constexpr int PICK_POLL_MS = 10;
+constexpr int PICK_STOP_GRACE_MS = 1000;
 constexpr int FIRST_UNSHARED_FD = 3;
 
 void system_show_box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text) {
@@ -86,7 +87,14 @@ int drain(int fd, std::string* out, int* overflow) {
   }
 }
 
-void wait_for(pid_t pid, int* status) {
+// Asks the chooser to close, then makes it: its answer is no longer wanted.
+void stop(pid_t pid, int* status) {
+  kill(pid, SIGTERM);
+  for (int i = 0; i < PICK_STOP_GRACE_MS / PICK_POLL_MS; ++i) {
+    if (waitpid(pid, status, WNOHANG) == pid) return;
+    poll(nullptr, 0, PICK_POLL_MS);
+  }
+  kill(pid, SIGKILL);
   while (waitpid(pid, status, 0) < 0 && errno == EINTR) {
   }
 }
@@ -114,8 +122,7 @@ PlatformPickResult system_pick_file(const char* const* argv, PlatformWaitTurn tu
       break;
     }
     if (turn && !turn(context)) {
-      kill(pid, SIGTERM);
-      wait_for(pid, &status);
+      stop(pid, &status);
       close(fds[0]);
       return PLATFORM_PICK_CANCELLED;
     }

@@ -119,6 +119,9 @@ int shell_capture_key(SDL_Window* owner) {
   // still either way.
   if (owner) SDL_SetWindowModalFor(c.window, owner);
   SDL_RaiseWindow(c.window);
+  // Keys must reach this window wherever the pointer is, with or without a
+  // window manager to hand it the focus.
+  SDL_SetWindowInputFocus(c.window);
   draw(&c);
   while (shell_modal_turn(&modal, capture_event, &c)) {
   }

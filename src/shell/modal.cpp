@@ -60,7 +60,12 @@ int shell_modal_turn(ShellModal* modal, ShellModalHandler handler, void* context
 }
 
 void shell_modal_end(ShellModal* modal) {
-  if (modal->owner) SDL_RaiseWindow(modal->owner);
+  if (modal->owner) {
+    SDL_RaiseWindow(modal->owner);
+    // A dialog window that had the focus is gone; the keyboard must not be
+    // left without a window.
+    SDL_SetWindowInputFocus(modal->owner);
+  }
   if (modal->quit) {
     SDL_Event quit = {};
     quit.type = SDL_QUIT;

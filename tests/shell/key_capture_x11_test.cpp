@@ -3,13 +3,16 @@
 // without DISPLAY.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "shell/key_capture.h"
+
+extern char** environ;
 
 namespace {
 
@@ -30,17 +33,30 @@ TEST(KeyCaptureX11, KeyTypedIntoTheWindowIsBound) {
   SDL_RenderClear(renderer);
   SDL_RenderPresent(renderer);
 
-  // Without a window manager the keyboard follows the pointer.
-  int driven = -1;
-  std::thread user([&driven] {
-    driven = run("xdotool search --sync --name '^Keyboard binding$' >/dev/null && sleep 0.3 && "
-                 "import -window root '" + SCREENSHOT + "' && "
-                 "xdotool mousemove 200 170 && sleep 0.1 && xdotool key F1");
-  });
+  // The pointer stays over the game window: the capture takes the focus itself.
+  const std::string user = "xdotool search --sync --name '^Keyboard binding$' >/dev/null && sleep 0.3 && "
+                           "import -window root '" + SCREENSHOT + "' && "
+                           "xdotool mousemove 300 330 && sleep 0.1 && xdotool key F1";
+  const char* user_argv[] = {"/bin/sh", "-c", user.c_str(), nullptr};
+  pid_t driver = -1;
+  ASSERT_EQ(posix_spawn(&driver, user_argv[0], nullptr, nullptr, const_cast<char* const*>(user_argv), environ), 0);
   const int scancode = shell_capture_key(game);
-  user.join();
-  EXPECT_EQ(driven, 0);
+  int status = -1;
+  waitpid(driver, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(scancode, 58);
+  // The keyboard is the game window's again.
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  EXPECT_EQ(run("xdotool key F2"), 0);
+  bool game_got_key = false;
+  for (int i = 0; i < 200 && !game_got_key; ++i) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F2)
+        game_got_key = e.key.windowID == SDL_GetWindowID(game);
+    SDL_Delay(10);
+  }
+  EXPECT_TRUE(game_got_key);
   std::FILE* shot = std::fopen(SCREENSHOT.c_str(), "rb");
   EXPECT_NE(shot, nullptr);
   if (shot) std::fclose(shot);
