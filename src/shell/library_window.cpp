@@ -19,6 +19,7 @@
 #include "shell/menu.h"
 #include "shell/menu_window.h"
 #include "shell/settings_store.h"
+#include "shell/surface.h"
 #include "uitext/font.h"
 #include "uitext/text.h"
 
@@ -49,24 +50,22 @@ constexpr const char* BUTTON_LABELS[LIBRARY_BUTTON_COUNT] = {"Add ROM...", "Play
 constexpr const char* COLUMN_GAME = "Game";
 constexpr const char* COLUMN_LOCATION = "ROM location";
 
-// Colours in the canvas's channel order: 0xAABBGGRR.
-constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return 0xff000000u | b << 16 | g << 8 | r; }
-constexpr uint32_t WINDOW_FILL = rgb(0xf0, 0xf0, 0xf0);
-constexpr uint32_t LIST_FILL = rgb(0xff, 0xff, 0xff);
-constexpr uint32_t LIST_EDGE = rgb(0x82, 0x87, 0x90);
-constexpr uint32_t HEADER_RULE = rgb(0xe5, 0xe5, 0xe5);
-constexpr uint32_t SELECTED_FILL = rgb(0xcc, 0xe8, 0xff);
-constexpr uint32_t SELECTED_UNFOCUSED_FILL = rgb(0xd9, 0xd9, 0xd9);
-constexpr uint32_t BUTTON_FILL = rgb(0xe1, 0xe1, 0xe1);
-constexpr uint32_t BUTTON_EDGE = rgb(0xad, 0xad, 0xad);
-constexpr uint32_t BUTTON_PRESSED_FILL = rgb(0xcc, 0xe4, 0xf7);
-constexpr uint32_t BUTTON_FOCUS_EDGE = rgb(0x00, 0x78, 0xd7);
-constexpr uint32_t BUTTON_DISABLED_FILL = rgb(0xcc, 0xcc, 0xcc);
-constexpr uint32_t BUTTON_DISABLED_EDGE = rgb(0xbf, 0xbf, 0xbf);
-constexpr uint32_t TEXT = rgb(0x00, 0x00, 0x00);
-constexpr uint32_t HEADER_TEXT = rgb(0x4c, 0x60, 0x7a);
-constexpr uint32_t DISABLED_TEXT = rgb(0x83, 0x83, 0x83);
-constexpr uint32_t FOCUS_DOTS = rgb(0x00, 0x00, 0x00);
+constexpr uint32_t WINDOW_FILL = shell_rgb(0xf0, 0xf0, 0xf0);
+constexpr uint32_t LIST_FILL = shell_rgb(0xff, 0xff, 0xff);
+constexpr uint32_t LIST_EDGE = shell_rgb(0x82, 0x87, 0x90);
+constexpr uint32_t HEADER_RULE = shell_rgb(0xe5, 0xe5, 0xe5);
+constexpr uint32_t SELECTED_FILL = shell_rgb(0xcc, 0xe8, 0xff);
+constexpr uint32_t SELECTED_UNFOCUSED_FILL = shell_rgb(0xd9, 0xd9, 0xd9);
+constexpr uint32_t BUTTON_FILL = shell_rgb(0xe1, 0xe1, 0xe1);
+constexpr uint32_t BUTTON_EDGE = shell_rgb(0xad, 0xad, 0xad);
+constexpr uint32_t BUTTON_PRESSED_FILL = shell_rgb(0xcc, 0xe4, 0xf7);
+constexpr uint32_t BUTTON_FOCUS_EDGE = shell_rgb(0x00, 0x78, 0xd7);
+constexpr uint32_t BUTTON_DISABLED_FILL = shell_rgb(0xcc, 0xcc, 0xcc);
+constexpr uint32_t BUTTON_DISABLED_EDGE = shell_rgb(0xbf, 0xbf, 0xbf);
+constexpr uint32_t TEXT = shell_rgb(0x00, 0x00, 0x00);
+constexpr uint32_t HEADER_TEXT = shell_rgb(0x4c, 0x60, 0x7a);
+constexpr uint32_t DISABLED_TEXT = shell_rgb(0x83, 0x83, 0x83);
+constexpr uint32_t FOCUS_DOTS = shell_rgb(0x00, 0x00, 0x00);
 
 struct LibraryWindow {
   RomLibrary lib;
@@ -88,25 +87,22 @@ void box(LibraryWindow* w, PlatformBoxIcon icon, const char* title, const char* 
 
 // ---- drawing ----
 
-int px(const LibraryWindow* w, int units) { return static_cast<int>(std::lround(units * static_cast<double>(w->scale))); }
+int px(const LibraryWindow* w, int units) {
+  return static_cast<int>(std::lround(units * static_cast<double>(w->scale)));
+}
 
 LibraryRect scaled(const LibraryWindow* w, const LibraryRect& r) {
   return LibraryRect{px(w, r.x), px(w, r.y), px(w, r.x + r.w) - px(w, r.x), px(w, r.y + r.h) - px(w, r.y)};
 }
 
+ShellSurface surface(const LibraryWindow* w) { return ShellSurface{w->canvas, w->canvas_w, w->canvas_h}; }
+
 void fill(LibraryWindow* w, const LibraryRect& r, uint32_t colour) {
-  const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
-  const int x1 = std::min(w->canvas_w, r.x + r.w), y1 = std::min(w->canvas_h, r.y + r.h);
-  for (int y = y0; y < y1; ++y)
-    std::fill(w->canvas + static_cast<ptrdiff_t>(y) * w->canvas_w + x0,
-              w->canvas + static_cast<ptrdiff_t>(y) * w->canvas_w + x1, colour);
+  shell_fill(surface(w), r.x, r.y, r.w, r.h, colour);
 }
 
 void frame(LibraryWindow* w, const LibraryRect& r, uint32_t colour, int thickness) {
-  fill(w, LibraryRect{r.x, r.y, r.w, thickness}, colour);
-  fill(w, LibraryRect{r.x, r.y + r.h - thickness, r.w, thickness}, colour);
-  fill(w, LibraryRect{r.x, r.y, thickness, r.h}, colour);
-  fill(w, LibraryRect{r.x + r.w - thickness, r.y, thickness, r.h}, colour);
+  shell_frame(surface(w), r.x, r.y, r.w, r.h, colour, thickness);
 }
 
 // The keyboard focus, drawn as a dotted rectangle.
@@ -159,7 +155,8 @@ void draw_list(LibraryWindow* w, UiTextContext* ctx, const LibraryLayout& layout
          0);
     text(w, ctx, LibraryRect{location_x + pad, r.y, location_w - 2 * pad, r.h}, path, TEXT, 0);
   }
-  if (w->view.focus == LIBRARY_LIST && w->lib.selected < 0) focus_ring(w, LibraryRect{list.x + 1, list.y + 1, list.w - 2, list.h - 2});
+  if (w->view.focus == LIBRARY_LIST && w->lib.selected < 0)
+    focus_ring(w, LibraryRect{list.x + 1, list.y + 1, list.w - 2, list.h - 2});
 }
 
 void draw_buttons(LibraryWindow* w, UiTextContext* ctx, const LibraryLayout& layout) {

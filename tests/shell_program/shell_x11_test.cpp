@@ -174,9 +174,10 @@ class ShellX11 : public testing::Test {
   // Starts the program with the temporary homes and the stand-ins first on
   // PATH, its standard error into <home>/<name>.err.
   pid_t start(const std::vector<std::string>& args, const std::string& name) {
+    const char* path = std::getenv("PATH");
     std::vector<std::string> env = {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                     "XDG_CONFIG_HOME=" + home + "/config", "XDG_DATA_HOME=" + home + "/data",
-                                    "PATH=" + home + "/bin:" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "")};
+                                    "PATH=" + home + "/bin:" + std::string(path ? path : "")};
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
       const std::string key = entry.substr(0, entry.find('='));
