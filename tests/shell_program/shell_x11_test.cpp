@@ -178,11 +178,16 @@ class ShellX11 : public testing::Test {
     std::vector<std::string> env = {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                     "XDG_CONFIG_HOME=" + home + "/config", "XDG_DATA_HOME=" + home + "/data",
                                     "PATH=" + home + "/bin:" + std::string(path ? path : "")};
+    // In a sanitized build the GL driver's allocations under X11 are
+    // reported from a module unloaded by then, which no suppression can
+    // name; the program's own leaks are checked by the dummy-driver tests.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
       const std::string key = entry.substr(0, entry.find('='));
       if (key != "SDL_VIDEODRIVER" && key != "SDL_AUDIODRIVER" && key != "XDG_CONFIG_HOME" && key != "XDG_DATA_HOME" &&
-          key != "PATH")
+          key != "PATH" && key != "ASAN_OPTIONS")
         env.push_back(entry);
     }
     std::vector<char*> envp, argv;
@@ -297,7 +302,8 @@ TEST_F(ShellX11, RomLibrary) {
   auto button_x = [&](int k) { return g.x + 16 + 126 * k + 58; };
 
   click(button_x(0), buttons_y);  // Add ROM...: the stand-in picks the cartridge
-  EXPECT_TRUE(wait_for([&] { return stored().find("Game0=" + CARTRIDGE) != std::string::npos; })) << stored();
+  EXPECT_TRUE(wait_for([&] { return stored().find("Game0=" + CARTRIDGE) != std::string::npos; }))
+      << stored() << log("zenity.log") << log("library.err");
   usleep(300000);
   screenshot("shell-x11-library-listed.png");
 
