@@ -11,6 +11,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+union SDL_Event;
 
 // The logical area shown at zoom 1, and the smallest the zoom may reach.
 constexpr int DISPLAY_BASE_W = 480;
@@ -24,11 +25,38 @@ enum DisplayMode : int {
 };
 constexpr int DISPLAY_MODE_MAX = 3;
 
+// An image placed on the output above everything else (a menu popup), in
+// output pixels, canvas pixel order with alpha.
+struct DisplayLayer {
+  const uint32_t* pixels;
+  int32_t x, y, w, h;
+};
+constexpr int DISPLAY_LAYER_MAX = 4;
+
 struct DisplayTargets {
   SDL_Renderer* renderer;
   SDL_Texture* canvas;
   SDL_Texture* overlay;
   int32_t overlay_w, overlay_h;
+  int32_t overlay_shown;  // the last picture blended the overlay
+  // The menu strip above the canvas and the popups over it.
+  SDL_Texture* strip;
+  int32_t strip_w, strip_h;
+  SDL_Texture* layers[DISPLAY_LAYER_MAX];
+  int32_t layer_w[DISPLAY_LAYER_MAX], layer_h[DISPLAY_LAYER_MAX];
+};
+
+// Where the canvas lies when a strip is drawn above it: the window, the whole
+// output and the strip in output pixels.
+struct DisplayInsetGeometry {
+  int32_t window_w, window_h;
+  int32_t output_w, output_h;
+  int32_t strip;
+  int32_t canvas_w, canvas_h;
+};
+
+struct DisplayRect {
+  int32_t x, y, w, h;
 };
 
 // Scale model (pure).
@@ -40,10 +68,22 @@ int display_scale_update(DisplayScale* model);
 int display_scale_zoom(DisplayScale* model, double steps, double sensitivity);
 int display_window_to_canvas_math(int window_w, int window_h, int output_w, int output_h, int canvas_w,
                                   int canvas_h, int x, int y, int* out_x, int* out_y);
+// The strip's height in output pixels for an inset in window units.
+int display_inset_pixels(int inset, int window_h, int output_h);
+// The canvas letterboxed into the output below the strip; all zero when
+// there is no room.
+DisplayRect display_inset_canvas_rect(const DisplayInsetGeometry& g);
+// A window point in canvas coordinates, the mapping continued past the
+// canvas's edges (a point on the strip lies above it). 1 when the point is
+// inside the canvas; 0 with the outputs untouched when a size is not positive.
+int display_inset_point(const DisplayInsetGeometry& g, double x, double y, int* out_x, int* out_y);
 
 // SDL side. Every call returns 0 on failure, prints nothing and leaves the
 // display usable with its previous canvas; callers report SDL_GetError().
 int display_create(Display* display, const char* title, int base_w, int base_h, int vsync);
+// The same around a window the caller made; the display owns it from here,
+// on failure too.
+int display_create_in(Display* display, SDL_Window* window, int base_w, int base_h, int vsync);
 void display_destroy(Display* display);
 int display_set_mode(Display* display, int mode);
 // 1 when the canvas size changed (and the new texture exists).
@@ -56,3 +96,20 @@ int display_window_to_canvas(const Display* display, int x, int y, int* out_x, i
 int display_canvas_contains(const Display* display, int x, int y, int* out_x, int* out_y);
 void display_log(const Display* display);
 int display_rebuild_canvas(Display* display);
+
+// The menu strip. An inset resizes the canvas area at the next
+// display_on_resize, as a frame change would; the minimum window size grows
+// by it.
+int display_set_inset(Display* display, int inset);
+// The strip's picture, drawn across the top at every present.
+int display_set_strip(Display* display, const uint32_t* pixels, int w, int h);
+// The geometry of the strip and canvas now; 0 without a renderer.
+int display_inset_geometry(const Display* display, DisplayInsetGeometry* g);
+// With a strip, SDL no longer maps mouse events to the canvas: this rewrites
+// the point (and motion) of a mouse event of the window into canvas pixels.
+void display_map_mouse_event(const Display* display, union SDL_Event* event);
+// The minimum size of the area below the strip; SDL's counts the strip too.
+int display_set_minimum_size(Display* display, int w, int h);
+void display_minimum_size(const Display* display, int* w, int* h);
+// Shows the last presented picture again with these layers over it.
+int display_present_layers(Display* display, const DisplayLayer* layers, int count);

@@ -14,6 +14,7 @@ struct SDL_Window;
 enum PlatformBoxIcon : int {
   PLATFORM_BOX_ERROR = 0,
   PLATFORM_BOX_INFORMATION = 1,
+  PLATFORM_BOX_PLAIN = 2,  // no icon
 };
 
 enum PlatformPickResult : int {
@@ -41,6 +42,9 @@ struct PlatformDesktop {
   // The running program's own full path into out; 0 when it cannot be had or
   // does not fit.
   int (*executable_path)(char* out, size_t size);
+  // Asks a question with Yes and No buttons and waits: 1 for Yes. Without a
+  // display the answer is No.
+  int (*ask)(SDL_Window* owner, const char* title, const char* text);
 };
 
 // The services in use: the system's own unless a test replaced them.
@@ -60,3 +64,7 @@ pid_t platform_spawn_process(const char* const* argv, int search_path, int stdou
 // Reaps the child pid if it has ended, without waiting: 1 when it is gone
 // (reaped now, or not a child of this process), 0 while it still runs.
 int platform_reap(pid_t pid);
+
+// 1 when SDL gives the window's system handle (the headless drivers give
+// none).
+int platform_window_has_handle(SDL_Window* window);

@@ -28,4 +28,7 @@ struct Display {
   DisplayScale scale_model;
   int32_t vsync;
   int32_t filter;
+  // Height in window units of the menu strip drawn above the canvas; 0 when
+  // the window has none. The scale model's output is the area below it.
+  int32_t inset;
 };

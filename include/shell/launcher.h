@@ -34,6 +34,9 @@ char* launcher_save_folder(const char* rom);
 // A process that cannot be started is told in a box owned by `owner`.
 // 1 when the process was started.
 int launcher_spawn(SDL_Window* owner, const char* rom, int resume);
+// Opens a folder in the desktop's file browser (xdg-open from PATH), a
+// process reaped like a game. Failure is silent.
+void launcher_open_folder(const char* folder);
 // Reaps the started processes that have ended, without waiting; returns how
 // many still run. Call it once per pass or turn of a loop.
 int launcher_reap_children();

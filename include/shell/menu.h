@@ -4,6 +4,8 @@
 struct mCore;
 struct Settings;
 struct SDL_Window;
+struct Display;
+union SDL_Event;
 
 // (core, UTF-8 path) -> 1 on success; the menu saves and loads states
 // through these without knowing the format.
@@ -22,6 +24,20 @@ extern ShellBinding shell_binding;
 
 void shell_bind_game(Settings* settings, struct mCore* core, ShellStateCallback save_state,
                      ShellStateCallback load_state, const char* quick_state_path);
-void shell_attach_menu(SDL_Window* window);
-// Clears the binding when the game window goes away.
+// Gives the game window its menu strip above the display's canvas. A window
+// whose system handle SDL cannot give (the headless drivers) runs without
+// one, keeping its sizes. The window takes no dropped files either way.
+void shell_attach_menu(SDL_Window* window, Display* display);
+// Clears the binding and lets go of the menu when the game window goes away.
 void shell_unbind_game();
+
+// Runs a menu command for the window it came from, on `settings`: 1 when
+// the id is a command, 0 otherwise. Settings commands bump the change
+// counter and save every stored value.
+int shell_command(SDL_Window* window, int id, Settings* settings);
+
+// SDL_PollEvent for the game window: clicks on the menu strip open its menus
+// and run their commands before the next event is returned (the game stands
+// still meanwhile), mouse points below the strip arrive in canvas pixels, and
+// when the queue is empty the started processes that ended are reaped.
+int shell_poll_event(SDL_Event* event);

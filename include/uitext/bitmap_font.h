@@ -35,6 +35,9 @@ BitmapGlyphMetrics uitext_bitmap_metrics(uint8_t ch, int32_t n);
 
 int uitext_begin_bitmap(UiTextContext* ctx, uint32_t* pixels, int32_t stride, int32_t width, int32_t height);
 
+// Width of the first line of text in the fallback font.
+int32_t uitext_bitmap_text_width(const char* text, float size);
+
 void uitext_draw_bitmap(UiTextContext* ctx, int32_t x, int32_t y, int32_t box_w, int32_t box_h, const char* text,
                         float size, uint32_t colour, int bold, int wrap);
 

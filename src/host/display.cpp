@@ -1,6 +1,7 @@
 // The SDL side of the display: window, renderer, canvas and overlay textures.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,10 +15,76 @@ constexpr Uint8 LETTERBOX_R = 8, LETTERBOX_G = 10, LETTERBOX_B = 12;
 // The window opens at twice the base size.
 constexpr int WINDOW_SCALE = 2;
 
-int read_output_size(Display* display, int* w, int* h) {
+int read_full_output_size(const Display* display, int* w, int* h) {
   *w = *h = 0;
   if (!display->targets || !display->targets->renderer) return 0;
   return SDL_GetRendererOutputSize(display->targets->renderer, w, h) == 0 && *w > 0 && *h > 0;
+}
+
+// The area the canvas is fitted into: the output less the menu strip.
+int read_output_size(const Display* display, int* w, int* h) {
+  if (!read_full_output_size(display, w, h)) return 0;
+  if (display->inset <= 0) return 1;
+  int window_w = 0, window_h = 0;
+  SDL_GetWindowSize(display->window, &window_w, &window_h);
+  *h -= display_inset_pixels(display->inset, window_h, *h);
+  return *h > 0;
+}
+
+// A streaming texture of the given size in `texture`, kept when its size is
+// already right; 0 when it cannot be made.
+int ensure_texture(SDL_Renderer* r, SDL_Texture** texture, int32_t* tw, int32_t* th, int w, int h) {
+  if (*texture && *tw == w && *th == h) return 1;
+  SDL_Texture* made = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (!made) return 0;
+  SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
+  if (*texture) SDL_DestroyTexture(*texture);
+  *texture = made;
+  *tw = w;
+  *th = h;
+  return 1;
+}
+
+// The picture below a strip: logical size stays off, every copy is placed
+// in output pixels.
+int render_with_strip(const Display* display) {
+  DisplayTargets* t = display->targets;
+  SDL_Renderer* r = t->renderer;
+  DisplayInsetGeometry g{};
+  if (!display_inset_geometry(display, &g)) return 0;
+  int ok = 1;
+  if (t->strip) {
+    const SDL_Rect strip{0, 0, g.output_w, g.strip};
+    ok = SDL_RenderCopy(r, t->strip, nullptr, &strip) == 0;
+  }
+  const DisplayRect rect = display_inset_canvas_rect(g);
+  const SDL_Rect canvas{rect.x, rect.y, rect.w, rect.h};
+  ok = SDL_RenderCopy(r, t->canvas, nullptr, &canvas) == 0 && ok;
+  if (t->overlay_shown) {
+    const SDL_Rect area{0, g.strip, g.output_w, g.output_h - g.strip};
+    ok = SDL_RenderCopy(r, t->overlay, nullptr, &area) == 0 && ok;
+  }
+  return ok;
+}
+
+// The last uploaded canvas and overlay, composed again.
+int render_picture(const Display* display) {
+  DisplayTargets* t = display->targets;
+  SDL_Renderer* r = t->renderer;
+  SDL_SetRenderDrawColor(r, LETTERBOX_R, LETTERBOX_G, LETTERBOX_B, 255);
+  SDL_RenderClear(r);
+  if (display->inset > 0) return render_with_strip(display);
+  SDL_RenderCopy(r, t->canvas, nullptr, nullptr);
+  if (!t->overlay_shown) return 1;
+  // The overlay covers the whole output, letterbox bars included, so the
+  // logical size is lifted for its copy.
+  SDL_RenderSetLogicalSize(r, 0, 0);
+  SDL_RenderSetViewport(r, nullptr);
+  SDL_RenderSetScale(r, 1.0f, 1.0f);
+  int ok = SDL_RenderCopy(r, t->overlay, nullptr, nullptr) == 0;
+  ok = SDL_RenderSetLogicalSize(r, display->canvas_w, display->canvas_h) == 0 && ok;
+  return ok;
 }
 
 }  // namespace
@@ -34,15 +101,26 @@ int display_rebuild_canvas(Display* display) {
   t->canvas = texture;
   display->canvas_w = w;
   display->canvas_h = h;
+  // Below a strip every copy is placed by hand.
+  if (display->inset > 0) return 1;
   return SDL_RenderSetLogicalSize(t->renderer, w, h) == 0;
 }
 
 int display_create(Display* display, const char* title, int base_w, int base_h, int vsync) {
   if (!display) return 0;
+  SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        base_w * WINDOW_SCALE, base_h * WINDOW_SCALE,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_ALLOW_HIGHDPI);
+  return display_create_in(display, window, base_w, base_h, vsync);
+}
+
+int display_create_in(Display* display, SDL_Window* window, int base_w, int base_h, int vsync) {
+  if (!display) {
+    if (window) SDL_DestroyWindow(window);
+    return 0;
+  }
   std::memset(display, 0, sizeof *display);
-  display->window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     base_w * WINDOW_SCALE, base_h * WINDOW_SCALE,
-                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_ALLOW_HIGHDPI);
+  display->window = window;
   display->targets = static_cast<DisplayTargets*>(std::calloc(1, sizeof(DisplayTargets)));
   if (!display->window || !display->targets) return 0;
   Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -65,6 +143,9 @@ void display_destroy(Display* display) {
   if (DisplayTargets* t = display->targets) {
     if (t->canvas) SDL_DestroyTexture(t->canvas);
     if (t->overlay) SDL_DestroyTexture(t->overlay);
+    if (t->strip) SDL_DestroyTexture(t->strip);
+    for (SDL_Texture* layer : t->layers)
+      if (layer) SDL_DestroyTexture(layer);
     if (t->renderer) SDL_DestroyRenderer(t->renderer);
     std::free(t);
   }
@@ -111,31 +192,13 @@ int display_present(Display* display, const uint32_t* canvas, const OverlayImage
   DisplayTargets* t = display->targets;
   SDL_Renderer* r = t->renderer;
   if (SDL_UpdateTexture(t->canvas, nullptr, canvas, display->canvas_w * 4) != 0) return 0;
-  SDL_SetRenderDrawColor(r, LETTERBOX_R, LETTERBOX_G, LETTERBOX_B, 255);
-  SDL_RenderClear(r);
-  SDL_RenderCopy(r, t->canvas, nullptr, nullptr);
+  t->overlay_shown = 0;
   if (overlay && overlay->pixels && overlay->width > 0 && overlay->height > 0) {
-    if (!t->overlay || t->overlay_w != overlay->width || t->overlay_h != overlay->height) {
-      SDL_Texture* texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
-                                               overlay->width, overlay->height);
-      if (!texture) return 0;
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-      if (t->overlay) SDL_DestroyTexture(t->overlay);
-      t->overlay = texture;
-      t->overlay_w = overlay->width;
-      t->overlay_h = overlay->height;
-    }
+    if (!ensure_texture(r, &t->overlay, &t->overlay_w, &t->overlay_h, overlay->width, overlay->height)) return 0;
     if (SDL_UpdateTexture(t->overlay, nullptr, overlay->pixels, overlay->width * 4) != 0) return 0;
-    // The overlay covers the whole output, letterbox bars included, so the
-    // logical size is lifted for its copy.
-    SDL_RenderSetLogicalSize(r, 0, 0);
-    SDL_RenderSetViewport(r, nullptr);
-    SDL_RenderSetScale(r, 1.0f, 1.0f);
-    int ok = SDL_RenderCopy(r, t->overlay, nullptr, nullptr) == 0;
-    ok = SDL_RenderSetLogicalSize(r, display->canvas_w, display->canvas_h) == 0 && ok;
-    if (!ok) return 0;
+    t->overlay_shown = 1;
   }
+  if (!render_picture(display)) return 0;
   SDL_RenderPresent(r);
   return 1;
 }
@@ -156,6 +219,15 @@ int display_set_filter(Display* display, int index) {
 
 int display_window_to_canvas(const Display* display, int x, int y, int* out_x, int* out_y) {
   if (!display || !display->targets || !display->targets->renderer || !display->window) return 0;
+  if (display->inset > 0) {
+    DisplayInsetGeometry g{};
+    int cx = 0, cy = 0;
+    if (!display_inset_geometry(display, &g) || !display_inset_point(g, x, y, &cx, &cy) || !out_x || !out_y)
+      return 0;
+    *out_x = cx;
+    *out_y = cy;
+    return 1;
+  }
   int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
   SDL_GetWindowSize(display->window, &window_w, &window_h);
   if (SDL_GetRendererOutputSize(display->targets->renderer, &output_w, &output_h) != 0) return 0;
@@ -178,4 +250,103 @@ void display_log(const Display* display) {
   std::fprintf(stderr, "Display: window=%dx%d output=%dx%d logical=%dx%d scale=%.2fx backend=SDL\n", window_w,
                window_h, display->scale_model.output_w, display->scale_model.output_h, display->canvas_w,
                display->canvas_h, display->scale_model.scale);
+}
+
+int display_set_inset(Display* display, int inset) {
+  if (!display || !display->targets || !display->targets->renderer || !display->window || inset < 0) return 0;
+  if (inset == display->inset) return 1;
+  int min_w = 0, min_h = 0;
+  display_minimum_size(display, &min_w, &min_h);
+  display->inset = inset;
+  display_set_minimum_size(display, min_w, min_h);
+  SDL_Renderer* r = display->targets->renderer;
+  if (inset > 0) return SDL_RenderSetLogicalSize(r, 0, 0) == 0;
+  return SDL_RenderSetLogicalSize(r, display->canvas_w, display->canvas_h) == 0;
+}
+
+int display_set_strip(Display* display, const uint32_t* pixels, int w, int h) {
+  if (!display || !display->targets || !display->targets->renderer || !pixels || w <= 0 || h <= 0) return 0;
+  DisplayTargets* t = display->targets;
+  if (!ensure_texture(t->renderer, &t->strip, &t->strip_w, &t->strip_h, w, h)) return 0;
+  return SDL_UpdateTexture(t->strip, nullptr, pixels, w * 4) == 0;
+}
+
+int display_inset_geometry(const Display* display, DisplayInsetGeometry* g) {
+  if (!display || !g || !display->window) return 0;
+  *g = DisplayInsetGeometry{};
+  if (!read_full_output_size(display, &g->output_w, &g->output_h)) return 0;
+  SDL_GetWindowSize(display->window, &g->window_w, &g->window_h);
+  g->strip = display_inset_pixels(display->inset, g->window_h, g->output_h);
+  g->canvas_w = display->canvas_w;
+  g->canvas_h = display->canvas_h;
+  return g->window_w > 0 && g->window_h > 0;
+}
+
+void display_map_mouse_event(const Display* display, SDL_Event* event) {
+  if (!display || !event || display->inset <= 0 || !display->window) return;
+  const Uint32 id = SDL_GetWindowID(display->window);
+  DisplayInsetGeometry g{};
+  int x = 0, y = 0;
+  if (event->type == SDL_MOUSEMOTION && event->motion.windowID == id) {
+    if (!display_inset_geometry(display, &g)) return;
+    int x0 = 0, y0 = 0;
+    display_inset_point(g, event->motion.x, event->motion.y, &x, &y);
+    display_inset_point(g, event->motion.x - event->motion.xrel, event->motion.y - event->motion.yrel, &x0, &y0);
+    event->motion.x = x;
+    event->motion.y = y;
+    event->motion.xrel = x - x0;
+    event->motion.yrel = y - y0;
+  } else if ((event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_MOUSEBUTTONUP) &&
+             event->button.windowID == id) {
+    if (!display_inset_geometry(display, &g)) return;
+    display_inset_point(g, event->button.x, event->button.y, &x, &y);
+    event->button.x = x;
+    event->button.y = y;
+  } else if (event->type == SDL_MOUSEWHEEL && event->wheel.windowID == id) {
+    if (!display_inset_geometry(display, &g)) return;
+    display_inset_point(g, event->wheel.mouseX, event->wheel.mouseY, &x, &y);
+    event->wheel.mouseX = x;
+    event->wheel.mouseY = y;
+  }
+}
+
+int display_set_minimum_size(Display* display, int w, int h) {
+  if (!display || !display->window) return 0;
+  // SDL refuses a zero side, which is what a window without a minimum reports.
+  SDL_SetWindowMinimumSize(display->window, w > 0 ? w : 1, (h > 0 ? h : 1) + display->inset);
+  return 1;
+}
+
+void display_minimum_size(const Display* display, int* w, int* h) {
+  int min_w = 0, min_h = 0;
+  if (display && display->window) SDL_GetWindowMinimumSize(display->window, &min_w, &min_h);
+  if (w) *w = min_w;
+  if (h) *h = display ? std::max(0, min_h - display->inset) : 0;
+}
+
+int display_present_layers(Display* display, const DisplayLayer* layers, int count) {
+  if (!display || !display->targets || !display->targets->canvas || count < 0 || count > DISPLAY_LAYER_MAX)
+    return 0;
+  DisplayTargets* t = display->targets;
+  SDL_Renderer* r = t->renderer;
+  if (!render_picture(display)) return 0;
+  // Popups lie over the whole output, strip included.
+  if (display->inset <= 0) {
+    SDL_RenderSetLogicalSize(r, 0, 0);
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderSetScale(r, 1.0f, 1.0f);
+  }
+  int ok = 1;
+  for (int i = 0; i < count && ok; ++i) {
+    const DisplayLayer& layer = layers[i];
+    if (!layer.pixels || layer.w <= 0 || layer.h <= 0) continue;
+    ok = ensure_texture(r, &t->layers[i], &t->layer_w[i], &t->layer_h[i], layer.w, layer.h) &&
+         SDL_UpdateTexture(t->layers[i], nullptr, layer.pixels, layer.w * 4) == 0;
+    const SDL_Rect to{layer.x, layer.y, layer.w, layer.h};
+    ok = ok && SDL_RenderCopy(r, t->layers[i], nullptr, &to) == 0;
+  }
+  if (display->inset <= 0) SDL_RenderSetLogicalSize(r, display->canvas_w, display->canvas_h);
+  if (!ok) return 0;
+  SDL_RenderPresent(r);
+  return 1;
 }

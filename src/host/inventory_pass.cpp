@@ -71,10 +71,10 @@ void report_switch_failure() { std::fprintf(stderr, "Inventory manager: display 
 int take_over_display(GameSession* s) {
   if (!s->inv.armory_active && s->display.window) {
     int w = 0, h = 0;
-    SDL_GetWindowMinimumSize(s->display.window, &w, &h);
+    display_minimum_size(&s->display, &w, &h);
     s->inv.saved_min_width = w;
     s->inv.saved_min_height = h;
-    SDL_SetWindowMinimumSize(s->display.window, ARMORY_MIN_WINDOW_W, ARMORY_MIN_WINDOW_H);
+    display_set_minimum_size(&s->display, ARMORY_MIN_WINDOW_W, ARMORY_MIN_WINDOW_H);
   }
   if (!display_set_mode(&s->display, DISPLAY_MODE_NATIVE)) return 0;
   if (!app_resize_canvas(s)) return 0;
@@ -89,9 +89,9 @@ void give_display_back(GameSession* s) {
   armory_cancel_drag(&s->inv);
   SDL_CaptureMouse(SDL_FALSE);
   if (s->inv.armory_active && s->display.window) {
-    // A window that had no minimum reports 0 x 0, which SDL refuses to set.
-    SDL_SetWindowMinimumSize(s->display.window, s->inv.saved_min_width > 0 ? s->inv.saved_min_width : 1,
-                             s->inv.saved_min_height > 0 ? s->inv.saved_min_height : 1);
+    // A window that had no minimum reports 0 x 0, which the display turns
+    // into 1 x 1 (SDL refuses a zero side).
+    display_set_minimum_size(&s->display, s->inv.saved_min_width, s->inv.saved_min_height);
   }
   if (!display_set_mode(&s->display, DISPLAY_MODE_SCALED) || !app_resize_canvas(s)) {
     report_switch_failure();

@@ -12,6 +12,7 @@
 #include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
+#include "shell/menu.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ PassEnd app_run_pass(GameSession* s) {
   }
 
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  while (shell_poll_event(&event)) {
     if (!app_handle_event(s, &event)) break;
   }
 

@@ -166,7 +166,7 @@ int start_up(GameSession* s) {
   app_start_game_data(s);
   if (!start_sdl(s)) return 0;
   shell_bind_game(&s->settings, s->core, state_save_file, state_load_announced, s->options.quick_state);
-  shell_attach_menu(s->display.window);
+  shell_attach_menu(s->display.window, &s->display);
   if (audio_open(&s->audio, s->core)) {
     s->audio_opened = 1;
     audio_set_enabled(&s->audio, s->settings.audio);

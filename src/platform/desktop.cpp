@@ -28,10 +28,31 @@ constexpr int PICK_STOP_GRACE_MS = 1000;
 constexpr int FIRST_UNSHARED_FD = 3;
 
 void system_show_box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text) {
-  const Uint32 flags = icon == PLATFORM_BOX_ERROR ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+  const Uint32 flags = icon == PLATFORM_BOX_ERROR         ? SDL_MESSAGEBOX_ERROR
+                       : icon == PLATFORM_BOX_INFORMATION ? SDL_MESSAGEBOX_INFORMATION
+                                                          : 0;
   if (SDL_ShowSimpleMessageBox(flags, title, text, owner) == 0) return;
+  // SDL cannot always show a box on an X11 owner; without one it can.
+  if (owner && SDL_ShowSimpleMessageBox(flags, title, text, nullptr) == 0) return;
   // No display to show it on: the message must still reach the user.
   std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
+}
+
+int system_ask(SDL_Window* owner, const char* title, const char* text) {
+  enum { ANSWER_NO = 0, ANSWER_YES = 1 };
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, ANSWER_YES, "Yes"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, ANSWER_NO, "No"},
+  };
+  const SDL_MessageBoxData box = {SDL_MESSAGEBOX_WARNING, owner, title, text, 2, buttons, nullptr};
+  int answer = ANSWER_NO;
+  SDL_MessageBoxData unowned = box;
+  unowned.window = nullptr;
+  if (SDL_ShowMessageBox(&box, &answer) != 0 && (!owner || SDL_ShowMessageBox(&unowned, &answer) != 0)) {
+    std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
+    return 0;
+  }
+  return answer == ANSWER_YES;
 }
 
 pid_t system_spawn(const char* const* argv) { return platform_spawn_process(argv, 0, -1); }
@@ -120,7 +141,8 @@ PlatformPickResult system_pick_file(const char* const* argv, PlatformWaitTurn tu
   return *path ? PLATFORM_PICK_CHOSEN : PLATFORM_PICK_FAILED;
 }
 
-constexpr PlatformDesktop SYSTEM_DESKTOP = {system_show_box, system_spawn, system_pick_file, system_executable_path};
+constexpr PlatformDesktop SYSTEM_DESKTOP = {system_show_box, system_spawn, system_pick_file, system_executable_path,
+                                           system_ask};
 
 const PlatformDesktop* current_desktop = &SYSTEM_DESKTOP;
 

@@ -50,6 +50,14 @@ int launcher_spawn(SDL_Window* owner, const char* rom, int resume) {
   return 1;
 }
 
+void launcher_open_folder(const char* folder) {
+  if (!folder) return;
+  const char* argv[] = {"xdg-open", folder, nullptr};
+  // Without a file browser nothing opens, and nothing is said.
+  const pid_t pid = platform_spawn_process(argv, 1, -1);
+  if (pid > 0) children.push_back(pid);
+}
+
 int launcher_reap_children() {
   children.erase(std::remove_if(children.begin(), children.end(), [](pid_t pid) { return platform_reap(pid) != 0; }),
                  children.end());

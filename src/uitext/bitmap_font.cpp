@@ -208,6 +208,12 @@ void uitext_bitmap_glyph(UiTextContext* ctx, uint8_t ch, int32_t x, int32_t y, i
   draw_glyph(ctx, ch, x, y, n, colour, bold, clip);
 }
 
+int32_t uitext_bitmap_text_width(const char* text, float size) {
+  if (!text) return 0;
+  const int64_t width = measure(text, uitext_bitmap_scale(size), [](char c) { return c == '\n'; });
+  return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
+}
+
 void uitext_draw_bitmap(UiTextContext* ctx, int32_t x, int32_t y, int32_t box_w, int32_t box_h, const char* text,
                         float size, uint32_t colour, int bold, int wrap) {
   if (!ctx || !ctx->font || !ctx->pixels || !text || !*text || box_w <= 0 || box_h <= 0 || !(size > 0)) return;

@@ -8,6 +8,7 @@
 #include "uitext/bitmap_font.h"
 #include "uitext/blend.h"
 #include "uitext/layout.h"
+#include "uitext/utf8.h"
 
 namespace {
 
@@ -99,4 +100,17 @@ void uitext_draw(UiTextContext* ctx, int32_t x, int32_t y, int32_t box_w, int32_
                 clamp_to_i32(static_cast<int64_t>(x) + box_w), clamp_to_i32(static_cast<int64_t>(y) + box_h),
                 colour};
   uitext_layout(TextBox{x, y, box_w, box_h}, text, metrics, wrap, TextGlyphs{&pass, pass_advance, pass_draw});
+}
+
+int32_t uitext_text_width(const char* text, float size, int bold) {
+  if (!text || !(size > 0)) return 0;
+  uitext_font_search(UITEXT_FONT_PATHS);
+  if (!uitext_face()) return uitext_bitmap_text_width(text, size);
+  const int32_t px = uitext_pixel_size(size);
+  int64_t width = 0;
+  for (const char* p = text; *p && *p != '\n' && width < UITEXT_MEASURE_LIMIT;) {
+    const uint32_t code = uitext_next_codepoint(&p);
+    if (code != '\r') width += uitext_advance(code, px, bold);
+  }
+  return static_cast<int32_t>(width);
 }

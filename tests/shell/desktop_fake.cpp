@@ -19,6 +19,9 @@ pid_t fake_spawn(const char* const* argv) {
 }
 
 PlatformPickResult fake_pick(const char* const* argv, PlatformWaitTurn turn, void* context, char** path) {
+  std::vector<std::string> args;
+  for (const char* const* a = argv; *a; ++a) args.emplace_back(*a);
+  active->picks.push_back(args);
   if (active->pick_real) return platform_desktop_system()->pick_file(argv, turn, context, path);
   *path = active->pick_result == PLATFORM_PICK_CHOSEN ? strdup(active->pick_path.c_str()) : nullptr;
   return active->pick_result;
@@ -30,7 +33,12 @@ int fake_executable(char* out, size_t size) {
   return 1;
 }
 
-constexpr PlatformDesktop FAKE = {fake_box, fake_spawn, fake_pick, fake_executable};
+int fake_ask(SDL_Window* owner, const char* title, const char* text) {
+  active->questions.push_back(BoxCall{title ? title : "", text ? text : "", PLATFORM_BOX_PLAIN, owner != nullptr});
+  return active->answer_yes ? 1 : 0;
+}
+
+constexpr PlatformDesktop FAKE = {fake_box, fake_spawn, fake_pick, fake_executable, fake_ask};
 
 }  // namespace
 

@@ -26,6 +26,9 @@ struct DesktopFake {
   PlatformPickResult pick_result = PLATFORM_PICK_CANCELLED;
   std::string pick_path;
   std::string executable = "/opt/vantorin/vantorin";  // empty: no path
+  std::vector<BoxCall> questions;  // Yes/No questions asked
+  bool answer_yes = false;
+  std::vector<std::vector<std::string>> picks;  // argv of every chooser run
 
   DesktopFake();
   ~DesktopFake();

@@ -55,6 +55,9 @@ LaunchRun launch(const ShellHome& home, const std::vector<std::string>& args, in
   if (pid == 0) {
     setenv("XDG_DATA_HOME", home.data().c_str(), 1);
     setenv("XDG_CONFIG_HOME", home.config().c_str(), 1);
+    // The library role would open its window and wait for the user; with
+    // no video driver to open it on, it returns at once.
+    setenv("SDL_VIDEODRIVER", "none", 1);
     const int fd = open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fd, STDERR_FILENO);
     close(fd);

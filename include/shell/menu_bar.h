@@ -1,0 +1,91 @@
+// The menu as the program draws it: a strip across the top of the window
+// with the bar's items, and popups below it with ticks, greyed items and
+// sub-menu arrows. Layout, tracking and drawing are pure over a MenuView, in
+// output pixels, so what is drawn is what is clicked.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/menu_model.h"
+
+// Sizes at one output pixel per window unit.
+constexpr int MENU_STRIP_HEIGHT = 24;
+constexpr int MENU_BAR_PAD = 8;
+constexpr int MENU_ROW_HEIGHT = 22;
+constexpr int MENU_SEPARATOR_HEIGHT = 9;
+constexpr int MENU_TICK_COLUMN = 26;
+constexpr int MENU_ARROW_COLUMN = 26;
+constexpr int MENU_POPUP_MIN_WIDTH = 120;
+constexpr int MENU_POPUP_BORDER = 2;
+constexpr float MENU_TEXT_SIZE = 13.0f;
+
+// Text width in pixels at a size; uitext's in the program, a fake in tests.
+using MenuMeasure = int32_t (*)(const char* text, float size);
+
+struct MenuRect {
+  int32_t x, y, w, h;
+};
+
+struct MenuView {
+  const ShellMenu* menu;
+  float scale;  // output pixels per window unit
+  int32_t output_w, output_h;
+  MenuMeasure measure;
+};
+
+// Where the bar's items lie on the strip, left to right.
+struct MenuBarLayout {
+  int32_t strip_h;
+  int32_t count;
+  int32_t item[MENU_ITEM_MAX];
+  MenuRect rect[MENU_ITEM_MAX];
+};
+
+// The open popups, outermost first, and the highlighted row of each.
+struct MenuTrack {
+  int32_t depth;
+  int32_t popup[MENU_DEPTH_MAX];
+  MenuRect rect[MENU_DEPTH_MAX];
+  int32_t hot[MENU_DEPTH_MAX];
+  int32_t bar_item;  // the bar item shown pressed; MENU_NO_ITEM none
+};
+
+enum MenuKey : int {
+  MENU_KEY_UP,
+  MENU_KEY_DOWN,
+  MENU_KEY_LEFT,
+  MENU_KEY_RIGHT,
+  MENU_KEY_ENTER,
+  MENU_KEY_ESCAPE,
+};
+
+// What an input did to the tracking: still open, closed without a command,
+// or a command id (> 0) chosen, which closes it too.
+constexpr int MENU_TRACK_OPEN = 0;
+constexpr int MENU_TRACK_CLOSED = -1;
+
+int32_t shell_menu_scaled(const MenuView& view, int units);
+void shell_menu_bar_layout(const MenuView& view, MenuBarLayout* bar);
+// The bar item under an output point, or MENU_NO_ITEM.
+int shell_menu_bar_hit(const MenuBarLayout& bar, int x, int y);
+// A popup's size; placed at (x, y) and moved to stay inside the output.
+MenuRect shell_menu_popup_rect(const MenuView& view, int popup, int x, int y);
+// The row of an item inside its popup's rectangle.
+MenuRect shell_menu_row_rect(const MenuView& view, int popup, const MenuRect& rect, int item);
+// The item of a popup under an output point, or MENU_NO_ITEM.
+int shell_menu_row_at(const MenuView& view, int popup, const MenuRect& rect, int x, int y);
+
+// Opens a bar item's popup with nothing highlighted (with_first_row: its
+// first row, as the keyboard opens it).
+void shell_menu_track_open(const MenuView& view, const MenuBarLayout& bar, MenuTrack* track, int bar_item,
+                           int with_first_row);
+int shell_menu_track_motion(const MenuView& view, const MenuBarLayout& bar, MenuTrack* track, int x, int y);
+int shell_menu_track_press(const MenuView& view, const MenuBarLayout& bar, MenuTrack* track, int x, int y);
+int shell_menu_track_release(const MenuView& view, const MenuBarLayout& bar, MenuTrack* track, int x, int y);
+int shell_menu_track_key(const MenuView& view, const MenuBarLayout& bar, MenuTrack* track, MenuKey key);
+
+// Drawing into 32-bit pixels in the canvas's channel order (R, G, B, A in
+// memory), through the UI text renderer.
+void shell_menu_draw_strip(const MenuView& view, const MenuBarLayout& bar, int pressed, uint32_t* pixels, int w,
+                           int h);
+void shell_menu_draw_popup(const MenuView& view, int popup, int hot, uint32_t* pixels, int w, int h);

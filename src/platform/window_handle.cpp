@@ -1,0 +1,14 @@
+// Whether SDL can give a window's system handle: a real windowing system
+// (X11, Wayland) has one, the headless drivers have none. Apart from the
+// rest because the system's headers take common names such as Display.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#include "platform/desktop.h"
+
+int platform_window_has_handle(SDL_Window* window) {
+  if (!window) return 0;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE;
+}

@@ -1,0 +1,239 @@
+// What each menu command does, in a game window and in the library.
+#include <SDL2/SDL.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/settings.h"
+#include "platform/desktop.h"
+#include "shell/key_capture.h"
+#include "shell/launcher.h"
+#include "shell/menu.h"
+#include "shell/menu_model.h"
+#include "shell/modal.h"
+#include "shell/settings_store.h"
+
+namespace {
+
+constexpr const char* STATE_BOX_TITLE = "FE8 save state";
+constexpr const char* TEXT_SAVE_FAILED = "The state could not be saved.";
+constexpr const char* TEXT_LOAD_FAILED =
+    "The state could not be loaded. Save a state first, or choose an existing state file.";
+constexpr const char* HELP_TITLE = "FE8 help";
+constexpr const char* HELP_TEXT =
+    "Vantorin\n\nAdd a .gba ROM to the library, then choose Play.\nResume State loads that game's last quick save.\n\n"
+    "In game: I opens Armory, F5 saves a state, F8 loads it,\nF6 toggles extended rendering. Settings lets you "
+    "rebind keys.\n\nWindows uses the SDL renderer; CRT shader presets are not available.";
+constexpr const char* STATE_EXTENSION = ".ss";
+constexpr const char* REPLACE_TITLE = "Save state";
+
+constexpr const char* SAVE_STATE_ARGV[] = {
+    "zenity",
+    "--file-selection",
+    "--save",
+    "--confirm-overwrite",
+    "--title=Save state",
+    "--file-filter=mGBA save state (*.ss) | *.ss",
+    "--file-filter=All files | *",
+    nullptr,
+};
+constexpr const char* LOAD_STATE_ARGV[] = {
+    "zenity",
+    "--file-selection",
+    "--title=Load state",
+    "--file-filter=mGBA save state (*.ss) | *.ss",
+    "--file-filter=All files | *",
+    nullptr,
+};
+
+// The I key as a keyboard would send it: the runner opens or closes the
+// inventory manager on it.
+constexpr SDL_Scancode ARMORY_SCANCODE = SDL_SCANCODE_I;
+constexpr SDL_Keycode ARMORY_KEY = SDLK_i;
+
+constexpr std::array<double, MENU_ZOOM_PRESET_COUNT> ZOOM_PRESETS = {
+    ZOOM_SENSITIVITY_LOW, ZOOM_SENSITIVITY_MEDIUM, ZOOM_SENSITIVITY_HIGH};
+
+void box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text) {
+  platform_desktop()->show_box(owner, icon, title, text);
+}
+
+void settings_changed(Settings* settings) {
+  settings->change_counter = static_cast<int32_t>(static_cast<uint32_t>(settings->change_counter) + 1u);
+  shell_save_settings(settings);
+}
+
+void push_armory_key(Uint32 type, Uint8 state) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.windowID = 0;
+  e.key.state = state;
+  e.key.repeat = 0;
+  e.key.keysym.scancode = ARMORY_SCANCODE;
+  e.key.keysym.sym = ARMORY_KEY;
+  e.key.keysym.mod = KMOD_NONE;
+  SDL_PushEvent(&e);
+}
+
+void push_quit() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+}
+
+int run_state_callback(ShellStateCallback callback, const char* path) {
+  return callback && path && callback(shell_binding.core, path);
+}
+
+int modal_wait_turn(void* context) { return shell_modal_turn(static_cast<ShellModal*>(context), nullptr, nullptr); }
+
+// Runs a file chooser over the window; the chosen path, or empty when the
+// user cancelled. *failed tells that the chooser itself could not run.
+std::string choose_file(SDL_Window* window, const char* const* argv, int* failed) {
+  ShellModal modal;
+  shell_modal_begin(&modal, window);
+  char* path = nullptr;
+  const PlatformPickResult result = platform_desktop()->pick_file(argv, modal_wait_turn, &modal, &path);
+  shell_modal_end(&modal);
+  *failed = result == PLATFORM_PICK_FAILED;
+  std::string chosen = result == PLATFORM_PICK_CHOSEN && path ? path : "";
+  std::free(path);
+  return chosen;
+}
+
+const char* base_name(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+}
+
+// The chooser asks before replacing the name the user typed; a name without
+// an extension gets ".ss", so a file of that name is asked about here.
+int complete_state_name(SDL_Window* window, std::string* path) {
+  const char* name = base_name(*path);
+  if (!*name || std::strchr(name + 1, '.')) return 1;
+  *path += STATE_EXTENSION;
+  struct stat st;
+  if (stat(path->c_str(), &st) != 0) return 1;
+  const std::string question = std::string("'") + base_name(*path) + "' already exists. Replace it?";
+  return platform_desktop()->ask(window, REPLACE_TITLE, question.c_str());
+}
+
+void save_state_as(SDL_Window* window) {
+  int failed = 0;
+  std::string path = choose_file(window, SAVE_STATE_ARGV, &failed);
+  if (path.empty() && !failed) return;
+  if (!path.empty() && !complete_state_name(window, &path)) return;
+  if (failed || !run_state_callback(shell_binding.save_state, path.c_str()))
+    box(window, PLATFORM_BOX_ERROR, STATE_BOX_TITLE, TEXT_SAVE_FAILED);
+}
+
+void load_state(SDL_Window* window) {
+  int failed = 0;
+  const std::string path = choose_file(window, LOAD_STATE_ARGV, &failed);
+  if (path.empty() && !failed) return;
+  if (failed || !run_state_callback(shell_binding.load_state, path.c_str()))
+    box(window, PLATFORM_BOX_ERROR, STATE_BOX_TITLE, TEXT_LOAD_FAILED);
+}
+
+void open_rom(SDL_Window* window) {
+  int cancelled = 0;
+  char* rom = launcher_pick_rom(window, &cancelled);
+  if (!rom) return;
+  launcher_spawn(window, rom, 0);
+  std::free(rom);
+}
+
+int32_t* toggled_field(Settings* settings, int id) {
+  switch (id) {
+    case CMD_TOGGLE_AUDIO:
+      return &settings->audio;
+    case CMD_TOGGLE_VSYNC:
+      return &settings->vsync;
+    case CMD_TOGGLE_EXTENDED:
+      return &settings->extended;
+    default:
+      return &settings->mouse;
+  }
+}
+
+void toggle(Settings* settings, int id) {
+  int32_t* field = toggled_field(settings, id);
+  *field = *field ? 0 : 1;
+  // The user's own choice now outweighs a --mute or --no-extensions.
+  if (id == CMD_TOGGLE_AUDIO) shell_release_overrides(SHELL_OVERRIDE_AUDIO);
+  if (id == CMD_TOGGLE_EXTENDED) shell_release_overrides(SHELL_OVERRIDE_EXTENDED);
+  settings_changed(settings);
+}
+
+void bind_key(SDL_Window* window, Settings* settings, int32_t* entry) {
+  const int scancode = shell_capture_key(window);
+  if (scancode == 0) return;
+  *entry = scancode;
+  settings_changed(settings);
+}
+
+}  // namespace
+
+int shell_command(SDL_Window* window, int id, Settings* settings) {
+  if (!settings) return 0;
+  if (id >= CMD_TOGGLE_AUDIO && id <= CMD_TOGGLE_MOUSE) {
+    toggle(settings, id);
+    return 1;
+  }
+  if (id >= CMD_BIND_BUTTON && id < CMD_BIND_BUTTON + GBA_BUTTON_COUNT) {
+    bind_key(window, settings, &settings->binding[id - CMD_BIND_BUTTON]);
+    return 1;
+  }
+  if (id >= CMD_BIND_HOTKEY && id < CMD_BIND_HOTKEY + HOTKEY_COUNT) {
+    bind_key(window, settings, &settings->hotkey[id - CMD_BIND_HOTKEY]);
+    return 1;
+  }
+  if (id >= CMD_SPEED && id < CMD_SPEED + FAST_FORWARD_SPEED_COUNT) {
+    settings->speed = id - CMD_SPEED;
+    settings_changed(settings);
+    return 1;
+  }
+  if (id >= CMD_ZOOM_SENSITIVITY && id < CMD_ZOOM_SENSITIVITY + MENU_ZOOM_PRESET_COUNT) {
+    settings->zoom_sensitivity = ZOOM_PRESETS[static_cast<size_t>(id - CMD_ZOOM_SENSITIVITY)];
+    settings_changed(settings);
+    return 1;
+  }
+  switch (id) {
+    case CMD_OPEN_ROM:
+      open_rom(window);
+      return 1;
+    case CMD_ROM_LIBRARY:
+      launcher_spawn(window, nullptr, 0);
+      return 1;
+    case CMD_CLOSE:
+      // The game ends after the pass, as a closed window would end it.
+      push_quit();
+      return 1;
+    case CMD_ARMORY:
+      push_armory_key(SDL_KEYDOWN, SDL_PRESSED);
+      push_armory_key(SDL_KEYUP, SDL_RELEASED);
+      return 1;
+    case CMD_QUICK_SAVE:
+      if (!run_state_callback(shell_binding.save_state, shell_binding.quick_state_path))
+        box(window, PLATFORM_BOX_ERROR, STATE_BOX_TITLE, TEXT_SAVE_FAILED);
+      return 1;
+    case CMD_QUICK_LOAD:
+      if (!run_state_callback(shell_binding.load_state, shell_binding.quick_state_path))
+        box(window, PLATFORM_BOX_ERROR, STATE_BOX_TITLE, TEXT_LOAD_FAILED);
+      return 1;
+    case CMD_SAVE_STATE_AS:
+      save_state_as(window);
+      return 1;
+    case CMD_LOAD_STATE:
+      load_state(window);
+      return 1;
+    case CMD_HELP:
+      box(window, PLATFORM_BOX_PLAIN, HELP_TITLE, HELP_TEXT);
+      return 1;
+    default:
+      return 0;
+  }
+}

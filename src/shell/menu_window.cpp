@@ -1,0 +1,199 @@
+#include "shell/menu_window.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "uitext/text.h"
+
+namespace {
+
+// The popup loop's longest sleep; pointer and keys wake it at once.
+constexpr int TRACK_WAIT_MS = 100;
+
+int32_t measure(const char* text, float size) { return uitext_text_width(text, size, 0); }
+
+MenuView view_of(const ShellMenuWindow* mw) {
+  return MenuView{&mw->menu, mw->scale, mw->output_w, mw->output_h, measure};
+}
+
+int output_x(const ShellMenuWindow* mw, int x) { return static_cast<int>(std::floor(x * mw->scale)); }
+
+void draw_strip(ShellMenuWindow* mw) {
+  if (!mw->strip) return;
+  shell_menu_draw_strip(view_of(mw), mw->bar, mw->pressed, mw->strip, mw->strip_w, mw->strip_h);
+  if (mw->set_strip) mw->set_strip(mw->context, mw->strip, mw->strip_w, mw->strip_h);
+}
+
+// The open popups drawn and shown over the window's last picture.
+void show(ShellMenuWindow* mw, const MenuTrack& track) {
+  const MenuView view = view_of(mw);
+  std::vector<uint32_t> pixels[MENU_DEPTH_MAX];
+  DisplayLayer layers[MENU_DEPTH_MAX] = {};
+  for (int i = 0; i < track.depth; ++i) {
+    const MenuRect& r = track.rect[i];
+    pixels[i].assign(static_cast<size_t>(r.w) * static_cast<size_t>(r.h), 0);
+    shell_menu_draw_popup(view, track.popup[i], track.hot[i], pixels[i].data(), r.w, r.h);
+    layers[i] = DisplayLayer{pixels[i].data(), r.x, r.y, r.w, r.h};
+  }
+  if (mw->pressed != track.bar_item) {
+    mw->pressed = track.bar_item;
+    draw_strip(mw);
+  }
+  if (mw->present) mw->present(mw->context, layers, track.depth);
+}
+
+int key_of(SDL_Keycode sym, MenuKey* key) {
+  switch (sym) {
+    case SDLK_UP:
+      *key = MENU_KEY_UP;
+      return 1;
+    case SDLK_DOWN:
+      *key = MENU_KEY_DOWN;
+      return 1;
+    case SDLK_LEFT:
+      *key = MENU_KEY_LEFT;
+      return 1;
+    case SDLK_RIGHT:
+      *key = MENU_KEY_RIGHT;
+      return 1;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE:
+      *key = MENU_KEY_ENTER;
+      return 1;
+    case SDLK_ESCAPE:
+      *key = MENU_KEY_ESCAPE;
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+struct Tracking {
+  ShellMenuWindow* mw;
+  MenuTrack track;
+  Uint32 window_id;
+  int quit;
+  std::vector<SDL_Event> released;  // key-ups the game must still see
+};
+
+// One event of the popup loop: the tracking's new result.
+int track_event(Tracking* t, const SDL_Event& e) {
+  ShellMenuWindow* mw = t->mw;
+  const MenuView view = view_of(mw);
+  switch (e.type) {
+    case SDL_QUIT:
+      t->quit = 1;
+      return MENU_TRACK_CLOSED;
+    case SDL_KEYUP:
+      t->released.push_back(e);
+      return MENU_TRACK_OPEN;
+    case SDL_WINDOWEVENT:
+      if (e.window.windowID != t->window_id) return MENU_TRACK_OPEN;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_CLOSE)
+        return MENU_TRACK_CLOSED;
+      return MENU_TRACK_OPEN;
+    case SDL_MOUSEMOTION:
+      if (e.motion.windowID != t->window_id) return MENU_TRACK_OPEN;
+      return shell_menu_track_motion(view, mw->bar, &t->track, output_x(mw, e.motion.x), output_x(mw, e.motion.y));
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.windowID != t->window_id) return MENU_TRACK_CLOSED;
+      return shell_menu_track_press(view, mw->bar, &t->track, output_x(mw, e.button.x), output_x(mw, e.button.y));
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.windowID != t->window_id) return MENU_TRACK_OPEN;
+      return shell_menu_track_release(view, mw->bar, &t->track, output_x(mw, e.button.x),
+                                      output_x(mw, e.button.y));
+    case SDL_KEYDOWN: {
+      MenuKey key;
+      if (!key_of(e.key.keysym.sym, &key)) return MENU_TRACK_OPEN;
+      return shell_menu_track_key(view, mw->bar, &t->track, key);
+    }
+    default:
+      return MENU_TRACK_OPEN;
+  }
+}
+
+}  // namespace
+
+void shell_menu_window_init(ShellMenuWindow* mw, SDL_Window* window, int in_game) {
+  if (!mw) return;
+  std::memset(mw, 0, sizeof *mw);
+  mw->window = window;
+  mw->pressed = MENU_NO_ITEM;
+  mw->scale = 1.0f;
+  shell_build_menu(&mw->menu, in_game);
+}
+
+void shell_menu_window_free(ShellMenuWindow* mw) {
+  if (!mw) return;
+  std::free(mw->strip);
+  mw->strip = nullptr;
+  mw->strip_w = mw->strip_h = 0;
+}
+
+int shell_menu_window_update(ShellMenuWindow* mw, int output_w, int output_h, float scale) {
+  if (!mw || output_w <= 0 || output_h <= 0 || !(scale > 0.0f)) return 0;
+  if (mw->strip && output_w == mw->output_w && output_h == mw->output_h && scale == mw->scale) return 0;
+  mw->output_w = output_w;
+  mw->output_h = output_h;
+  mw->scale = scale;
+  shell_menu_bar_layout(view_of(mw), &mw->bar);
+  if (!mw->strip || mw->strip_w != output_w || mw->strip_h != mw->bar.strip_h) {
+    auto* pixels = static_cast<uint32_t*>(
+        std::malloc(static_cast<size_t>(output_w) * static_cast<size_t>(mw->bar.strip_h) * sizeof(uint32_t)));
+    if (!pixels) return 0;
+    std::free(mw->strip);
+    mw->strip = pixels;
+    mw->strip_w = output_w;
+    mw->strip_h = mw->bar.strip_h;
+  }
+  draw_strip(mw);
+  return 1;
+}
+
+int shell_menu_window_on_strip(const ShellMenuWindow* mw, int x, int y) {
+  if (!mw || !mw->strip) return 0;
+  const int py = output_x(mw, y);
+  return x >= 0 && py >= 0 && py < mw->bar.strip_h && output_x(mw, x) < mw->output_w;
+}
+
+int shell_menu_window_click(ShellMenuWindow* mw, int x, int y) {
+  if (!shell_menu_window_on_strip(mw, x, y)) return 0;
+  const int item = shell_menu_bar_hit(mw->bar, output_x(mw, x), output_x(mw, y));
+  if (item == MENU_NO_ITEM) return 0;
+  // A command of the bar itself runs on the click.
+  if (mw->menu.items[item].kind == MENU_ITEM_COMMAND) return mw->menu.items[item].id;
+  if (mw->before_popup) mw->before_popup(mw->context, &mw->menu);
+  Tracking t{mw, {}, SDL_GetWindowID(mw->window), 0, {}};
+  shell_menu_track_open(view_of(mw), mw->bar, &t.track, item, 0);
+  show(mw, t.track);
+  int result = MENU_TRACK_OPEN;
+  while (result == MENU_TRACK_OPEN) {
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, TRACK_WAIT_MS)) continue;
+    const MenuTrack before = t.track;
+    result = track_event(&t, e);
+    const int exposed = e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED;
+    if (result == MENU_TRACK_OPEN && (exposed || std::memcmp(&before, &t.track, sizeof before) != 0)) {
+      if (t.track.bar_item != before.bar_item && mw->before_popup) mw->before_popup(mw->context, &mw->menu);
+      show(mw, t.track);
+    }
+  }
+  // The popup goes before the command runs: a dialog it opens sits over the
+  // plain picture.
+  mw->pressed = MENU_NO_ITEM;
+  draw_strip(mw);
+  if (mw->present) mw->present(mw->context, nullptr, 0);
+  for (SDL_Event& e : t.released) SDL_PushEvent(&e);
+  if (t.quit) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  }
+  return result > 0 ? result : 0;
+}

@@ -1,0 +1,212 @@
+// The library window on SDL's dummy driver: a script of input events is
+// pushed as the window appears, ending with a quit, and what the window did
+// is read from the recorded boxes and spawns, the store and a stand-in
+// file browser.
+#include <SDL2/SDL.h>
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../shell/desktop_fake.h"
+#include "../shell/shell_home.h"
+#include "shell/launcher.h"
+#include "shell/library.h"
+#include "shell/menu_bar.h"
+#include "shell/settings_store.h"
+#include "uitext/text.h"
+
+namespace {
+
+constexpr int STRIP = 24;
+constexpr int CLIENT_H = 560 - STRIP;
+
+std::vector<SDL_Event> script;
+uint32_t library_window = 0;
+
+int push_script(void*, SDL_Event* shown) {
+  if (shown->type != SDL_WINDOWEVENT || shown->window.event != SDL_WINDOWEVENT_SHOWN || library_window) return 0;
+  library_window = shown->window.windowID;
+  for (SDL_Event e : script) {
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) e.button.windowID = library_window;
+    if (e.type == SDL_KEYDOWN) e.key.windowID = library_window;
+    if (e.type == SDL_DROPFILE) e.drop.windowID = library_window;
+    SDL_PushEvent(&e);
+  }
+  return 0;
+}
+
+SDL_Event button(Uint32 type, int x, int y, int clicks) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = static_cast<Uint8>(clicks);
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+void click(int x, int y, int clicks = 1) {
+  script.push_back(button(SDL_MOUSEBUTTONDOWN, x, y, clicks));
+  script.push_back(button(SDL_MOUSEBUTTONUP, x, y, clicks));
+}
+
+// Button k of the window (0 = "Add ROM...").
+void click_button(int k) { click(16 + 126 * k + 58, STRIP + CLIENT_H - 50 + 16); }
+
+void click_row(int row, int clicks) { click(200, STRIP + 60 + 1 + 24 + 22 * row + 11, clicks); }
+
+void key(SDL_Keycode sym, int repeat) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.repeat = static_cast<Uint8>(repeat);
+  e.key.keysym.sym = sym;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+  script.push_back(e);
+}
+
+void drop(const std::string& path) {
+  SDL_Event e{};
+  e.type = SDL_DROPFILE;
+  e.drop.file = SDL_strdup(path.c_str());
+  script.push_back(e);
+}
+
+class LibraryWindowRun : public testing::Test {
+ protected:
+  ShellHome home;
+  DesktopFake desktop;
+  std::string settings_file = home.config() + "/Vantorin/settings.ini";
+  std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+
+  void SetUp() override {
+    shell_store_set_path(settings_file.c_str());
+    script.clear();
+    library_window = 0;
+    // A file browser that notes the folder it was asked to open.
+    mkdir(home.path("bin").c_str(), 0700);
+    write_text(home.path("bin/xdg-open"), "#!/bin/sh\necho \"$1\" > \"" + home.path("opened") + "\"\n");
+    chmod(home.path("bin/xdg-open").c_str(), 0700);
+    setenv("PATH", (home.path("bin") + ":" + old_path).c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", old_path.c_str(), 1);
+    shell_store_set_path(nullptr);
+    for (SDL_Event& e : script)
+      if (e.type == SDL_DROPFILE && !library_window) SDL_free(e.drop.file);
+  }
+
+  int run() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    script.push_back(quit);
+    SDL_AddEventWatch(push_script, nullptr);
+    const int result = library_run();
+    // The stand-in browser may still be writing.
+    for (int i = 0; i < 200 && !exists(home.path("opened")) && launcher_reap_children() > 0; ++i) usleep(10000);
+    return result;
+  }
+
+  std::string rom(const std::string& name) {
+    write_text(home.path(name), "rom " + name);
+    return home.path(name);
+  }
+
+  std::vector<std::string> stored_list() {
+    GKeyFile* f = shell_store_read(settings_file.c_str());
+    uint32_t count = 0;
+    shell_store_get_u32(f, LIBRARY_STORE_GROUP, "Count", &count);
+    std::vector<std::string> list;
+    for (uint32_t i = 0; i < count; ++i) {
+      gchar* v = g_key_file_get_string(f, LIBRARY_STORE_GROUP, ("Game" + std::to_string(i)).c_str(), nullptr);
+      list.emplace_back(v ? v : "");
+      g_free(v);
+    }
+    g_key_file_free(f);
+    return list;
+  }
+
+  std::vector<std::string> game(const std::string& path, bool resume = false) {
+    std::vector<std::string> argv = {desktop.executable, "--desktop-rom", path};
+    if (resume) argv.push_back("--resume");
+    return argv;
+  }
+};
+
+TEST_F(LibraryWindowRun, ADropAddsTheRomsAndTellsOfEachOtherFile) {
+  mkdir(home.path("folder").c_str(), 0700);
+  const std::string a = rom("a.gba"), b = rom("b.gba"), sav = rom("a.sav");
+  drop(home.path("folder"));
+  drop(sav);
+  drop(a);
+  drop(b);
+  click_button(1);  // Play: the last added row is selected
+  click_button(2);  // Resume State: no quick save yet
+  ASSERT_EQ(run(), 0);
+
+  EXPECT_EQ(stored_list(), (std::vector<std::string>{a, b}));
+  ASSERT_EQ(desktop.boxes.size(), 3u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(desktop.boxes[i].title, "Add ROM");
+    EXPECT_EQ(desktop.boxes[i].text, "Choose an extracted .gba ROM file.");
+    EXPECT_EQ(desktop.boxes[i].icon, PLATFORM_BOX_INFORMATION);
+    EXPECT_TRUE(desktop.boxes[i].owned);
+  }
+  EXPECT_EQ(desktop.boxes[2].title, "Resume State");
+  EXPECT_EQ(desktop.boxes[2].text,
+            "No quick save exists for this game yet. Choose Play, then use State > Quick save (F5).");
+  EXPECT_EQ(desktop.spawned, std::vector<std::vector<std::string>>{game(b)});
+}
+
+TEST_F(LibraryWindowRun, EnterDoubleClickAndTheButtonsActOnTheSelectedRow) {
+  const std::string a = rom("a.gba"), b = rom("b.gba");
+  write_text(settings_file, "[Software\\Vantorin\\Library]\nCount=2\nGame0=" + a + "\nGame1=" + b + "\n");
+  char* folder = launcher_save_folder(b.c_str());
+  ASSERT_NE(folder, nullptr);
+  const std::string b_folder = folder;
+  SDL_free(folder);
+  write_text(b_folder + "quick-state.ss", "state");
+
+  key(SDLK_RETURN, 0);  // plays row 0 once, however long Enter is held
+  key(SDLK_RETURN, 1);
+  key(SDLK_RETURN, 1);
+  click_row(1, 1);
+  click_row(1, 2);   // double click: plays row 1
+  click_button(2);   // Resume State on row 1
+  click_button(4);   // Save folder
+  click_button(3);   // Remove entry: row 1 goes, row 0 is selected
+  ASSERT_EQ(run(), 0);
+
+  EXPECT_EQ(desktop.spawned, (std::vector<std::vector<std::string>>{game(a), game(b), game(b, true)}));
+  EXPECT_TRUE(desktop.boxes.empty());
+  EXPECT_EQ(stored_list(), std::vector<std::string>{a});
+  EXPECT_EQ(read_text(home.path("opened")), b_folder + "\n");
+}
+
+TEST_F(LibraryWindowRun, AddRomFromTheButtonAndTheMenus) {
+  const std::string a = rom("a.gba");
+  desktop.pick_result = PLATFORM_PICK_CHOSEN;
+  desktop.pick_path = a;
+  click_button(0);
+  // File > Add ROM...: the popup's loop takes the second click. The same
+  // file again adds nothing.
+  click(12, STRIP / 2);
+  click(40, STRIP + MENU_POPUP_BORDER + MENU_ROW_HEIGHT / 2);
+  // Help, a command of the bar itself, after "File" and "Settings".
+  const int help_x = uitext_text_width("File", MENU_TEXT_SIZE, 0) + uitext_text_width("Settings", MENU_TEXT_SIZE, 0) +
+                     4 * MENU_BAR_PAD + 5;
+  click(help_x, STRIP / 2);
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(stored_list(), std::vector<std::string>{a});
+  EXPECT_EQ(desktop.picks.size(), 2u);
+  ASSERT_EQ(desktop.boxes.size(), 1u);
+  EXPECT_EQ(desktop.boxes[0].title, "FE8 help");
+}
+
+}  // namespace
