@@ -55,7 +55,11 @@ if start_xvfb; then
   echo "Tests on a real X server (Xvfb $xvfb_display):"
   # One at a time: they share the screen, the pointer and the keyboard focus,
   # which follows the pointer without a window manager.
-  DISPLAY="$xvfb_display" SDL_VIDEODRIVER=x11 "${CTEST[@]}" -j 1 -L xvfb || status=1
+  # Under the sanitizers, Mesa's allocations on X11 come from a module it
+  # unloads again, which no leak suppression can name; the run above checks
+  # the program's own code for leaks on the dummy drivers.
+  DISPLAY="$xvfb_display" SDL_VIDEODRIVER=x11 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "${CTEST[@]}" -j 1 -L xvfb || status=1
 else
   echo "Could not start Xvfb on any display from :$XVFB_FIRST_DISPLAY to :$XVFB_LAST_DISPLAY" >&2
   status=1

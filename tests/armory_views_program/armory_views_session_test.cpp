@@ -51,7 +51,8 @@ class ArmoryViewsOnCartridge : public testing::Test {
     const int started = app_start_session(s, static_cast<int>(argv.size()), argv.data());
     log = testing::internal::GetCapturedStderr();
     ASSERT_EQ(started, 1) << log;
-    SDL_SetWindowSize(s->display.window, WINDOW_W, WINDOW_H);
+    // The menu strip, when the window has one, sits above the canvas.
+    SDL_SetWindowSize(s->display.window, WINDOW_W, WINDOW_H + s->display.inset);
     for (int i = 0; i < PASS_LIMIT && (!s->inv.open || s->canvas_w != WINDOW_W); ++i) pass();
     ASSERT_EQ(s->inv.open, 1) << log;
     ASSERT_EQ(s->canvas_w, WINDOW_W);
@@ -95,7 +96,7 @@ class ArmoryViewsOnCartridge : public testing::Test {
   // The pointer rests at logical (lx, ly) for a pass; the texts drawn in
   // that pass go to `texts` when given.
   void hover(int lx, int ly, TextLog* texts = nullptr) {
-    SDL_WarpMouseInWindow(s->display.window, px(lx), px(ly));
+    SDL_WarpMouseInWindow(s->display.window, px(lx), px(ly) + s->display.inset);
     SDL_PumpEvents();
     if (texts) texts->calls.clear();
     pass();
