@@ -13,6 +13,7 @@
 #include "host/session.h"
 #include "inventory/armory.h"
 #include "program_run.h"
+#include "test_session.h"
 
 namespace {
 
@@ -58,20 +59,7 @@ TEST(ArmoryProgram, InventoryCaptureIsTheArmorysDrawing) {
 
 class ArmoryKeys : public testing::Test {
  protected:
-  void TearDown() override {
-    if (!s) return;
-    testing::internal::CaptureStderr();
-    app_stop_session(s);
-    testing::internal::GetCapturedStderr();
-    std::free(s);
-  }
-  std::string pass() {
-    testing::internal::CaptureStderr();
-    app_run_pass(s);
-    const std::string printed = testing::internal::GetCapturedStderr();
-    log += printed;
-    return printed;
-  }
+  std::string pass() { return session.pass(); }
   void push_key(SDL_Keycode sym, SDL_Scancode scancode, int repeat = 0) {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
       SDL_Event e{};
@@ -84,22 +72,15 @@ class ArmoryKeys : public testing::Test {
     }
   }
 
-  GameSession* s = nullptr;
-  std::string log;
+  TestSession session;
+  GameSession*& s = session.s;
+  std::string& log = session.log;
 };
 
 TEST_F(ArmoryKeys, PlusStepsTheScaleUpToTheWindowLimit) {
   const std::string rom = cartridge_army_rom();
   if (!std::ifstream(rom)) GTEST_SKIP() << "no test cartridge at " << rom;
-  std::vector<std::string> args = {"vantorin", "--rom", rom, "--mute", "--inventory"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
-  ASSERT_NE(s, nullptr);
-  testing::internal::CaptureStderr();
-  const int started = app_start_session(s, static_cast<int>(argv.size()), argv.data());
-  log = testing::internal::GetCapturedStderr();
-  ASSERT_EQ(started, 1) << log;
+  ASSERT_EQ(session.start({"--rom", rom, "--mute", "--inventory"}), 1) << log;
   for (int i = 0; i < PASS_LIMIT && !s->inv.open; ++i) pass();
   ASSERT_TRUE(s->inv.open) << log;
   ASSERT_EQ(s->canvas_w, CANVAS_W);

@@ -24,6 +24,7 @@
 #include "inventory/armory_filters.h"
 #include "inventory/armory_layout.h"
 #include "text_log.h"
+#include "test_session.h"
 
 namespace {
 
@@ -43,35 +44,18 @@ constexpr uint16_t SALVE_3 = 0x030D;
 
 class ArmoryOnCartridge : public testing::Test {
  protected:
-  void TearDown() override {
-    if (!s) return;
-    testing::internal::CaptureStderr();
-    app_stop_session(s);
-    testing::internal::GetCapturedStderr();
-    std::free(s);
-  }
 
   // Starts on the ROM with --inventory and runs until the Armory is open.
   void open_on(const std::string& rom) {
     if (!std::ifstream(rom)) GTEST_SKIP() << "no test cartridge at " << rom;
     SDL_SetModState(KMOD_NONE);
-    args = {"vantorin", "--rom", rom, "--mute", "--inventory"};
-    for (std::string& a : args) argv.push_back(a.data());
-    s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
-    ASSERT_NE(s, nullptr);
-    testing::internal::CaptureStderr();
-    ASSERT_EQ(app_start_session(s, static_cast<int>(argv.size()), argv.data()), 1);
-    log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(session.start({"--rom", rom, "--mute", "--inventory"}), 1) << log;
     for (int i = 0; i < PASS_LIMIT && !s->inv.open; ++i) pass();
     ASSERT_EQ(s->inv.open, 1) << log;
     ASSERT_EQ(s->inv.armory_active, 1);
     std::filesystem::create_directories(STEPS);
   }
-  void pass() {
-    testing::internal::CaptureStderr();
-    app_run_pass(s);
-    log += testing::internal::GetCapturedStderr();
-  }
+  void pass() { session.pass(); }
   // The canvas as the player sees it after this step.
   void snap(const std::string& name) {
     pass();
@@ -178,10 +162,9 @@ class ArmoryOnCartridge : public testing::Test {
     drop(bx, by);
   }
 
-  std::vector<std::string> args;
-  std::vector<char*> argv;
-  GameSession* s = nullptr;
-  std::string log;
+  TestSession session;
+  GameSession*& s = session.s;
+  std::string& log = session.log;
 };
 
 TEST_F(ArmoryOnCartridge, DragsTheFooterUndoAndTheExchangePopup) {

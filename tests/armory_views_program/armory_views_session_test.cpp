@@ -22,6 +22,7 @@
 #include "inventory/armory_hit.h"
 #include "inventory/armory_layout.h"
 #include "text_log.h"
+#include "test_session.h"
 
 namespace {
 
@@ -43,14 +44,7 @@ class ArmoryViewsOnCartridge : public testing::Test {
     if (!std::ifstream(CARTRIDGE)) GTEST_SKIP() << "no test cartridge at " << CARTRIDGE;
     // A warp sets SDL's pointer and mouse focus only on a real window system.
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    args = {"vantorin", "--rom", CARTRIDGE, "--mute", "--inventory"};
-    for (std::string& a : args) argv.push_back(a.data());
-    s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
-    ASSERT_NE(s, nullptr);
-    testing::internal::CaptureStderr();
-    const int started = app_start_session(s, static_cast<int>(argv.size()), argv.data());
-    log = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(started, 1) << log;
+    ASSERT_EQ(session.start({"--rom", CARTRIDGE, "--mute", "--inventory"}), 1) << log;
     // The menu strip, when the window has one, sits above the canvas.
     SDL_SetWindowSize(s->display.window, WINDOW_W, WINDOW_H + s->display.inset);
     for (int i = 0; i < PASS_LIMIT && (!s->inv.open || s->canvas_w != WINDOW_W); ++i) pass();
@@ -61,18 +55,10 @@ class ArmoryViewsOnCartridge : public testing::Test {
     before = memory();
   }
   void TearDown() override {
+    session.stop();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (!s) return;
-    testing::internal::CaptureStderr();
-    app_stop_session(s);
-    testing::internal::GetCapturedStderr();
-    std::free(s);
   }
-  void pass() {
-    testing::internal::CaptureStderr();
-    app_run_pass(s);
-    log += testing::internal::GetCapturedStderr();
-  }
+  void pass() { session.pass(); }
   std::vector<uint8_t> memory() {
     std::vector<uint8_t> bytes;
     for (uint32_t a = UNITS; a < UNITS + UNITS_SIZE; ++a) bytes.push_back(s->reader.read8(s->reader.context, a));
@@ -133,10 +119,9 @@ class ArmoryViewsOnCartridge : public testing::Test {
     }
   }
 
-  std::vector<std::string> args;
-  std::vector<char*> argv;
-  GameSession* s = nullptr;
-  std::string log;
+  TestSession session;
+  GameSession*& s = session.s;
+  std::string& log = session.log;
   std::vector<uint8_t> before;
 };
 

@@ -15,6 +15,7 @@
 #include "host/session.h"
 #include "host/state_files.h"
 #include "platform/mgba.h"
+#include "test_session.h"
 
 namespace {
 
@@ -39,26 +40,15 @@ int count_of(const std::string& text, const std::string& part) {
 class RunnerInput : public testing::Test {
  protected:
   void TearDown() override {
-    if (s) {
-      testing::internal::CaptureStderr();
-      app_stop_session(s);
-      testing::internal::GetCapturedStderr();
-      std::free(s);
-    }
+    session.stop();
     std::remove(quick_state.c_str());
   }
 
   void start(bool with_quick_state = true, const std::vector<std::string>& extra = {}) {
-    args = {"vantorin", "--rom", std::string(VANTORIN_BINARY_DIR) + "/test-roms/idle.gba"};
-    if (with_quick_state) args.insert(args.end(), {"--quick-state", quick_state});
-    args.insert(args.end(), extra.begin(), extra.end());
-    for (std::string& a : args) argv.push_back(a.data());
-    s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
-    ASSERT_NE(s, nullptr);
-    testing::internal::CaptureStderr();
-    const int started = app_start_session(s, static_cast<int>(argv.size()), argv.data());
-    const std::string log = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(started, 1) << log;
+    std::vector<std::string> options = {"--rom", std::string(VANTORIN_BINARY_DIR) + "/test-roms/idle.gba"};
+    if (with_quick_state) options.insert(options.end(), {"--quick-state", quick_state});
+    options.insert(options.end(), extra.begin(), extra.end());
+    ASSERT_EQ(session.start(options), 1) << session.log;
   }
 
   void key(Uint32 type, SDL_Scancode scancode, int repeat = 0) {
@@ -91,20 +81,15 @@ class RunnerInput : public testing::Test {
   }
 
   // Runs one pass and returns what it printed.
-  std::string pass() {
-    testing::internal::CaptureStderr();
-    app_run_pass(s);
-    return testing::internal::GetCapturedStderr();
-  }
+  std::string pass() { return session.pass(); }
 
   uint32_t keyinput() const { return s->core->busRead16(s->core, KEYINPUT) & KEYS_RELEASED; }
   uint32_t marker() const { return s->core->busRead32(s->core, MARKER_ADDRESS); }
   void set_marker(uint32_t value) { s->core->busWrite32(s->core, MARKER_ADDRESS, value); }
 
   std::string quick_state = scratch("quick.ss");
-  std::vector<std::string> args;
-  std::vector<char*> argv;
-  GameSession* s = nullptr;
+  TestSession session;
+  GameSession*& s = session.s;
 };
 
 TEST_F(RunnerInput, BoundKeysReachTheGameWhileHeld) {

@@ -15,6 +15,7 @@
 #include "host/session.h"
 #include "inventory/classic_panel.h"
 #include "inventory/inventory_screen.h"
+#include "test_session.h"
 
 namespace {
 
@@ -36,29 +37,11 @@ class ClassicPanelSession : public testing::Test {
   void SetUp() override {
     if (!std::ifstream(CARTRIDGE)) GTEST_SKIP() << "no test cartridge at " << CARTRIDGE;
   }
-  void TearDown() override {
-    if (!s) return;
-    testing::internal::CaptureStderr();
-    app_stop_session(s);
-    testing::internal::GetCapturedStderr();
-    std::free(s);
-  }
 
   void start() {
-    args = {"vantorin", "--rom", CARTRIDGE, "--mute"};
-    for (std::string& a : args) argv.push_back(a.data());
-    s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
-    ASSERT_NE(s, nullptr);
-    testing::internal::CaptureStderr();
-    const int started = app_start_session(s, int(argv.size()), argv.data());
-    log = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(started, 1) << log;
+    ASSERT_EQ(session.start({"--rom", CARTRIDGE, "--mute"}), 1) << log;
   }
-  void pass() {
-    testing::internal::CaptureStderr();
-    app_run_pass(s);
-    log += testing::internal::GetCapturedStderr();
-  }
+  void pass() { session.pass(); }
   void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
   void key(Uint32 type, SDL_Scancode scancode) {
     SDL_Event e{};
@@ -87,10 +70,9 @@ class ClassicPanelSession : public testing::Test {
   }
   Point to_canvas(int32_t x, int32_t y) const { return {x * invp_scale(&s->inv), y * invp_scale(&s->inv)}; }
 
-  GameSession* s = nullptr;
-  std::vector<std::string> args;
-  std::vector<char*> argv;
-  std::string log;
+  TestSession session;
+  GameSession*& s = session.s;
+  std::string& log = session.log;
 };
 
 TEST_F(ClassicPanelSession, TwoClicksSwapASlotWithTheConvoyAndTheFrameMatchesADirectDraw) {

@@ -19,6 +19,7 @@
 #include "host/session.h"
 #include "host/state_files.h"
 #include "test_core.h"
+#include "test_session.h"
 
 namespace {
 
@@ -41,41 +42,17 @@ class InventoryOnCartridge : public testing::Test {
     SDL_SetModState(KMOD_NONE);
   }
   void TearDown() override {
-    if (s) {
-      testing::internal::CaptureStderr();
-      app_stop_session(s);
-      testing::internal::GetCapturedStderr();
-      std::free(s);
-    }
+    session.stop();
     if (!state_path.empty()) std::remove(state_path.c_str());
   }
 
   void start(const std::string& rom, std::vector<std::string> extra = {}) {
-    args = {"vantorin", "--rom", rom, "--mute"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    for (std::string& a : args) argv.push_back(a.data());
-    s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
-    ASSERT_NE(s, nullptr);
-    testing::internal::CaptureStderr();
-    const int started = app_start_session(s, static_cast<int>(argv.size()), argv.data());
-    log = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(started, 1) << log;
+    std::vector<std::string> options = {"--rom", rom, "--mute"};
+    options.insert(options.end(), extra.begin(), extra.end());
+    ASSERT_EQ(session.start(options), 1) << log;
   }
-  // Runs one pass; returns what it printed, which also goes to `log`.
-  std::string pass() {
-    testing::internal::CaptureStderr();
-    app_run_pass(s);
-    const std::string printed = testing::internal::GetCapturedStderr();
-    log += printed;
-    return printed;
-  }
-  int run_until(const std::function<bool()>& done, int limit = PASS_LIMIT) {
-    for (int i = 1; i <= limit; ++i) {
-      pass();
-      if (done()) return i;
-    }
-    return -1;
-  }
+  std::string pass() { return session.pass(); }
+  int run_until(const std::function<bool()>& done, int limit = PASS_LIMIT) { return session.run_until(done, limit); }
   // Starts and runs until the army is in memory.
   void start_with_army(const std::string& rom) {
     start(rom);
@@ -116,10 +93,9 @@ class InventoryOnCartridge : public testing::Test {
   void window_min(int* w, int* h) { SDL_GetWindowMinimumSize(s->display.window, w, h); }
   void output_size(int* w, int* h) { SDL_GetRendererOutputSize(SDL_GetRenderer(s->display.window), w, h); }
 
-  std::vector<std::string> args;
-  std::vector<char*> argv;
-  GameSession* s = nullptr;
-  std::string log;
+  TestSession session;
+  GameSession*& s = session.s;
+  std::string& log = session.log;
   std::string state_path;
 };
 

@@ -21,6 +21,7 @@
 #include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
+#include "test_session.h"
 
 namespace {
 
@@ -51,42 +52,17 @@ class MouseOnCartridge : public testing::Test {
   }
   void TearDown() override {
     SDL_SetModState(KMOD_NONE);
-    if (s) {
-      testing::internal::CaptureStderr();
-      app_stop_session(s);
-      testing::internal::GetCapturedStderr();
-      std::free(s);
-    }
+    session.stop();
   }
 
   void start(std::vector<std::string> extra = {}) {
-    args = {"vantorin", "--rom", CARTRIDGE};
-    args.insert(args.end(), extra.begin(), extra.end());
-    for (std::string& a : args) argv.push_back(a.data());
-    s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
-    ASSERT_NE(s, nullptr);
-    testing::internal::CaptureStderr();
-    const int started = app_start_session(s, static_cast<int>(argv.size()), argv.data());
-    log = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(started, 1) << log;
+    std::vector<std::string> options = {"--rom", CARTRIDGE};
+    options.insert(options.end(), extra.begin(), extra.end());
+    ASSERT_EQ(session.start(options), 1) << log;
   }
-
-  // Runs one pass; returns what it printed, which also goes to `log`.
-  std::string pass() {
-    testing::internal::CaptureStderr();
-    app_run_pass(s);
-    const std::string printed = testing::internal::GetCapturedStderr();
-    log += printed;
-    return printed;
-  }
+  std::string pass() { return session.pass(); }
   // Passes until `done` holds after one; the number run, or -1.
-  int run_until(const std::function<bool()>& done, int limit = PASS_LIMIT) {
-    for (int i = 1; i <= limit; ++i) {
-      pass();
-      if (done()) return i;
-    }
-    return -1;
-  }
+  int run_until(const std::function<bool()>& done, int limit = PASS_LIMIT) { return session.run_until(done, limit); }
   void start_on_active_map(std::vector<std::string> extra = {}) {
     start(std::move(extra));
     if (HasFatalFailure()) return;
@@ -168,10 +144,9 @@ class MouseOnCartridge : public testing::Test {
   }
   bool menu_open() const { return s->core->busRead8(s->core, CART_STATUS_ADDR + offsetof(CartStatus, menu_open)); }
 
-  std::vector<std::string> args;
-  std::vector<char*> argv;
-  GameSession* s = nullptr;
-  std::string log;
+  TestSession session;
+  GameSession*& s = session.s;
+  std::string& log = session.log;
 };
 
 TEST_F(MouseOnCartridge, AClickOnAnEmptyCellWalksTheCursorThereAndConfirmsItWithA) {
