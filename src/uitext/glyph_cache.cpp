@@ -14,6 +14,12 @@ uint64_t glyph_renders = 0;
 
 }  // namespace
 
+FT_Error uitext_face_set_pixel_size(FT_Face face, int32_t px) {
+  const FT_Size_Metrics& now = face->size->metrics;
+  if (px > 0 && now.x_ppem == px && now.y_ppem == px) return 0;
+  return FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px));
+}
+
 uint32_t uitext_glyph_slot(uint32_t code, int32_t px, int bold) {
   return (static_cast<uint32_t>(px) * 137u + static_cast<uint32_t>(bold) * 503u + code * 31u) &
          (GLYPH_CACHE_SLOTS - 1);
@@ -57,7 +63,7 @@ const GlyphCacheEntry* uitext_glyph_cache_lookup(FT_Face face, uint32_t code, in
   if (slot.px == px && slot.code == static_cast<int32_t>(code) && slot.bold == bold) return &slot;
 
   ++glyph_renders;
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px)) != 0) return nullptr;
+  if (uitext_face_set_pixel_size(face, px) != 0) return nullptr;
   if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) != 0) return nullptr;
   if (bold) FT_GlyphSlot_Embolden(face->glyph);
   if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return nullptr;

@@ -92,7 +92,7 @@ void uitext_draw(UiTextContext* ctx, int32_t x, int32_t y, int32_t box_w, int32_
     return;
   }
   const int32_t px = uitext_pixel_size(size);
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px)) != 0) return;
+  if (uitext_face_set_pixel_size(face, px) != 0) return;
   const FT_Size_Metrics& size_metrics = face->size->metrics;
   TextMetrics metrics{px, static_cast<int32_t>((size_metrics.ascender + 63) >> 6),
                       std::max(px + 2, static_cast<int32_t>((size_metrics.height + 63) >> 6))};
