@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host/settings.h"
+#include "shared/settings.h"
 
 constexpr int LIBRARY_MAX = 128;
 // The store's group of the list: "Count" and "Game0", "Game1", ...

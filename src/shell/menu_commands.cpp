@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/settings.h"
+#include "shared/settings.h"
 #include "platform/desktop.h"
 #include "shell/key_capture.h"
 #include "shell/launcher.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/settings.h"
+#include "shared/settings.h"
 #include "shell/menu.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "host/runner.h"
 #include "host/session.h"
-#include "host/settings.h"
+#include "shared/settings.h"
 #include "shell/settings_store.h"
 #include "shell_home.h"
 

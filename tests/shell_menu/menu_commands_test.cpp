@@ -9,7 +9,7 @@
 
 #include "../shell/desktop_fake.h"
 #include "../shell/shell_home.h"
-#include "host/settings.h"
+#include "shared/settings.h"
 #include "shell/menu.h"
 #include "shell/menu_model.h"
 #include "shell/settings_store.h"

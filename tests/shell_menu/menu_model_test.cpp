@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/settings.h"
+#include "shared/settings.h"
 #include "shell/menu.h"
 #include "shell/menu_model.h"
 
