@@ -84,6 +84,8 @@ class LibraryWindowRun : public testing::Test {
   DesktopFake desktop;
   std::string settings_file = home.config() + "/Vantorin/settings.ini";
   std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+  std::string old_data = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+  std::string old_config = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
 
   void SetUp() override {
     shell_store_set_path(settings_file.c_str());
@@ -94,8 +96,13 @@ class LibraryWindowRun : public testing::Test {
     write_text(home.path("bin/xdg-open"), "#!/bin/sh\necho \"$1\" > \"" + home.path("opened") + "\"\n");
     chmod(home.path("bin/xdg-open").c_str(), 0700);
     setenv("PATH", (home.path("bin") + ":" + old_path).c_str(), 1);
+    // Games' quick saves and the settings of this case stay in its own home.
+    setenv("XDG_DATA_HOME", home.data().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.config().c_str(), 1);
   }
   void TearDown() override {
+    setenv("XDG_DATA_HOME", old_data.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", old_config.c_str(), 1);
     setenv("PATH", old_path.c_str(), 1);
     shell_store_set_path(nullptr);
     for (SDL_Event& e : script)

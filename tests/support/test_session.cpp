@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "host/runner.h"
 #include "host/session.h"
@@ -13,6 +16,15 @@ int TestSession::start(const std::vector<std::string>& options) {
   args_.insert(args_.end(), options.begin(), options.end());
   argv_.clear();
   for (std::string& a : args_) argv_.push_back(a.data());
+  home_ = (std::filesystem::temp_directory_path() / "vantorin-session-XXXXXX").string();
+  if (!mkdtemp(home_.data())) {
+    home_.clear();
+    return 0;
+  }
+  saved_config_ = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+  saved_data_ = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  setenv("XDG_CONFIG_HOME", (home_ + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
   // The record is large and the runner expects it zeroed.
   s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
   if (!s) return 0;
@@ -41,10 +53,17 @@ int TestSession::run_until(const std::function<bool()>& done, int limit) {
 }
 
 void TestSession::stop() {
-  if (!s) return;
-  testing::internal::CaptureStderr();
-  app_stop_session(s);
-  testing::internal::GetCapturedStderr();
-  std::free(s);
-  s = nullptr;
+  if (s) {
+    testing::internal::CaptureStderr();
+    app_stop_session(s);
+    testing::internal::GetCapturedStderr();
+    std::free(s);
+    s = nullptr;
+  }
+  if (home_.empty()) return;
+  setenv("XDG_CONFIG_HOME", saved_config_.c_str(), 1);
+  setenv("XDG_DATA_HOME", saved_data_.c_str(), 1);
+  std::error_code ignored;
+  std::filesystem::remove_all(home_, ignored);
+  home_.clear();
 }

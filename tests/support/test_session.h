@@ -1,6 +1,9 @@
 // A runner session in the test's own process: started from a command line as
 // the program would be, run pass by pass, stopped and freed at the end. What
-// the runner prints on standard error is gathered in `log`.
+// the runner prints on standard error is gathered in `log`. While it runs,
+// XDG_CONFIG_HOME and XDG_DATA_HOME point at a folder of its own, so the
+// settings it reads start empty and what it stores (F6, the key bindings)
+// never reaches another session.
 #pragma once
 
 #include <functional>
@@ -32,4 +35,6 @@ struct TestSession {
  private:
   std::vector<std::string> args_;
   std::vector<char*> argv_;
+  std::string home_;  // the session's own XDG homes, removed by stop()
+  std::string saved_config_, saved_data_;
 };
