@@ -23,6 +23,7 @@
 #include "inventory/armory_layout.h"
 #include "text_log.h"
 #include "test_session.h"
+#include "test_window.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class ArmoryViewsOnCartridge : public testing::Test {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     ASSERT_EQ(session.start({"--rom", CARTRIDGE, "--mute", "--inventory"}), 1) << log;
     // The menu strip, when the window has one, sits above the canvas.
-    SDL_SetWindowSize(s->display.window, WINDOW_W, WINDOW_H + s->display.inset);
+    ASSERT_EQ(test_window_resize(s->display.window, WINDOW_W, WINDOW_H + s->display.inset), 1);
     for (int i = 0; i < PASS_LIMIT && (!s->inv.open || s->canvas_w != WINDOW_W); ++i) pass();
     ASSERT_EQ(s->inv.open, 1) << log;
     ASSERT_EQ(s->canvas_w, WINDOW_W);

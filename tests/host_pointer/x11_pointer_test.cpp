@@ -10,6 +10,7 @@
 #include "host/pointer.h"
 #include "host/session.h"
 #include "pointer_session.h"
+#include "test_window.h"
 
 namespace {
 
@@ -69,12 +70,13 @@ class X11Pointer : public testing::Test {
 
 TEST_F(X11Pointer, EnteringTheWindowPlacesThePointerOnTheCanvas) {
   ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
-  int window_w = 0, window_h = 0;
-  SDL_GetWindowSize(s->display.window, &window_w, &window_h);
-  // Without a window manager the window keeps its opening size: twice the
-  // 480x320 canvas, so a window point is twice its canvas point.
-  ASSERT_EQ(window_w, 960);
-  ASSERT_EQ(window_h, 640);
+  // At its opening size, twice the 480x320 canvas, a window point is twice
+  // its canvas point; a window manager first maximises the window.
+  ASSERT_EQ(test_window_resize(s->display.window, 960, 640), 1) << "the window never took its opening size";
+  int output_w = 0, output_h = 0;
+  ASSERT_EQ(SDL_GetRendererOutputSize(s->display.targets->renderer, &output_w, &output_h), 0) << SDL_GetError();
+  ASSERT_EQ(output_w, 960);
+  ASSERT_EQ(output_h, 640);
   ASSERT_EQ(s->display.canvas_w, 480);
   ASSERT_EQ(s->display.canvas_h, 320);
 
