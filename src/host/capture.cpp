@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/file_replace.h"
+#include "platform/file_replace.h"
 #include "host/session.h"
 
 int capture_save_bmp(const char* path, const uint32_t* pixels, int w, int h) {

@@ -1,4 +1,4 @@
-#include "host/file_replace.h"
+#include "platform/file_replace.h"
 
 #include <fcntl.h>
 #include <sys/random.h>

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "host/file_checks.h"
+#include "platform/file_checks.h"
 
 struct mCore;
 
