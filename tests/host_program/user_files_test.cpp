@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The picture goes to a device, which no file-size limit binds; the
         // save's file may not grow past 16 KiB.
         BadInputCase{"save_on_a_full_disk", SAVING,
-                     with({"--save", "@/old.sav", "--capture", "/dev/null", "--capture-after", "60"}), 0,
+                     with({"--save", "@/old.sav", "--capture", "/dev/null", "--capture-after", "60"}), 1,
                      "Unable to write save '@/old.sav': File too large", {}, 16384},
         // Files read at start-up that are not regular files, or too large.
         BadInputCase{"rom_is_a_pipe", SAVING, {"--rom", "@/pipe"}, 1, "mGBA could not initialize '@/pipe'"},
