@@ -46,7 +46,7 @@ class BatterySaveFile : public testing::Test {
   }
   // sram-a writes sixteen 0xA1 bytes into its save at boot.
   void start() {
-    struct VFile* battery = battery_save_open(save_.c_str());
+    struct VFile* battery = battery_save_open(save_.c_str(), &status_);
     ASSERT_NE(battery, nullptr);
     core_ = test_core_create(VFileOpen(test_rom_path("sram-a.gba").c_str(), MGBA_OPEN_READ), battery, nullptr);
     ASSERT_NE(core_, nullptr);
@@ -55,6 +55,7 @@ class BatterySaveFile : public testing::Test {
   fs::path dir_;
   std::string save_;
   struct mCore* core_ = nullptr;
+  BatterySaveStatus status_{};
 };
 
 TEST_F(BatterySaveFile, TheGamesSaveReachesTheFileWhileTheGameRuns) {
@@ -83,11 +84,17 @@ TEST_F(BatterySaveFile, AFailedWriteKeepsTheOldFileAndIsTriedAgainAtTheEnd) {
   testing::internal::CaptureStderr();
   start();
   test_core_frames(core_, FLUSH_FRAMES);
+  EXPECT_EQ(status_.unwritten, 1);
+  EXPECT_EQ(status_.error, EFBIG);
+  // The same save failing again is not told again.
+  test_core_frames(core_, FLUSH_FRAMES);
   const std::string log = testing::internal::GetCapturedStderr();
   setrlimit(RLIMIT_FSIZE, &saved_limit);
   signal(SIGXFSZ, old_handler);
 
-  EXPECT_THAT(log, testing::HasSubstr("Unable to write save '" + save_ + "': File too large\n"));
+  const std::string line = "Unable to write save '" + save_ + "': File too large\n";
+  EXPECT_THAT(log, testing::HasSubstr(line));
+  EXPECT_EQ(log.find(line), log.rfind(line)) << log;
   EXPECT_TRUE(read_all(save_) == old);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "temporary file left behind";
 
@@ -99,6 +106,36 @@ TEST_F(BatterySaveFile, AFailedWriteKeepsTheOldFileAndIsTriedAgainAtTheEnd) {
   ASSERT_EQ(bytes.size(), SRAM_SIZE);
   EXPECT_EQ(bytes.substr(0, SRAM_MARK_BYTES), std::string(SRAM_MARK_BYTES, '\xA1'));
   EXPECT_EQ(fs::status(save_).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(status_.unwritten, 0);
+}
+
+// The game saved once; the save could not be written while it ran nor when
+// the core closed it: told once, and the caller learns that the file lacks
+// the save.
+TEST_F(BatterySaveFile, ASaveThatNeverReachesTheFileIsToldOnce) {
+  const std::string old(SRAM_SIZE, '\x5A');
+  std::ofstream(save_, std::ios::binary) << old;
+  struct rlimit saved_limit {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+  auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved_limit;
+  small.rlim_cur = SRAM_SIZE / 2;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  testing::internal::CaptureStderr();
+  start();
+  test_core_frames(core_, FLUSH_FRAMES);
+  test_core_destroy(core_);
+  core_ = nullptr;
+  const std::string log = testing::internal::GetCapturedStderr();
+  setrlimit(RLIMIT_FSIZE, &saved_limit);
+  signal(SIGXFSZ, old_handler);
+
+  const std::string line = "Unable to write save '" + save_ + "': File too large\n";
+  ASSERT_THAT(log, testing::HasSubstr(line));
+  EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+  EXPECT_EQ(status_.unwritten, 1);
+  EXPECT_EQ(status_.error, EFBIG);
+  EXPECT_TRUE(read_all(save_) == old);
 }
 
 TEST_F(BatterySaveFile, AFileTooLongToBeASaveIsRefusedAndLeftAlone) {
