@@ -29,7 +29,13 @@
 #include <thread>
 #include <vector>
 
+#include "../shell/desktop_fake.h"
+#include "host/session.h"
 #include "program_run.h"
+#include "shell/menu.h"
+#include "shell/menu_model.h"
+#include "shell/settings_store.h"
+#include "test_session.h"
 
 namespace fs = std::filesystem;
 
@@ -373,6 +379,60 @@ TEST(BatterySave, AGameSaveOutlivesAKilledProcess) {
   EXPECT_EQ(bytes.size(), 32768u);
   EXPECT_EQ(bytes.substr(0, SRAM_MARK_BYTES), mark);
   std::remove(save.c_str());
+}
+
+// The menu's state commands in a running game: whatever the chooser lets the
+// user pick (and confirm to replace), the running ROM and its battery save
+// never become states, nor are they read as one.
+TEST(MenuStateCommands, NeverTakeTheRunningRomOrBatterySave) {
+  if (!fs::exists(SAVING_ROM)) GTEST_SKIP() << "test ROMs not built";
+  const fs::path dir = program_scratch("user-files", "menu");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string rom = (dir / "game.gba").string(), save = (dir / "game.sav").string();
+  fs::copy_file(SAVING_ROM, rom);
+  std::ofstream(save, std::ios::binary) << std::string(32768, '\x5A');
+  fs::create_symlink("game.gba", dir / "rom-link.ss");
+  shell_store_set_path((dir / "settings.ini").string().c_str());
+  DesktopFake desktop;
+  desktop.pick_result = PLATFORM_PICK_CHOSEN;
+  desktop.answer_yes = true;
+  {
+    TestSession t;
+    ASSERT_EQ(t.start({"--rom", rom, "--save", save, "--quick-state", (dir / "quick.ss").string()}), 1) << t.log;
+    const std::map<std::string, std::string> before = folder_fingerprints(dir);
+    struct Case {
+      int id;
+      std::string pick;
+      const char* box;
+    };
+    const Case cases[] = {
+        {CMD_SAVE_STATE_AS, rom, "The state could not be saved."},
+        {CMD_SAVE_STATE_AS, save, "The state could not be saved."},
+        {CMD_SAVE_STATE_AS, (dir / "rom-link.ss").string(), "The state could not be saved."},
+        {CMD_LOAD_STATE, rom, "The state could not be loaded. Save a state first, or choose an existing state file."},
+        {CMD_LOAD_STATE, save, "The state could not be loaded. Save a state first, or choose an existing state file."},
+    };
+    for (const Case& c : cases) {
+      desktop.boxes.clear();
+      desktop.pick_path = c.pick;
+      ASSERT_EQ(shell_command(t.s->display.window, c.id, shell_binding.settings), 1);
+      ASSERT_EQ(desktop.boxes.size(), 1u) << c.pick;
+      EXPECT_EQ(desktop.boxes[0].text, c.box) << c.pick;
+    }
+    EXPECT_EQ(folder_fingerprints(dir), before);
+    // Any other file is a state as before, and loads back.
+    desktop.boxes.clear();
+    desktop.pick_path = (dir / "slot.ss").string();
+    ASSERT_EQ(shell_command(t.s->display.window, CMD_SAVE_STATE_AS, shell_binding.settings), 1);
+    ASSERT_EQ(shell_command(t.s->display.window, CMD_LOAD_STATE, shell_binding.settings), 1);
+    EXPECT_TRUE(desktop.boxes.empty());
+    EXPECT_TRUE(fs::exists(dir / "slot.ss"));
+  }
+  shell_store_set_path(nullptr);
+  EXPECT_EQ(read_all(rom), read_all(SAVING_ROM));
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 }  // namespace
