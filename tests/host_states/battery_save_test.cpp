@@ -52,6 +52,30 @@ class BatterySaveFile : public testing::Test {
     ASSERT_NE(core_, nullptr);
   }
 
+  // Plays with files limited to half a save, long enough for the game's
+  // save to be flushed twice over (the same save failing again is not told
+  // again), and closes the core too when `close`. The limit is lifted again
+  // before it returns what was printed.
+  std::string play_on_a_full_disk(bool close) {
+    struct rlimit saved_limit {};
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+    auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved_limit;
+    small.rlim_cur = SRAM_SIZE / 2;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
+    start();
+    if (core_) test_core_frames(core_, 2 * FLUSH_FRAMES);
+    if (close) {
+      test_core_destroy(core_);
+      core_ = nullptr;
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    signal(SIGXFSZ, old_handler);
+    return log;
+  }
+
   fs::path dir_;
   std::string save_;
   struct mCore* core_ = nullptr;
@@ -75,22 +99,9 @@ TEST_F(BatterySaveFile, AFailedWriteKeepsTheOldFileAndIsTriedAgainAtTheEnd) {
   std::ofstream(save_, std::ios::binary) << old;
   fs::permissions(save_, fs::perms::owner_read | fs::perms::owner_write);
 
-  struct rlimit saved_limit {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
-  auto old_handler = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved_limit;
-  small.rlim_cur = SRAM_SIZE / 2;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  testing::internal::CaptureStderr();
-  start();
-  test_core_frames(core_, FLUSH_FRAMES);
+  const std::string log = play_on_a_full_disk(false);
   EXPECT_EQ(status_.unwritten, 1);
   EXPECT_EQ(status_.error, EFBIG);
-  // The same save failing again is not told again.
-  test_core_frames(core_, FLUSH_FRAMES);
-  const std::string log = testing::internal::GetCapturedStderr();
-  setrlimit(RLIMIT_FSIZE, &saved_limit);
-  signal(SIGXFSZ, old_handler);
 
   const std::string line = "Unable to write save '" + save_ + "': File too large\n";
   EXPECT_THAT(log, testing::HasSubstr(line));
@@ -115,20 +126,7 @@ TEST_F(BatterySaveFile, AFailedWriteKeepsTheOldFileAndIsTriedAgainAtTheEnd) {
 TEST_F(BatterySaveFile, ASaveThatNeverReachesTheFileIsToldOnce) {
   const std::string old(SRAM_SIZE, '\x5A');
   std::ofstream(save_, std::ios::binary) << old;
-  struct rlimit saved_limit {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
-  auto old_handler = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved_limit;
-  small.rlim_cur = SRAM_SIZE / 2;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  testing::internal::CaptureStderr();
-  start();
-  test_core_frames(core_, FLUSH_FRAMES);
-  test_core_destroy(core_);
-  core_ = nullptr;
-  const std::string log = testing::internal::GetCapturedStderr();
-  setrlimit(RLIMIT_FSIZE, &saved_limit);
-  signal(SIGXFSZ, old_handler);
+  const std::string log = play_on_a_full_disk(true);
 
   const std::string line = "Unable to write save '" + save_ + "': File too large\n";
   ASSERT_THAT(log, testing::HasSubstr(line));
