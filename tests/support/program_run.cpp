@@ -42,7 +42,8 @@ ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSet
   if (!setup.working_folder.empty()) command += "cd " + quote(setup.working_folder) + " && ";
   command += "env";
   if (setup.no_display) command += " -u DISPLAY -u WAYLAND_DISPLAY";
-  command += " SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=" + quote(setup.audio_driver);
+  command += " SDL_VIDEODRIVER=" + quote(setup.video_driver) +
+             " SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=" + quote(setup.audio_driver);
   for (const std::string& e : setup.env) command += " " + quote(e);
   if (setup.kill_after_seconds > 0) command += " timeout -s KILL " + std::to_string(setup.kill_after_seconds);
   // The run's own exit code, not timeout's, once the run has ended.
