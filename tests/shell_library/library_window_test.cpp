@@ -86,9 +86,13 @@ class LibraryWindowRun : public testing::Test {
   DesktopFake desktop;
   std::string settings_file = home.config() + "/Vantorin/settings.ini";
   std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+  std::string old_data = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
 
   void SetUp() override {
     shell_store_set_path(settings_file.c_str());
+    // Data folders of this test's own: a quick save another test made for a
+    // ROM of the same bytes must not be found here.
+    setenv("XDG_DATA_HOME", home.data().c_str(), 1);
     script.clear();
     library_window = 0;
     // A file browser that notes the folder it was asked to open.
@@ -99,6 +103,7 @@ class LibraryWindowRun : public testing::Test {
   }
   void TearDown() override {
     setenv("PATH", old_path.c_str(), 1);
+    setenv("XDG_DATA_HOME", old_data.c_str(), 1);
     shell_store_set_path(nullptr);
     for (SDL_Event& e : script)
       if (e.type == SDL_DROPFILE && !library_window) SDL_free(e.drop.file);
@@ -225,7 +230,6 @@ TEST_F(LibraryWindowRun, EntriesThatCannotBeResumedAreToldAtOnce) {
   EXPECT_TRUE(desktop.spawned.empty());
   EXPECT_FALSE(exists(home.path("opened")));
   EXPECT_EQ(read_text(linked), "rom linked.gba");
-  unlink(quick_state.c_str());
 }
 
 TEST_F(LibraryWindowRun, AddRomFromTheButtonAndTheMenus) {
