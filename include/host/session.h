@@ -12,6 +12,7 @@
 #include "game/snapshot.h"
 #include "game/stats_core.h"
 #include "host/audio.h"
+#include "host/battery_save.h"
 #include "host/cli.h"
 #include "host/display.h"
 #include "host/map_mouse.h"
@@ -127,6 +128,7 @@ struct GameSession {
   int32_t state_out_done;
   int32_t terrain_capture_done;
   int32_t capture_failed;  // a requested capture or state-out could not be written
+  BatterySaveStatus save_status;  // whether the --save file lacks the game's last save
   uint64_t perf_frequency;
   uint64_t start_counter;
   uint64_t period;

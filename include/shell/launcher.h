@@ -22,11 +22,22 @@ LaunchMode launcher_mode(int argc, char** argv, const char** rom, int* resume);
 // The process exit code.
 int launcher_main(int argc, char** argv, GameRunner runner);
 
+// The runner tells that the game's battery save at `path` could not be
+// written when the run ended, and why; a desktop launch shows it in a box in
+// place of the start failure.
+void launcher_note_unsaved(const char* path, const char* reason);
+
 // The ROM's data folder, ending in '/', created when missing: the user's
 // data folder, "Vantorin", then the SHA-1 of the whole file in lower-case
 // hex. Allocated by SDL (release with SDL_free); null when the file cannot
 // be read or the folder cannot be had.
 char* launcher_save_folder(const char* rom);
+// launcher_save_folder; when it gives none, the launch's box that the ROM
+// cannot be read, owned by `owner`, and null.
+char* launcher_save_folder_told(SDL_Window* owner, const char* rom);
+// 1 when the quick state of the data folder `folder` is the ROM itself or
+// the folder's battery save (a link put there, say): a resume would load it.
+int launcher_quick_state_refused(const char* rom, const char* folder);
 
 // Starts a new process of this program: a desktop launch of `rom` (with the
 // quick state when resume is set), or the ROM library when rom is null.

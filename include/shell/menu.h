@@ -17,6 +17,10 @@ struct ShellBinding {
   ShellStateCallback save_state;
   ShellStateCallback load_state;
   const char* quick_state_path;
+  // The running game's ROM and battery save: no state command reads or
+  // writes either of them as a state.
+  const char* rom_path;
+  const char* save_path;
 };
 
 // The process's one binding; all null in a process without a game window.
@@ -24,6 +28,11 @@ extern ShellBinding shell_binding;
 
 void shell_bind_game(Settings* settings, struct mCore* core, ShellStateCallback save_state,
                      ShellStateCallback load_state, const char* quick_state_path);
+// Names the running game's ROM and battery save (either may be null).
+void shell_bind_game_files(const char* rom_path, const char* save_path);
+// 1 when `path` is the same file as `rom` or `save` by the command line's
+// rule (file_same), so a state must not be written to or read from it.
+int shell_state_target_refused(const char* path, const char* rom, const char* save);
 // Gives the game window its menu strip above the display's canvas. A window
 // whose system handle SDL cannot give (the headless drivers) runs without
 // one, keeping its sizes. The window takes no dropped files either way.

@@ -2,9 +2,13 @@
 // configuration folder, $XDG_CONFIG_HOME/Vantorin/settings.ini (default
 // ~/.config/Vantorin/settings.ini), shared by every process of the program.
 // Values are unsigned 32-bit decimals; a value that is not one reads as
-// missing. Every write locks the file, reloads it, sets its values and
-// replaces the file atomically, so no process loses another's values, and
-// keys it does not know survive.
+// missing. Every write locks the file, reloads it, changes only what this
+// process changed and replaces the file atomically through a temporary file,
+// so no process undoes another's values, and keys it does not know survive.
+// Only a regular file of at most 1 MiB is read, and never with a blocking
+// open; anything else is broken and set aside by the next write. A store
+// that cannot be read or is write-protected is never replaced: changes then
+// hold for the run and the failure is told once on standard error.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +35,13 @@ std::string shell_store_path();
 void shell_store_set_path(const char* path);
 
 // The file as it is now, read without locking (writes replace it whole). A
-// missing or unparsable file reads as empty. Never null; free it with
+// missing, unreadable or broken file reads as empty. Never null; free it with
 // g_key_file_free.
 GKeyFile* shell_store_read(const char* path);
-// Locks the file, reloads it, lets `edit` change it and saves it. A file
-// that cannot be parsed is moved aside to "<path>.bad" first. 1 when saved.
+// Locks the file, reloads it, lets `edit` change it and saves it. A broken
+// file is first moved aside to the first free name of "<path>.bad",
+// "<path>.bad.1", ...; a file that cannot be read is left alone and nothing
+// is saved. 1 when saved.
 using ShellStoreEdit = void (*)(GKeyFile* file, void* context);
 int shell_store_edit(const char* path, ShellStoreEdit edit, void* context);
 // One stored unsigned 32-bit value; 0 when missing or not such a number.
@@ -43,8 +49,11 @@ int shell_store_get_u32(GKeyFile* file, const char* group, const char* name, uin
 void shell_store_set_u32(GKeyFile* file, const char* group, const char* name, uint32_t value);
 
 // Reads the stored values over the record and bumps its change counter.
+// Changes this process could not store are kept over what the file says.
 void shell_load_settings(Settings* settings);
-// Writes every stored value of the record; 1 when the store was written.
+// Stores the record's values that this process changed since it last read
+// or wrote the store, and every value the store lacks; the values other
+// processes stored meanwhile stay. 1 when the store was written.
 int shell_save_settings(const Settings* settings);
 // Writes one value; 1 when the store was written.
 int shell_write_setting(const char* name, uint32_t value);

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/file_checks.h"
-#include "host/file_replace.h"
+#include "platform/file_checks.h"
+#include "platform/file_replace.h"
 #include "platform/mgba.h"
 
 namespace {
@@ -26,20 +26,47 @@ struct BatterySave {
   uint8_t* on_disk;  // what the file held after the last write
   size_t on_disk_size;
   std::string path;
+  BatterySaveStatus* status;  // the caller's, or null
+  bool failed;                // the latest write failed...
+  uint64_t failed_print;      // ...with content of this fingerprint
 };
 
 BatterySave* save_of(struct VFile* vf) { return reinterpret_cast<BatterySave*>(vf); }
 
+uint64_t fingerprint(const uint8_t* bytes, size_t size) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
+  return h;
+}
+
+void note_written(BatterySave* b, bool written, int error) {
+  if (!b->status) return;
+  b->status->unwritten = written ? 0 : 1;
+  if (!written) b->status->error = error;
+}
+
 // Writes the save back when it differs from the file; 1 when the file now
-// holds it.
+// holds it. A save that cannot be written is told once: trying the same
+// content again at the end of the run says nothing new.
 bool write_back(BatterySave* b) {
-  if (b->size == b->on_disk_size && std::memcmp(b->data, b->on_disk, b->size) == 0) return true;
+  if (b->size == b->on_disk_size && std::memcmp(b->data, b->on_disk, b->size) == 0) {
+    note_written(b, true, 0);
+    return true;
+  }
   if (!file_replace_write(b->path.c_str(), b->data, b->size)) {
-    std::fprintf(stderr, "Unable to write save '%s': %s\n", b->path.c_str(), std::strerror(errno));
+    const int error = errno;
+    const uint64_t print = fingerprint(b->data, b->size);
+    if (!b->failed || print != b->failed_print)
+      std::fprintf(stderr, "Unable to write save '%s': %s\n", b->path.c_str(), std::strerror(error));
+    b->failed = true;
+    b->failed_print = print;
+    note_written(b, false, error);
     return false;
   }
   std::memcpy(b->on_disk, b->data, b->size);
   b->on_disk_size = b->size;
+  b->failed = false;
+  note_written(b, true, 0);
   return true;
 }
 
@@ -127,22 +154,33 @@ bool read_all(int fd, uint8_t* out, size_t size) {
 
 }  // namespace
 
-struct VFile* battery_save_open(const char* path) {
+struct VFile* battery_save_open(const char* path, BatterySaveStatus* status) {
+  if (status) *status = BatterySaveStatus{};
   if (!path) return nullptr;
   int error = 0;
-  const int fd = file_open_regular(path, O_RDWR | O_CREAT, &error);
-  if (fd < 0) return nullptr;
-  const off_t length = lseek(fd, 0, SEEK_END);
+  int fd = file_open_regular(path, O_RDWR | O_CREAT, &error);
+  // Write-protected, or in a folder the program may not write: the game is
+  // played from what the file holds (or from an empty save when there is
+  // none), and its saves are reported as they fail.
+  bool missing = false;
+  if (fd < 0 && (error == EACCES || error == EPERM || error == EROFS)) {
+    fd = file_open_regular(path, O_RDONLY, &error);
+    missing = fd < 0 && error == ENOENT;
+  }
+  if (fd < 0 && !missing) return nullptr;
+  const off_t length = fd < 0 ? 0 : lseek(fd, 0, SEEK_END);
   auto* b = new BatterySave{};
   b->d = {save_close, save_seek,  save_read,     save_readline, save_write,
           save_map,   save_unmap, save_truncate, save_size,     save_sync};
   b->path = path;
+  b->status = status;
   b->data = static_cast<uint8_t*>(std::calloc(1, BATTERY_SAVE_MAX));
   b->on_disk = static_cast<uint8_t*>(std::calloc(1, BATTERY_SAVE_MAX));
   const bool fits = length >= 0 && static_cast<uint64_t>(length) <= BATTERY_SAVE_MAX;
   b->size = b->on_disk_size = fits ? static_cast<size_t>(length) : 0;
-  const bool ok = fits && b->data && b->on_disk && lseek(fd, 0, SEEK_SET) == 0 && read_all(fd, b->data, b->size);
-  close(fd);
+  const bool ok =
+      fits && b->data && b->on_disk && (fd < 0 || (lseek(fd, 0, SEEK_SET) == 0 && read_all(fd, b->data, b->size)));
+  if (fd >= 0) close(fd);
   if (!ok) {
     free_save(b);
     return nullptr;

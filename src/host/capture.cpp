@@ -2,11 +2,26 @@
 
 #include <SDL2/SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
-#include "host/file_replace.h"
+#include "platform/file_replace.h"
 #include "host/session.h"
+
+namespace {
+
+// SDL's file header and its largest info header (BITMAPV5), above the
+// pixels of a 32-bit picture.
+constexpr size_t BMP_HEADERS_MAX = 14 + 124;
+
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+
+}  // namespace
 
 int capture_save_bmp(const char* path, const uint32_t* pixels, int w, int h) {
   if (!path || !pixels || w <= 0 || h <= 0) return 0;
@@ -14,9 +29,29 @@ int capture_save_bmp(const char* path, const uint32_t* pixels, int w, int h) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), w, h, 32, w * 4,
                                                             SDL_PIXELFORMAT_ABGR8888);
   if (!surface) return 0;
-  const int result = SDL_SaveBMP_RW(surface, SDL_RWFromFile(path, "wb"), 1);
+  // The picture is made in memory and written like a state: through a
+  // temporary file renamed over the target, so a full disk never leaves a
+  // fragment where the old picture was.
+  const size_t room = BMP_HEADERS_MAX + static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  std::unique_ptr<uint8_t, FreeDeleter> bytes(
+      room <= static_cast<size_t>(INT32_MAX) ? static_cast<uint8_t*>(std::malloc(room)) : nullptr);
+  SDL_RWops* memory = bytes ? SDL_RWFromMem(bytes.get(), static_cast<int>(room)) : nullptr;
+  int saved = memory && SDL_SaveBMP_RW(surface, memory, 0) == 0;
+  const Sint64 size = memory ? SDL_RWtell(memory) : -1;
+  if (memory) SDL_RWclose(memory);
   SDL_FreeSurface(surface);
-  return result == 0;
+  if (!bytes) SDL_OutOfMemory();
+  if (!saved || size <= 0) return 0;
+  int opened = 0;
+  if (!file_replace_write(path, bytes.get(), static_cast<size_t>(size), &opened)) {
+    // Told as SDL tells a file it cannot open, or why the write failed.
+    if (opened)
+      SDL_SetError("%s", std::strerror(errno));
+    else
+      SDL_SetError("Couldn't open %s", path);
+    return 0;
+  }
+  return 1;
 }
 
 int capture_composed_due(const CommandLineOptions* options, uint32_t frame_index, uint64_t frames_presented,

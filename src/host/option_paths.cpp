@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/file_checks.h"
+#include "platform/file_checks.h"
 
 namespace {
 

@@ -10,12 +10,13 @@
 
 #include "host/audio.h"
 #include "host/battery_save.h"
-#include "host/file_checks.h"
+#include "platform/file_checks.h"
 #include "host/inventory_pass.h"
 #include "host/option_paths.h"
 #include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
+#include "shell/launcher.h"
 #include "shell/menu.h"
 #include "shell/settings_store.h"
 #include "uitext/font.h"
@@ -106,7 +107,7 @@ void load_battery_save(GameSession* s) {
   const char* path = s->options.save;
   if (!path) return;
   // Created when missing, so a new game's first save is not lost.
-  struct VFile* vf = battery_save_open(path);
+  struct VFile* vf = battery_save_open(path, &s->save_status);
   if (vf && s->core->loadSave(s->core, vf)) return;
   if (vf) vf->close(vf);
   std::fprintf(stderr, "Warning: unable to load save '%s'\n", path);
@@ -166,6 +167,7 @@ int start_up(GameSession* s) {
   app_start_game_data(s);
   if (!start_sdl(s)) return 0;
   shell_bind_game(&s->settings, s->core, state_save_file, state_load_announced, s->options.quick_state);
+  shell_bind_game_files(s->options.rom, s->options.save);
   shell_attach_menu(s->display.window, &s->display);
   if (audio_open(&s->audio, s->core)) {
     s->audio_opened = 1;
@@ -282,6 +284,13 @@ int app_start_session(GameSession* s, int argc, char** argv) {
 int app_stop_session(GameSession* s) {
   if (!s) return 1;
   shut_down(s);
+  // The core's shutdown made the last write of the battery save: a save the
+  // file lacks is a run that lost the user's game.
+  if (s->save_status.unwritten && s->options.save) {
+    s->exit_code = 1;
+    launcher_note_unsaved(s->options.save, std::strerror(s->save_status.error));
+    s->save_status.unwritten = 0;
+  }
   return s->exit_code;
 }
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string_view>
 
-#include "host/file_checks.h"
-#include "host/file_replace.h"
+#include "platform/file_checks.h"
+#include "platform/file_replace.h"
 #include "platform/mgba.h"
 
 #include <mgba-util/memory.h>

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -18,8 +19,10 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/file_checks.h"
 #include "platform/mgba.h"
 #include "shell/library.h"
+#include "shell/menu.h"
 
 namespace {
 
@@ -36,6 +39,10 @@ constexpr const char* ROM_EXTENSION = ".gba";
 constexpr const char* SAVE_EXTENSION = ".sav";
 constexpr int LOCK_FILE_MODE = 0600;
 constexpr size_t SHA1_BYTES = 20;
+// The largest GBA ROM: the cartridge bus addresses 32 MiB. A larger file is
+// no ROM, and hashing it would hold the caller for seconds.
+constexpr size_t ROM_SIZE_MAX = 32u << 20;
+constexpr size_t HASH_CHUNK = 1u << 20;
 
 constexpr const char* BOX_TITLE = "Vantorin";
 constexpr const char* TEXT_NO_FOLDER =
@@ -49,8 +56,46 @@ constexpr const char* TEXT_START_FAILED_SHORT =
     "The game could not start. See startup.log in the game's AppData folder.";
 // Room the start failure text needs besides the log path.
 constexpr size_t START_FAILED_EXTRA = 86;
+constexpr const char* TEXT_UNSAVED = "The game's save could not be written: ";
 
-void show_error(const char* text) { platform_desktop()->show_box(nullptr, PLATFORM_BOX_ERROR, BOX_TITLE, text); }
+// What the runner told of a battery save it could not write; empty when
+// nothing. Plain text, not a std::string: a global with a destructor would
+// make this file the one the linker takes that destructor from.
+char unsaved_text[FILE_PATH_MAX + 256];
+
+void show_error(const char* text, SDL_Window* owner = nullptr) {
+  platform_desktop()->show_box(owner, PLATFORM_BOX_ERROR, BOX_TITLE, text);
+}
+
+// The SHA-1 of a ROM file: only a regular file, opened without blocking (a
+// pipe or a device named as a ROM must not hold the caller), and only up to
+// ROM_SIZE_MAX bytes. 0 when the file is refused or cannot be read.
+int hash_rom(const char* rom, uint8_t* digest) {
+  int error = 0;
+  const int fd = file_open_regular(rom, O_RDONLY, &error);
+  if (fd < 0) return 0;
+  std::vector<uint8_t> bytes;
+  struct stat st;
+  int ok = fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) <= ROM_SIZE_MAX;
+  while (ok) {
+    // One byte past the bound tells a file that grew beyond it.
+    const size_t room = std::min(HASH_CHUNK, ROM_SIZE_MAX + 1 - bytes.size());
+    const size_t had = bytes.size();
+    bytes.resize(had + room);
+    const ssize_t n = read(fd, bytes.data() + had, room);
+    if (n < 0 && errno == EINTR) {
+      bytes.resize(had);
+      continue;
+    }
+    bytes.resize(had + static_cast<size_t>(n > 0 ? n : 0));
+    if (n < 0) ok = 0;
+    if (n <= 0) break;
+    if (bytes.size() > ROM_SIZE_MAX) ok = 0;
+  }
+  close(fd);
+  if (ok) sha1Buffer(bytes.data(), bytes.size(), digest);
+  return ok;
+}
 
 enum LockResult { LOCK_TAKEN, LOCK_HELD_ELSEWHERE, LOCK_UNAVAILABLE };
 
@@ -132,11 +177,8 @@ void show_start_failure(const std::string& log) {
 }
 
 int desktop_launch(char* program, const char* rom, int resume, GameRunner runner) {
-  char* folder_text = launcher_save_folder(rom);
-  if (!folder_text) {
-    show_error(TEXT_NO_FOLDER);
-    return 1;
-  }
+  char* folder_text = launcher_save_folder_told(nullptr, rom);
+  if (!folder_text) return 1;
   const std::string folder = folder_text;
   SDL_free(folder_text);
   const std::string save = folder + BATTERY_SAVE_FILE;
@@ -175,7 +217,10 @@ int desktop_launch(char* program, const char* rom, int resume, GameRunner runner
   args.push_back(nullptr);
   const int result = runner ? runner(argc, args.data()) : 1;
   std::fflush(stderr);
-  if (result != 0) show_start_failure(log);
+  if (unsaved_text[0])
+    show_error(unsaved_text);
+  else if (result != 0)
+    show_start_failure(log);
   close(lock);
   return result;
 }
@@ -212,18 +257,33 @@ int launcher_main(int argc, char** argv, GameRunner runner) {
   return desktop_launch(argv[0], rom, resume, runner);
 }
 
+void launcher_note_unsaved(const char* path, const char* reason) {
+  std::snprintf(unsaved_text, sizeof unsaved_text, "%s%s: %s", TEXT_UNSAVED, path ? path : "", reason ? reason : "");
+}
+
 char* launcher_save_folder(const char* rom) {
   if (!rom) return nullptr;
-  struct VFile* file = VFileOpen(rom, MGBA_OPEN_READ);
-  if (!file) return nullptr;
   uint8_t digest[SHA1_BYTES];
-  const int hashed = sha1File(file, digest);
-  file->close(file);
-  if (!hashed) return nullptr;
+  if (!hash_rom(rom, digest)) return nullptr;
   char hex[SHA1_BYTES * 2 + 1];
   for (size_t i = 0; i < SHA1_BYTES; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
-  // SDL would take an empty XDG_DATA_HOME as the root folder.
+  // A relative data home is to be ignored, like an unset one (SDL would take
+  // an empty one as the root folder, and a relative one as a folder of the
+  // working directory, giving one ROM a save per start folder).
   const char* data_home = std::getenv("XDG_DATA_HOME");
-  if (data_home && !data_home[0]) unsetenv("XDG_DATA_HOME");
+  if (data_home && data_home[0] != '/') unsetenv("XDG_DATA_HOME");
   return SDL_GetPrefPath(DATA_ORGANISATION, hex);
+}
+
+char* launcher_save_folder_told(SDL_Window* owner, const char* rom) {
+  char* folder = launcher_save_folder(rom);
+  if (!folder) show_error(TEXT_NO_FOLDER, owner);
+  return folder;
+}
+
+int launcher_quick_state_refused(const char* rom, const char* folder) {
+  if (!folder) return 0;
+  const std::string quick_state = std::string(folder) + QUICK_STATE_FILE;
+  const std::string save = std::string(folder) + BATTERY_SAVE_FILE;
+  return shell_state_target_refused(quick_state.c_str(), rom, save.c_str());
 }

@@ -42,6 +42,9 @@ constexpr const char* TEXT_FULL = "The library is full. Remove a library entry b
 constexpr const char* RESUME_TITLE = "Resume State";
 constexpr const char* TEXT_NO_QUICK_SAVE =
     "No quick save exists for this game yet. Choose Play, then use State > Quick save (F5).";
+// The menu's load failure: the quick state is the ROM or its battery save.
+constexpr const char* TEXT_RESUME_REFUSED =
+    "The state could not be loaded. Save a state first, or choose an existing state file.";
 constexpr const char* PICKER_TITLE = "Open ROM";
 constexpr const char* TEXT_PICKER_FAILED = "The ROM picker could not open or read the selected path. Please try again.";
 
@@ -240,10 +243,16 @@ void launch(LibraryWindow* w, int resume) {
   const char* rom = library_selected_path(&w->lib);
   if (!rom) return;
   if (resume) {
-    char* folder = launcher_save_folder(rom);
+    char* folder = launcher_save_folder_told(window_of(w), rom);
+    if (!folder) return;
     struct stat st;
-    const int found = folder && stat((std::string(folder) + QUICK_STATE_FILE).c_str(), &st) == 0;
+    const int found = stat((std::string(folder) + QUICK_STATE_FILE).c_str(), &st) == 0;
+    const int refused = found && launcher_quick_state_refused(rom, folder);
     SDL_free(folder);
+    if (refused) {
+      box(w, PLATFORM_BOX_ERROR, RESUME_TITLE, TEXT_RESUME_REFUSED);
+      return;
+    }
     if (!found) {
       box(w, PLATFORM_BOX_INFORMATION, RESUME_TITLE, TEXT_NO_QUICK_SAVE);
       return;
@@ -255,7 +264,8 @@ void launch(LibraryWindow* w, int resume) {
 void open_save_folder(LibraryWindow* w) {
   const char* rom = library_selected_path(&w->lib);
   if (!rom) return;
-  char* folder = launcher_save_folder(rom);
+  char* folder = launcher_save_folder_told(window_of(w), rom);
+  if (!folder) return;
   launcher_open_folder(folder);
   SDL_free(folder);
 }

@@ -54,7 +54,7 @@ int strip_event(const SDL_Event& e) {
 
 void shell_bind_game(Settings* settings, struct mCore* core, ShellStateCallback save_state,
                      ShellStateCallback load_state, const char* quick_state_path) {
-  shell_binding = ShellBinding{settings, core, save_state, load_state, quick_state_path};
+  shell_binding = ShellBinding{settings, core, save_state, load_state, quick_state_path, nullptr, nullptr};
 }
 
 void shell_attach_menu(SDL_Window* window, Display* display) {
@@ -75,6 +75,11 @@ void shell_attach_menu(SDL_Window* window, Display* display) {
   if (!display_set_inset(display, MENU_STRIP_HEIGHT)) return;
   game_menu.attached = 1;
   update_strip();
+}
+
+void shell_bind_game_files(const char* rom_path, const char* save_path) {
+  shell_binding.rom_path = rom_path;
+  shell_binding.save_path = save_path;
 }
 
 void shell_unbind_game() {

@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "shared/settings.h"
 #include "platform/desktop.h"
+#include "platform/file_checks.h"
 #include "shell/key_capture.h"
 #include "shell/launcher.h"
 #include "shell/menu.h"
@@ -84,8 +86,15 @@ void push_quit() {
   SDL_PushEvent(&e);
 }
 
+// A state is never written over, nor read from, the running game's ROM or
+// battery save, whatever the chooser let the user pick.
 int run_state_callback(ShellStateCallback callback, const char* path) {
-  return callback && path && callback(shell_binding.core, path);
+  if (!callback || !path) return 0;
+  if (shell_state_target_refused(path, shell_binding.rom_path, shell_binding.save_path)) {
+    std::fprintf(stderr, "Refused state file '%s': it is the game's ROM or battery save\n", path);
+    return 0;
+  }
+  return callback(shell_binding.core, path);
 }
 
 int modal_wait_turn(void* context) { return shell_modal_turn(static_cast<ShellModal*>(context), nullptr, nullptr); }
@@ -176,6 +185,10 @@ void bind_key(SDL_Window* window, Settings* settings, int32_t* entry) {
 }
 
 }  // namespace
+
+int shell_state_target_refused(const char* path, const char* rom, const char* save) {
+  return path && ((rom && file_same(path, rom)) || (save && file_same(path, save)));
+}
 
 int shell_command(SDL_Window* window, int id, Settings* settings) {
   if (!settings) return 0;

@@ -2,14 +2,20 @@
 
 #include <fcntl.h>
 #include <glib.h>
+#include <stdio.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
+#include "platform/file_checks.h"
+#include "platform/file_replace.h"
 #include "shared/settings.h"
 
 namespace {
@@ -20,6 +26,14 @@ constexpr const char* LOCK_SUFFIX = ".lock";
 constexpr const char* BAD_SUFFIX = ".bad";
 constexpr int STORE_FOLDER_MODE = 0700;
 constexpr int LOCK_FILE_MODE = 0600;
+// Far above any real store (a full library is some 60 KiB): a larger file,
+// like a pipe or a device, is no store of this program's and is never read.
+constexpr size_t STORE_FILE_MAX = 1u << 20;
+constexpr size_t STORE_READ_CHUNK = 64u << 10;
+// Names tried for setting a broken file aside: .bad, .bad.1, ...
+constexpr int BAD_NAME_ATTEMPTS = 1000;
+constexpr GKeyFileFlags STORE_LOAD_FLAGS =
+    static_cast<GKeyFileFlags>(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS);
 
 // Used whenever no valid stored zoom sensitivity is found.
 constexpr double STORED_ZOOM_FALLBACK = ZOOM_SENSITIVITY_LOW;
@@ -75,28 +89,89 @@ uint32_t zoom_to_stored(double sensitivity) {
   return static_cast<uint32_t>(scaled);
 }
 
-// Fields in the stored order, written as they are.
-void write_all(GKeyFile* file, void* context) {
-  const Settings* s = static_cast<const Settings*>(context);
-  const int32_t audio = overrides.active & SHELL_OVERRIDE_AUDIO ? overrides.loaded_audio : s->audio;
-  const int32_t extended = overrides.active & SHELL_OVERRIDE_EXTENDED ? overrides.loaded_extended : s->extended;
-  auto put = [file](const char* name, int32_t value) {
-    shell_store_set_u32(file, SHELL_STORE_GROUP, name, static_cast<uint32_t>(value));
-  };
-  put(NAME_AUDIO, audio);
-  put(NAME_VSYNC, s->vsync);
-  put(NAME_EXTENDED, extended);
-  put(NAME_MOUSE, s->mouse);
-  put(NAME_SPEED, s->speed);
-  shell_store_set_u32(file, SHELL_STORE_GROUP, NAME_ZOOM, zoom_to_stored(s->zoom_sensitivity));
-  char name[16];
-  for (int i = 0; i < GBA_BUTTON_COUNT; ++i) {
-    std::snprintf(name, sizeof name, "Binding%d", i);
-    put(name, s->binding[i]);
+// The stored values in their stored order: the six switches and numbers,
+// the ten bindings, the four hotkeys.
+constexpr int STORED_SWITCHES = 6;
+constexpr int STORED_COUNT = STORED_SWITCHES + GBA_BUTTON_COUNT + HOTKEY_COUNT;
+constexpr const char* SWITCH_NAMES[STORED_SWITCHES] = {NAME_AUDIO, NAME_VSYNC, NAME_EXTENDED,
+                                                       NAME_MOUSE, NAME_SPEED, NAME_ZOOM};
+constexpr int ZOOM_INDEX = 5;
+static_assert(STORED_COUNT <= 32, "one bit per stored value");
+
+void stored_name(int index, char* out, size_t size) {
+  if (index < STORED_SWITCHES)
+    std::snprintf(out, size, "%s", SWITCH_NAMES[index]);
+  else if (index < STORED_SWITCHES + GBA_BUTTON_COUNT)
+    std::snprintf(out, size, "Binding%d", index - STORED_SWITCHES);
+  else
+    std::snprintf(out, size, "Hotkey%d", index - STORED_SWITCHES - GBA_BUTTON_COUNT);
+}
+
+int stored_index(const char* name) {
+  char candidate[16];
+  for (int i = 0; i < STORED_COUNT; ++i) {
+    stored_name(i, candidate, sizeof candidate);
+    if (std::strcmp(candidate, name) == 0) return i;
   }
-  for (int i = 0; i < HOTKEY_COUNT; ++i) {
-    std::snprintf(name, sizeof name, "Hotkey%d", i);
-    put(name, s->hotkey[i]);
+  return -1;
+}
+
+// The record's field behind a stored value other than the zoom.
+int32_t* stored_field(Settings* s, int index) {
+  int32_t* switches[STORED_SWITCHES] = {&s->audio, &s->vsync, &s->extended, &s->mouse, &s->speed, nullptr};
+  if (index < STORED_SWITCHES) return switches[index];
+  if (index < STORED_SWITCHES + GBA_BUTTON_COUNT) return &s->binding[index - STORED_SWITCHES];
+  return &s->hotkey[index - STORED_SWITCHES - GBA_BUTTON_COUNT];
+}
+
+// What a save of the record stores, value by value: fields as they are, a
+// switch the command line overrode as the store gave it.
+void stored_values(const Settings* record, uint32_t* out) {
+  Settings s = *record;
+  if (overrides.active & SHELL_OVERRIDE_AUDIO) s.audio = overrides.loaded_audio;
+  if (overrides.active & SHELL_OVERRIDE_EXTENDED) s.extended = overrides.loaded_extended;
+  for (int i = 0; i < STORED_COUNT; ++i)
+    out[i] = i == ZOOM_INDEX ? zoom_to_stored(s.zoom_sensitivity) : static_cast<uint32_t>(*stored_field(&s, i));
+}
+
+// What this process knows of the store at `path`: the values it last read
+// or wrote (a write stores only the values that differ from these, so two
+// processes never undo each other's changes), and the changes it could not
+// store, which a later read of the store must not take back.
+struct StoreMemory {
+  std::string path;
+  bool known_valid;
+  uint32_t known[STORED_COUNT];
+  uint32_t unsaved_mask;
+  uint32_t unsaved[STORED_COUNT];
+};
+StoreMemory memory = {};
+
+StoreMemory* memory_for(const std::string& path) {
+  if (memory.path != path) {
+    memory.path = path;
+    memory.known_valid = false;
+    memory.unsaved_mask = 0;
+  }
+  return &memory;
+}
+
+struct SaveRequest {
+  uint32_t values[STORED_COUNT];
+  const StoreMemory* memory;
+};
+
+// Writes the values this process changed, and any value the file lacks
+// (so the first save makes a complete store); the other processes' values
+// stay as the file has them.
+void write_changed(GKeyFile* file, void* context) {
+  const auto* request = static_cast<const SaveRequest*>(context);
+  char name[16];
+  for (int i = 0; i < STORED_COUNT; ++i) {
+    stored_name(i, name, sizeof name);
+    const bool changed = !request->memory->known_valid || request->values[i] != request->memory->known[i];
+    if (changed || !g_key_file_has_key(file, SHELL_STORE_GROUP, name, nullptr))
+      shell_store_set_u32(file, SHELL_STORE_GROUP, name, request->values[i]);
   }
 }
 
@@ -110,21 +185,71 @@ void write_one(GKeyFile* file, void* context) {
   shell_store_set_u32(file, SHELL_STORE_GROUP, v->name, v->value);
 }
 
-// Loads path into file. 1 when the file was read or is missing; 0 when it
-// exists but cannot be read. *unparsable tells a file that is there but
-// not a key file.
-int load_file(GKeyFile* file, const char* path, int* unparsable) {
-  *unparsable = 0;
-  GError* error = nullptr;
-  if (g_key_file_load_from_file(file, path,
-                                static_cast<GKeyFileFlags>(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS),
-                                &error))
-    return 1;
-  const bool missing = error->domain == G_FILE_ERROR && error->code == G_FILE_ERROR_NOENT;
-  const bool broken = error->domain == G_KEY_FILE_ERROR;
-  g_error_free(error);
-  if (broken) *unparsable = 1;
-  return missing || broken;
+enum StoreLoad { STORE_LOADED, STORE_MISSING, STORE_BROKEN, STORE_UNREADABLE };
+
+// Loads the store file at `path` into `file`. Only a regular file of at most
+// STORE_FILE_MAX bytes is read, and its open never waits (a pipe must not
+// hold a game's start or the library); anything else there, and a file that
+// is no key file, is STORE_BROKEN. A file that is there but cannot be read
+// is STORE_UNREADABLE: it must never be written over.
+StoreLoad load_file(GKeyFile* file, const char* path, int* error) {
+  const int fd = file_open_regular(path, O_RDONLY, error);
+  if (fd < 0) {
+    if (*error == ENOENT) return STORE_MISSING;
+    return *error == FILE_ERROR_NOT_REGULAR || *error == EISDIR ? STORE_BROKEN : STORE_UNREADABLE;
+  }
+  std::vector<char> bytes;
+  StoreLoad result = STORE_LOADED;
+  for (;;) {
+    const size_t had = bytes.size();
+    bytes.resize(had + STORE_READ_CHUNK);
+    const ssize_t n = read(fd, bytes.data() + had, STORE_READ_CHUNK);
+    bytes.resize(had + static_cast<size_t>(n > 0 ? n : 0));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *error = errno;
+      result = STORE_UNREADABLE;
+    }
+    if (n <= 0) break;
+    if (bytes.size() > STORE_FILE_MAX) {
+      result = STORE_BROKEN;
+      break;
+    }
+  }
+  close(fd);
+  if (result != STORE_LOADED) return result;
+  return g_key_file_load_from_data(file, bytes.data(), bytes.size(), STORE_LOAD_FLAGS, nullptr) ? STORE_LOADED
+                                                                                                 : STORE_BROKEN;
+}
+
+// Moves a broken store (the file a link names, so the link stays) to the
+// first of "<name>.bad", "<name>.bad.1", ... that does not exist yet: an
+// earlier broken file set aside is never replaced. 1 when moved.
+int set_aside(const char* path) {
+  char target[FILE_PATH_MAX];
+  if (!file_resolve_links(path, target, sizeof target)) return 0;
+  for (int attempt = 0; attempt < BAD_NAME_ATTEMPTS; ++attempt) {
+    std::string bad = std::string(target) + BAD_SUFFIX;
+    if (attempt > 0) bad += "." + std::to_string(attempt);
+    if (renameat2(AT_FDCWD, target, AT_FDCWD, bad.c_str(), RENAME_NOREPLACE) == 0) return 1;
+    if (errno == EEXIST) continue;
+    // A file system without the no-replace rename: link refuses an
+    // existing name too.
+    if (errno != EINVAL && errno != ENOSYS) return 0;
+    if (link(target, bad.c_str()) == 0) return unlink(target) == 0;
+    if (errno != EEXIST) return 0;
+  }
+  return 0;
+}
+
+// A store that cannot be written is told once per process; the change
+// itself holds for the rest of the run.
+void report_unwritten(const char* path, int error) {
+  static bool reported = false;
+  if (reported) return;
+  reported = true;
+  std::fprintf(stderr, "Unable to write settings '%s': %s; changes apply to this run only\n", path,
+               std::strerror(error));
 }
 
 }  // namespace
@@ -148,8 +273,8 @@ void shell_store_set_path(const char* path) { explicit_path = path ? path : ""; 
 
 GKeyFile* shell_store_read(const char* path) {
   GKeyFile* file = g_key_file_new();
-  int unparsable = 0;
-  if (path && path[0] && (!load_file(file, path, &unparsable) || unparsable)) {
+  int error = 0;
+  if (path && path[0] && load_file(file, path, &error) != STORE_LOADED) {
     // Whatever a failed load left behind is not the file's content.
     g_key_file_free(file);
     file = g_key_file_new();
@@ -160,30 +285,54 @@ GKeyFile* shell_store_read(const char* path) {
 int shell_store_edit(const char* path, ShellStoreEdit edit, void* context) {
   if (!path || !path[0] || !edit) return 0;
   const std::string target = path;
-  if (g_mkdir_with_parents(folder_of(target).c_str(), STORE_FOLDER_MODE) != 0) return 0;
+  if (g_mkdir_with_parents(folder_of(target).c_str(), STORE_FOLDER_MODE) != 0) {
+    report_unwritten(path, errno);
+    return 0;
+  }
   const std::string lock_path = target + LOCK_SUFFIX;
-  const int lock = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, LOCK_FILE_MODE);
-  if (lock < 0) return 0;
-  int ok = 0;
+  const int lock = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, LOCK_FILE_MODE);
+  if (lock < 0) {
+    report_unwritten(path, errno);
+    return 0;
+  }
   while (flock(lock, LOCK_EX) != 0) {
     if (errno != EINTR) {
+      report_unwritten(path, errno);
       close(lock);
       return 0;
     }
   }
+  // Read, changed and written under the lock: no other process's write
+  // falls between the read and the write.
   GKeyFile* file = g_key_file_new();
-  int unparsable = 0;
-  if (load_file(file, path, &unparsable)) {
-    if (unparsable) {
+  int ok = 0;
+  int error = 0;
+  switch (load_file(file, path, &error)) {
+    case STORE_UNREADABLE:
+      break;
+    case STORE_BROKEN:
       // Kept for the user to look at; the store starts again empty.
       g_key_file_free(file);
       file = g_key_file_new();
-      const std::string bad = target + BAD_SUFFIX;
-      std::rename(path, bad.c_str());
-    }
-    edit(file, context);
-    ok = g_key_file_save_to_file(file, path, nullptr) ? 1 : 0;
+      ok = set_aside(path);
+      error = errno;
+      break;
+    case STORE_LOADED:
+    case STORE_MISSING:
+      ok = 1;
+      break;
   }
+  if (ok) {
+    edit(file, context);
+    gsize length = 0;
+    gchar* data = g_key_file_to_data(file, &length, nullptr);
+    // Through a temporary file made afresh beside the store and renamed
+    // over it: a link stays a link, and a write-protected store is refused.
+    ok = data && file_replace_write(path, data, length);
+    error = errno;
+    g_free(data);
+  }
+  if (!ok) report_unwritten(path, error);
   g_key_file_free(file);
   flock(lock, LOCK_UN);
   close(lock);
@@ -236,20 +385,61 @@ void shell_load_settings(Settings* settings) {
   g_key_file_free(file);
   overrides.loaded_audio = settings->audio;
   overrides.loaded_extended = settings->extended;
+  StoreMemory* m = memory_for(path);
+  stored_values(settings, m->known);
+  m->known_valid = true;
+  // Changes this process could not store still hold for the run.
+  for (int i = 0; i < STORED_COUNT; ++i) {
+    if (!(m->unsaved_mask & (1u << i))) continue;
+    if (i == ZOOM_INDEX)
+      settings->zoom_sensitivity = m->unsaved[i] / ZOOM_STORE_SCALE;
+    else
+      *stored_field(settings, i) = static_cast<int32_t>(m->unsaved[i]);
+  }
   bump_counter(settings);
 }
 
 int shell_save_settings(const Settings* settings) {
   if (!settings) return 0;
   const std::string path = shell_store_path();
-  return shell_store_edit(path.c_str(), write_all, const_cast<Settings*>(settings));
+  StoreMemory* m = memory_for(path);
+  SaveRequest request{};
+  stored_values(settings, request.values);
+  request.memory = m;
+  const int ok = shell_store_edit(path.c_str(), write_changed, &request);
+  for (int i = 0; i < STORED_COUNT; ++i) {
+    const bool changed = !m->known_valid || request.values[i] != m->known[i];
+    if (ok) {
+      m->unsaved_mask &= ~(1u << i);
+    } else if (changed) {
+      m->unsaved_mask |= 1u << i;
+      m->unsaved[i] = request.values[i];
+    }
+  }
+  if (ok) {
+    std::memcpy(m->known, request.values, sizeof m->known);
+    m->known_valid = true;
+  }
+  return ok;
 }
 
 int shell_write_setting(const char* name, uint32_t value) {
   if (!name) return 0;
   const std::string path = shell_store_path();
   OneValue one{name, value};
-  return shell_store_edit(path.c_str(), write_one, &one);
+  const int ok = shell_store_edit(path.c_str(), write_one, &one);
+  const int index = stored_index(name);
+  if (index >= 0) {
+    StoreMemory* m = memory_for(path);
+    if (ok) {
+      m->known[index] = value;
+      m->unsaved_mask &= ~(1u << index);
+    } else {
+      m->unsaved[index] = value;
+      m->unsaved_mask |= 1u << index;
+    }
+  }
+  return ok;
 }
 
 void shell_toggle_extended(Settings* settings) {

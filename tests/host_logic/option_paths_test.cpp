@@ -35,6 +35,11 @@ class OptionPaths : public testing::TestWithParam<ClashCase> {
     fs::create_hard_link(dir_ / "game.gba", dir_ / "hard.gba");
     fs::create_symlink("game.gba", dir_ / "soft.gba");
     fs::create_directory(dir_ / "sub");
+    // A link to a file not made yet, and a link to a folder elsewhere.
+    fs::create_symlink("new.sav", dir_ / "dangling.ss");
+    fs::create_directory(dir_ / "far");
+    fs::create_directory(dir_ / "far" / "inner");
+    fs::create_directory_symlink("far/inner", dir_ / "ldir");
   }
   void TearDown() override {
     std::error_code ec;
@@ -92,7 +97,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "--capture-terrain", "--capture"},
         ClashCase{"capture_names_the_state", {"--rom", "@/game.gba", "--state", "@/other.ss", "--capture",
                                               "@/other.ss"},
-                  "--capture", "--state"}),
+                  "--capture", "--state"},
+        // A write through the dangling link would create the save's file.
+        ClashCase{"state_out_through_a_dangling_link_to_the_save", {"--rom", "@/game.gba", "--save", "@/new.sav",
+                                                                   "--state-out", "@/dangling.ss"},
+                  "--state-out", "--save"},
+        // ldir/.. is far/, not the test's folder: two different new files.
+        ClashCase{"capture_through_a_linked_folder_is_another_file", {"--rom", "@/game.gba", "--save", "@/new.sav",
+                                                                     "--capture", "@/ldir/../new.sav"},
+                  nullptr, nullptr},
+        ClashCase{"capture_through_a_linked_folder_to_the_same_file", {"--rom", "@/game.gba", "--save",
+                                                                      "@/far/new.sav", "--capture",
+                                                                      "@/ldir/../new.sav"},
+                  "--capture", "--save"}),
     [](const testing::TestParamInfo<ClashCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The user's files under bad input, as whole runs of the built program: a
-// battery save that is a pipe, a device or on a full disk, a ROM or state
-// that is a pipe, a folder or far too large, a state target that is
-// write-protected or a link, and outputs that name inputs. Every run must
-// end by itself with the expected message and exit code, never by a signal,
-// and every file in its folder must be byte-identical afterwards unless the
-// run was asked to write it.
+// battery save that is a pipe, a device, write-protected or on a full disk, a
+// ROM or state that is a pipe, a folder or far too large, a state target that
+// is write-protected or a link, a capture on a full disk, a settings store
+// that is a pipe or huge, desktop launches of what is no ROM, and outputs
+// that name inputs. Every run must end by itself (or when asked to, as a
+// closed window ends it) with the expected message and exit code, never by a
+// signal, and every file under its folder must be byte-identical afterwards
+// unless the run was asked to write it.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -18,14 +20,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../shell/desktop_fake.h"
+#include "host/session.h"
 #include "program_run.h"
+#include "shell/menu.h"
+#include "shell/menu_model.h"
+#include "shell/settings_store.h"
+#include "test_session.h"
 
 namespace fs = std::filesystem;
 
@@ -43,6 +53,10 @@ constexpr char SRAM_MARK = '\xA1';
 // longer than the run.
 constexpr uintmax_t HASHED_SIZE_MAX = 64u << 20;
 constexpr uintmax_t HUGE_STATE_SIZE = 3ull << 30;
+constexpr uintmax_t HUGE_STORE_SIZE = 100u << 20;
+// How long the runs that play on are left to play before they are asked to
+// end: long enough for the game's first save to be flushed.
+constexpr int RUN_SECONDS = 3;
 
 std::string read_all(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -72,17 +86,40 @@ std::string fingerprint(const fs::path& path) {
   return "file of " + std::to_string(size) + " bytes, checksum " + std::to_string(fnv1a(read_all(path))) + mode;
 }
 
+// Every entry under the folder, by its path relative to it; links to
+// folders are noted, not followed.
 std::map<std::string, std::string> folder_fingerprints(const fs::path& dir) {
   std::map<std::string, std::string> out;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir)) out[e.path().filename()] = fingerprint(e.path());
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+    out[e.path().lexically_relative(dir).string()] = fingerprint(e.path());
   return out;
 }
 
-// The names a case's arguments and messages use for the files it made.
+// The folder of the first desktop launch's start-up log under `dir`, or
+// empty.
+fs::path launch_folder(const fs::path& dir) {
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+    if (e.path().filename() == "startup.log") return e.path().parent_path();
+  return fs::path();
+}
+
+// The names a case's arguments and messages use for the files it made: "@/"
+// is the case's folder, "@@/" the data folder of its desktop launch.
 std::string expand(std::string s, const fs::path& dir) {
+  const std::string launch = "@@/";
+  for (size_t at; (at = s.find(launch)) != std::string::npos;)
+    s.replace(at, launch.size(), launch_folder(dir).string() + "/");
   const std::string token = "@/";
   for (size_t at; (at = s.find(token)) != std::string::npos;) s.replace(at, token.size(), dir.string() + "/");
   return s;
+}
+
+// Whether the run may have written `name`: listed, or under a listed folder
+// ("data/").
+bool may_write(const std::set<std::string>& allowed, const std::string& name) {
+  for (const std::string& a : allowed)
+    if (name == a || (a.back() == '/' && name.rfind(a, 0) == 0) || a == name + "/") return true;
+  return false;
 }
 
 enum Rom { SAVING, MAP };
@@ -96,6 +133,11 @@ struct BadInputCase {
   std::set<std::string> may_write = {};  // files of the folder the run was asked to write
   long file_size_limit = 0;
   bool unprivileged = false;  // needs a user whom file permissions bind
+  int end_after = 0;          // seconds after which the run is asked to end, as a closed window asks
+  std::vector<std::string> env = {};  // set for the run, after XDG_CONFIG_HOME=@/config XDG_DATA_HOME=@/data
+  bool once = false;                  // the line is printed exactly once
+  bool from_log = false;              // the line is looked for in the desktop launch's startup.log
+  std::string absent = "";            // a line the run must not print
 };
 
 void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
@@ -123,6 +165,22 @@ class BadInput : public testing::TestWithParam<BadInputCase> {
     // Starts like a PNG, then nothing: a sparse file of 3 GiB.
     std::ofstream(dir_ / "huge.ss", std::ios::binary) << "\x89PNG\r\n\x1a\n";
     fs::resize_file(dir_ / "huge.ss", HUGE_STATE_SIZE);
+    // A battery save the user write-protected, and an earlier capture.
+    std::ofstream(dir_ / "ro.sav", std::ios::binary) << std::string(32768, '\x5A');
+    fs::permissions(dir_ / "ro.sav", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::ofstream(dir_ / "old.bmp", std::ios::binary) << "an earlier capture";
+    // A link to a file not made yet, and a link to a folder elsewhere.
+    fs::create_symlink("new.sav", dir_ / "dangling.ss");
+    fs::create_directories(dir_ / "far" / "inner");
+    fs::create_directory_symlink("far/inner", dir_ / "ldir");
+    // Settings stores that are a pipe, and far larger than any store.
+    fs::create_directories(dir_ / "cfg-pipe" / "Vantorin");
+    ASSERT_EQ(mkfifo((dir_ / "cfg-pipe" / "Vantorin" / "settings.ini").c_str(), 0666), 0);
+    fs::create_directories(dir_ / "cfg-huge" / "Vantorin");
+    std::ofstream(dir_ / "cfg-huge" / "Vantorin" / "settings.ini") << "[Software\\Vantorin]\nAudio=0\n";
+    fs::resize_file(dir_ / "cfg-huge" / "Vantorin" / "settings.ini", HUGE_STORE_SIZE);
+    fs::create_directory(dir_ / "home");
+    fs::permissions(dir_ / "home", fs::perms::all);
   }
   void TearDown() override {
     std::error_code ec;
@@ -139,21 +197,43 @@ TEST_P(BadInput, EndsWithItsMessageAndLeavesTheUsersFilesAlone) {
   ProgramRunSetup setup;
   setup.file_size_limit = c.file_size_limit;
   setup.unprivileged = c.unprivileged;
+  setup.end_after_seconds = c.end_after;
+  setup.no_display = true;
+  setup.working_folder = dir_.string();
+  setup.env = {"XDG_CONFIG_HOME=" + expand("@/config", dir_), "XDG_DATA_HOME=" + expand("@/data", dir_)};
+  for (const std::string& e : c.env) setup.env.push_back(expand(e, dir_));
   const ProgramRun r = program_run(args, setup);
 
   EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
-  bool found = false;
-  for (const std::string& line : r.lines) found = found || line == expand(c.line, dir_);
-  EXPECT_TRUE(found) << "missing: " << expand(c.line, dir_) << "\n" << r.err;
+  std::vector<std::string> lines = r.lines;
+  std::string printed = r.err;
+  if (c.from_log) {
+    const fs::path log = launch_folder(dir_) / "startup.log";
+    printed = read_all(log);
+    lines.clear();
+    std::istringstream in(printed);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  if (!c.line.empty()) {
+    const auto n = std::count(lines.begin(), lines.end(), expand(c.line, dir_));
+    EXPECT_GE(n, 1) << "missing: " << expand(c.line, dir_) << "\n" << printed;
+    if (c.once) {
+      EXPECT_LE(n, 1) << "told more than once: " << expand(c.line, dir_) << "\n" << printed;
+    }
+  }
+  if (!c.absent.empty()) {
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), expand(c.absent, dir_)), 0) << printed;
+  }
 
   const std::map<std::string, std::string> after = folder_fingerprints(dir_);
   for (const auto& [name, print] : before) {
-    if (c.may_write.count(name)) continue;
+    if (may_write(c.may_write, name)) continue;
     ASSERT_TRUE(after.count(name)) << name << " is gone";
     EXPECT_EQ(after.at(name), print) << name << " changed";
   }
   for (const auto& [name, print] : after)
-    EXPECT_TRUE(before.count(name) || c.may_write.count(name)) << "left behind: " << name << " (" << print << ")";
+    EXPECT_TRUE(before.count(name) || may_write(c.may_write, name))
+        << "left behind: " << name << " (" << print << ")";
 }
 
 const std::vector<std::string> GAME = {"--rom", "@/game.gba"};
@@ -176,11 +256,41 @@ INSTANTIATE_TEST_SUITE_P(
                      "Warning: unable to load save '/dev/null'", {"out.bmp"}},
         BadInputCase{"save_is_a_folder", SAVING, with({"--save", "@/folder", "--capture", "@/out.bmp", "--capture-after", "30"}),
                      0, "Warning: unable to load save '@/folder'", {"out.bmp"}},
-        // The picture goes to a device, which no file-size limit binds; the
-        // save's file may not grow past 16 KiB.
-        BadInputCase{"save_on_a_full_disk", SAVING,
-                     with({"--save", "@/old.sav", "--capture", "/dev/null", "--capture-after", "60"}), 0,
-                     "Unable to write save '@/old.sav': File too large", {}, 16384},
+        // The save's file may not grow past 16 KiB; the run ends as a closed
+        // window ends it, and the save it could not write makes it fail.
+        BadInputCase{"save_on_a_full_disk", SAVING, with({"--save", "@/old.sav"}), 1,
+                     "Unable to write save '@/old.sav': File too large", {}, 16384, false, RUN_SECONDS, {}, true},
+        // Loaded and played all the same; each save the game makes is told
+        // once, and the run fails so the loss is not silent.
+        BadInputCase{"save_write_protected", SAVING, with({"--save", "@/ro.sav"}), 1,
+                     "Unable to write save '@/ro.sav': Permission denied", {}, 0, true, RUN_SECONDS, {}, true, false,
+                     "Warning: unable to load save '@/ro.sav'"},
+        // A desktop launch whose battery save cannot be written.
+        BadInputCase{"desktop_launch_save_on_a_full_disk", SAVING, {"@/game.gba"}, 1,
+                     "Unable to write save '@@/cartridge.sav': File too large", {"data/"}, 16384, false, RUN_SECONDS,
+                     {}, true, true},
+        // Captures are written whole or not at all.
+        BadInputCase{"capture_on_a_full_disk", SAVING, with({"--capture", "@/old.bmp"}), 1,
+                     "Unable to save capture '@/old.bmp': File too large", {}, 16384},
+        BadInputCase{"capture_write_protected", SAVING, with({"--capture", "@/protected.ss"}), 1,
+                     "Unable to save capture '@/protected.ss': Couldn't open @/protected.ss", {}, 0, true},
+        // Settings stores that are no store: the game starts and ends as
+        // usual, and reading never waits on them.
+        BadInputCase{"settings_store_is_a_pipe", SAVING, with({"--capture", "@/out.bmp"}), 0,
+                     "FE8 extensions: disabled (unknown ROM)", {"out.bmp"}, 0, false, 0,
+                     {"XDG_CONFIG_HOME=@/cfg-pipe"}},
+        BadInputCase{"settings_store_is_huge", SAVING, with({"--capture", "@/out.bmp"}), 0,
+                     "FE8 extensions: disabled (unknown ROM)", {"out.bmp"}, 0, false, 0,
+                     {"XDG_CONFIG_HOME=@/cfg-huge"}},
+        // Desktop launches of what is no ROM: told at once, never a wait.
+        BadInputCase{"desktop_launch_of_a_pipe", SAVING, {"@/pipe"}, 1, ""},
+        BadInputCase{"desktop_launch_of_a_device", SAVING, {"/dev/zero"}, 1, ""},
+        BadInputCase{"desktop_launch_of_a_3_gib_file", SAVING, {"@/huge.ss"}, 1, ""},
+        // A relative data home is ignored: the data folder goes under HOME,
+        // and nothing is made in the working folder.
+        BadInputCase{"desktop_launch_with_a_relative_data_home", SAVING, {"@/game.gba"}, 0,
+                     "FE8 extensions: disabled (unknown ROM)", {"home/"}, 0, false, RUN_SECONDS,
+                     {"XDG_DATA_HOME=relative/data", "HOME=@/home"}, false, true},
         // Files read at start-up that are not regular files, or too large.
         BadInputCase{"rom_is_a_pipe", SAVING, {"--rom", "@/pipe"}, 1, "mGBA could not initialize '@/pipe'"},
         BadInputCase{"rom_is_a_folder", SAVING, {"--rom", "@/folder"}, 1, "mGBA could not initialize '@/folder'"},
@@ -218,7 +328,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "--capture names the same file as --save: @/old.sav"},
         BadInputCase{"two_captures_name_one_file", SAVING,
                      with({"--capture", "@/notes.txt", "--capture-terrain", "@/notes.txt"}), 1,
-                     "--capture-terrain names the same file as --capture: @/notes.txt"}),
+                     "--capture-terrain names the same file as --capture: @/notes.txt"},
+        // A dangling link names the file a write through it would make.
+        BadInputCase{"state_out_through_a_dangling_link_to_the_save", SAVING,
+                     with({"--save", "@/new.sav", "--state-out", "@/dangling.ss"}), 1,
+                     "--state-out names the same file as --save: @/dangling.ss"},
+        // ldir/.. is far/, so this capture is another file than the save.
+        BadInputCase{"capture_through_a_linked_folder_is_another_file", SAVING,
+                     with({"--save", "@/new.sav", "--capture", "@/ldir/../new.sav", "--capture-after", "30"}), 0,
+                     "Saved capture: @/ldir/../new.sav (extended=no, map=0x0, sprites=0)", {"new.sav", "far/new.sav"}}),
     [](const testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.name); });
 
 // The battery save reaches its file moments after the game writes it, so a
@@ -261,6 +379,60 @@ TEST(BatterySave, AGameSaveOutlivesAKilledProcess) {
   EXPECT_EQ(bytes.size(), 32768u);
   EXPECT_EQ(bytes.substr(0, SRAM_MARK_BYTES), mark);
   std::remove(save.c_str());
+}
+
+// The menu's state commands in a running game: whatever the chooser lets the
+// user pick (and confirm to replace), the running ROM and its battery save
+// never become states, nor are they read as one.
+TEST(MenuStateCommands, NeverTakeTheRunningRomOrBatterySave) {
+  if (!fs::exists(SAVING_ROM)) GTEST_SKIP() << "test ROMs not built";
+  const fs::path dir = program_scratch("user-files", "menu");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string rom = (dir / "game.gba").string(), save = (dir / "game.sav").string();
+  fs::copy_file(SAVING_ROM, rom);
+  std::ofstream(save, std::ios::binary) << std::string(32768, '\x5A');
+  fs::create_symlink("game.gba", dir / "rom-link.ss");
+  shell_store_set_path((dir / "settings.ini").string().c_str());
+  DesktopFake desktop;
+  desktop.pick_result = PLATFORM_PICK_CHOSEN;
+  desktop.answer_yes = true;
+  {
+    TestSession t;
+    ASSERT_EQ(t.start({"--rom", rom, "--save", save, "--quick-state", (dir / "quick.ss").string()}), 1) << t.log;
+    const std::map<std::string, std::string> before = folder_fingerprints(dir);
+    struct Case {
+      int id;
+      std::string pick;
+      const char* box;
+    };
+    const Case cases[] = {
+        {CMD_SAVE_STATE_AS, rom, "The state could not be saved."},
+        {CMD_SAVE_STATE_AS, save, "The state could not be saved."},
+        {CMD_SAVE_STATE_AS, (dir / "rom-link.ss").string(), "The state could not be saved."},
+        {CMD_LOAD_STATE, rom, "The state could not be loaded. Save a state first, or choose an existing state file."},
+        {CMD_LOAD_STATE, save, "The state could not be loaded. Save a state first, or choose an existing state file."},
+    };
+    for (const Case& c : cases) {
+      desktop.boxes.clear();
+      desktop.pick_path = c.pick;
+      ASSERT_EQ(shell_command(t.s->display.window, c.id, shell_binding.settings), 1);
+      ASSERT_EQ(desktop.boxes.size(), 1u) << c.pick;
+      EXPECT_EQ(desktop.boxes[0].text, c.box) << c.pick;
+    }
+    EXPECT_EQ(folder_fingerprints(dir), before);
+    // Any other file is a state as before, and loads back.
+    desktop.boxes.clear();
+    desktop.pick_path = (dir / "slot.ss").string();
+    ASSERT_EQ(shell_command(t.s->display.window, CMD_SAVE_STATE_AS, shell_binding.settings), 1);
+    ASSERT_EQ(shell_command(t.s->display.window, CMD_LOAD_STATE, shell_binding.settings), 1);
+    EXPECT_TRUE(desktop.boxes.empty());
+    EXPECT_TRUE(fs::exists(dir / "slot.ss"));
+  }
+  shell_store_set_path(nullptr);
+  EXPECT_EQ(read_all(rom), read_all(SAVING_ROM));
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 }  // namespace

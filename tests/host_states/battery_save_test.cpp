@@ -46,15 +46,40 @@ class BatterySaveFile : public testing::Test {
   }
   // sram-a writes sixteen 0xA1 bytes into its save at boot.
   void start() {
-    struct VFile* battery = battery_save_open(save_.c_str());
+    struct VFile* battery = battery_save_open(save_.c_str(), &status_);
     ASSERT_NE(battery, nullptr);
     core_ = test_core_create(VFileOpen(test_rom_path("sram-a.gba").c_str(), MGBA_OPEN_READ), battery, nullptr);
     ASSERT_NE(core_, nullptr);
   }
 
+  // Plays with files limited to half a save, long enough for the game's
+  // save to be flushed twice over (the same save failing again is not told
+  // again), and closes the core too when `close`. The limit is lifted again
+  // before it returns what was printed.
+  std::string play_on_a_full_disk(bool close) {
+    struct rlimit saved_limit {};
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+    auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved_limit;
+    small.rlim_cur = SRAM_SIZE / 2;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
+    start();
+    if (core_) test_core_frames(core_, 2 * FLUSH_FRAMES);
+    if (close) {
+      test_core_destroy(core_);
+      core_ = nullptr;
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    signal(SIGXFSZ, old_handler);
+    return log;
+  }
+
   fs::path dir_;
   std::string save_;
   struct mCore* core_ = nullptr;
+  BatterySaveStatus status_{};
 };
 
 TEST_F(BatterySaveFile, TheGamesSaveReachesTheFileWhileTheGameRuns) {
@@ -74,20 +99,13 @@ TEST_F(BatterySaveFile, AFailedWriteKeepsTheOldFileAndIsTriedAgainAtTheEnd) {
   std::ofstream(save_, std::ios::binary) << old;
   fs::permissions(save_, fs::perms::owner_read | fs::perms::owner_write);
 
-  struct rlimit saved_limit {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
-  auto old_handler = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved_limit;
-  small.rlim_cur = SRAM_SIZE / 2;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  testing::internal::CaptureStderr();
-  start();
-  test_core_frames(core_, FLUSH_FRAMES);
-  const std::string log = testing::internal::GetCapturedStderr();
-  setrlimit(RLIMIT_FSIZE, &saved_limit);
-  signal(SIGXFSZ, old_handler);
+  const std::string log = play_on_a_full_disk(false);
+  EXPECT_EQ(status_.unwritten, 1);
+  EXPECT_EQ(status_.error, EFBIG);
 
-  EXPECT_THAT(log, testing::HasSubstr("Unable to write save '" + save_ + "': File too large\n"));
+  const std::string line = "Unable to write save '" + save_ + "': File too large\n";
+  EXPECT_THAT(log, testing::HasSubstr(line));
+  EXPECT_EQ(log.find(line), log.rfind(line)) << log;
   EXPECT_TRUE(read_all(save_) == old);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "temporary file left behind";
 
@@ -99,6 +117,23 @@ TEST_F(BatterySaveFile, AFailedWriteKeepsTheOldFileAndIsTriedAgainAtTheEnd) {
   ASSERT_EQ(bytes.size(), SRAM_SIZE);
   EXPECT_EQ(bytes.substr(0, SRAM_MARK_BYTES), std::string(SRAM_MARK_BYTES, '\xA1'));
   EXPECT_EQ(fs::status(save_).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(status_.unwritten, 0);
+}
+
+// The game saved once; the save could not be written while it ran nor when
+// the core closed it: told once, and the caller learns that the file lacks
+// the save.
+TEST_F(BatterySaveFile, ASaveThatNeverReachesTheFileIsToldOnce) {
+  const std::string old(SRAM_SIZE, '\x5A');
+  std::ofstream(save_, std::ios::binary) << old;
+  const std::string log = play_on_a_full_disk(true);
+
+  const std::string line = "Unable to write save '" + save_ + "': File too large\n";
+  ASSERT_THAT(log, testing::HasSubstr(line));
+  EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+  EXPECT_EQ(status_.unwritten, 1);
+  EXPECT_EQ(status_.error, EFBIG);
+  EXPECT_TRUE(read_all(save_) == old);
 }
 
 TEST_F(BatterySaveFile, AFileTooLongToBeASaveIsRefusedAndLeftAlone) {

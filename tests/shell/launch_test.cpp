@@ -8,8 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,10 @@ constexpr char BOX_FIELD = '\x1f';
 constexpr char BOX_END = '\x1e';
 constexpr const char* RUNNER_LINE = "Runner: started";
 constexpr const char* PROGRAM = "/opt/vantorin/vantorin";
+constexpr unsigned LAUNCH_SECONDS_MAX = 20;
+constexpr const char* TEXT_UNREADABLE_ROM =
+    "The ROM could not be read or its save folder could not be created. Check the ROM path and that AppData is "
+    "writable.";
 
 struct LaunchRun {
   int exit_code = -1;
@@ -35,9 +43,12 @@ struct LaunchRun {
 // The stand-in runner of the child: notes its argv and prints one line.
 std::string runner_record;
 int runner_result = 0;
+// When set, the runner tells that the battery save could not be written.
+const char* runner_unsaved_reason = nullptr;
 
 int fake_runner(int argc, char** argv) {
   std::fprintf(stderr, "%s\n", RUNNER_LINE);
+  if (runner_unsaved_reason && argc > 4) launcher_note_unsaved(argv[4], runner_unsaved_reason);
   std::string record;
   for (int i = 0; i < argc; ++i) record += std::string(argv[i]) + '\0';
   if (argv[argc] != nullptr) record += "<not null-terminated>";
@@ -45,7 +56,10 @@ int fake_runner(int argc, char** argv) {
   return runner_result;
 }
 
-LaunchRun launch(const ShellHome& home, const std::vector<std::string>& args, int result = 0) {
+// `prepare` runs in the child before the launch (its environment, say). A
+// launch that does not end within the alarm's time ends the child.
+LaunchRun launch(const ShellHome& home, const std::vector<std::string>& args, int result = 0,
+                 const std::function<void()>& prepare = nullptr) {
   const std::string terminal = home.path("terminal.txt"), boxes = home.path("boxes.txt");
   runner_record = home.path("runner.txt");
   runner_result = result;
@@ -58,6 +72,8 @@ LaunchRun launch(const ShellHome& home, const std::vector<std::string>& args, in
     // The library role would open its window and wait for the user; with
     // no video driver to open it on, it returns at once.
     setenv("SDL_VIDEODRIVER", "none", 1);
+    alarm(LAUNCH_SECONDS_MAX);
+    if (prepare) prepare();
     const int fd = open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fd, STDERR_FILENO);
     close(fd);
@@ -312,6 +328,77 @@ TEST(DesktopLaunch, SecondLaunchOfARunningGameTouchesNothing) {
   r = launch(home, {PROGRAM, rom});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(r.runner_called);
+}
+
+// A ROM is hashed only when it is a regular file no larger than the largest
+// GBA ROM: a pipe, a device or a huge file is the unreadable-ROM box at once,
+// never a wait.
+TEST(DesktopLaunch, OnlyARegularFileOfAtMost32MiBIsHashed) {
+  constexpr uintmax_t LARGEST_ROM = 32u << 20;
+  struct Case {
+    const char* name;
+    std::string rom;
+    bool hashed;
+  };
+  ShellHome home;
+  ASSERT_EQ(mkfifo(home.path("pipe.gba").c_str(), 0600), 0);
+  write_text(home.path("largest.gba"), "");
+  std::filesystem::resize_file(home.path("largest.gba"), LARGEST_ROM);
+  write_text(home.path("too-large.gba"), "");
+  std::filesystem::resize_file(home.path("too-large.gba"), LARGEST_ROM + 1);
+  std::filesystem::create_directories(home.path("folder.gba"));
+  const Case cases[] = {
+      {"pipe", home.path("pipe.gba"), false},
+      {"device", "/dev/zero", false},
+      {"folder", home.path("folder.gba"), false},
+      {"one byte past the largest ROM", home.path("too-large.gba"), false},
+      {"the largest ROM", home.path("largest.gba"), true},
+  };
+  for (const Case& c : cases) {
+    LaunchRun r = launch(home, {PROGRAM, c.rom});
+    EXPECT_EQ(r.runner_called, c.hashed) << c.name;
+    if (c.hashed) {
+      EXPECT_EQ(r.exit_code, 0) << c.name;
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 1) << c.name << " (-1: the launch hung)";
+    ASSERT_EQ(r.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(r.boxes[0].text, TEXT_UNREADABLE_ROM) << c.name;
+  }
+  EXPECT_EQ(launcher_save_folder(home.path("pipe.gba").c_str()), nullptr);
+}
+
+// A relative data home is no data home: the default under HOME is used, and
+// nothing is made in the working folder.
+TEST(DesktopLaunch, ARelativeDataHomeIsIgnored) {
+  ShellHome home;
+  const std::string rom = home.path("Game.gba");
+  write_text(rom, "abc");
+  std::filesystem::create_directories(home.path("work"));
+  LaunchRun r = launch(home, {PROGRAM, rom}, 0, [&] {
+    setenv("HOME", home.root.c_str(), 1);
+    setenv("XDG_DATA_HOME", "relative/data", 1);
+    if (chdir(home.path("work").c_str()) != 0) _exit(98);
+  });
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(folder_of(r), home.root + "/.local/share/Vantorin/a9993e364706816aba3e25717850c26c9cd0d89d/");
+  EXPECT_TRUE(folder_snapshot(home.path("work")).empty());
+}
+
+// A game whose battery save could not be written ends with its own box, in
+// place of the start failure.
+TEST(DesktopLaunch, AnUnwrittenSaveIsToldInItsOwnBox) {
+  ShellHome home;
+  const std::string rom = home.path("Game.gba");
+  write_text(rom, "abc");
+  runner_unsaved_reason = "No space left on device";
+  LaunchRun r = launch(home, {PROGRAM, rom}, 1);
+  runner_unsaved_reason = nullptr;
+  EXPECT_EQ(r.exit_code, 1);
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_EQ(r.boxes[0].title, "Vantorin");
+  EXPECT_EQ(r.boxes[0].text,
+            "The game's save could not be written: " + folder_of(r) + "cartridge.sav: No space left on device");
 }
 
 }  // namespace

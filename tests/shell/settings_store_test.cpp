@@ -1,6 +1,7 @@
 // The settings store: what it keeps, what it refuses on reading, what each
 // write touches, and that processes writing at once lose nothing.
 #include <glib.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +24,8 @@
 namespace {
 
 constexpr const char* GROUP_LINE = "[Software\\Vantorin]\n";
+// The unprivileged user and group of the permission cases.
+constexpr uid_t NOBODY = 65534;
 
 class SettingsStore : public testing::Test {
  protected:
@@ -170,6 +175,181 @@ TEST_F(SettingsStore, BrokenFileReadsEmptyAndIsMovedAsideByTheNextWrite) {
   EXPECT_EQ(read_text(file + ".bad"), broken);
   EXPECT_EQ(stored("Mouse"), 0);
   EXPECT_EQ(loaded().mouse, 0);
+}
+
+// Runs `body` in a child process that ends within `seconds` (a hang is
+// killed by the alarm), as the user "nobody" when `unprivileged` and the
+// test runs as root, so that file permissions bind it. The child's exit
+// code, or -1 when it did not end by itself.
+int in_child(const std::function<int()>& body, bool unprivileged = false, unsigned seconds = 10) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    alarm(seconds);
+    if (unprivileged && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(NOBODY, NOBODY, NOBODY) != 0 ||
+                                           setresuid(NOBODY, NOBODY, NOBODY) != 0))
+      _exit(99);
+    _exit(body());
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Opens the temporary home to the unprivileged user and hands the store's
+// folder to it, so that only the store file's own mode decides.
+void hand_folder_to_nobody(const ShellHome& home, const std::string& file) {
+  chmod(home.root.c_str(), 0755);
+  chmod(home.config().c_str(), 0755);
+  const std::string folder = home.config() + "/Vantorin";
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(folder.c_str(), NOBODY, NOBODY), 0);
+    ASSERT_EQ(chown(file.c_str(), NOBODY, NOBODY), 0);
+  }
+}
+
+TEST_F(SettingsStore, AStoreThatCannotBeReadIsNeverWrittenOver) {
+  // The user's settings and library, in a file the program may write but not
+  // read: a write would replace what it never saw.
+  const std::string kept = std::string(GROUP_LINE) + "Audio=0\n\n[Software\\Vantorin\\Library]\nCount=1\nGame0=/roms/a.gba\n";
+  write_text(file, kept);
+  ASSERT_EQ(chmod(file.c_str(), 0200), 0);
+  hand_folder_to_nobody(home, file);
+  const int code = in_child(
+      [&] {
+        if (access(file.c_str(), R_OK) == 0) return 2;  // permissions do not bind this user
+        Settings s;
+        settings_init_defaults(&s);
+        s.mouse = 0;
+        return shell_write_setting("Mouse", 0) == 0 && shell_save_settings(&s) == 0 ? 0 : 1;
+      },
+      true);
+  if (code == 2) GTEST_SKIP() << "file permissions do not bind this user";
+  EXPECT_EQ(code, 0) << "a store that cannot be read was written";
+  chmod(file.c_str(), 0600);
+  EXPECT_EQ(read_text(file), kept);
+  EXPECT_FALSE(exists(file + ".bad"));
+}
+
+TEST_F(SettingsStore, AWriteProtectedStoreStaysAndTheChangeHoldsForTheRun) {
+  const std::string kept = std::string(GROUP_LINE) + "Audio=1\nMouse=1\n";
+  write_text(file, kept);
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  hand_folder_to_nobody(home, file);
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  const int code = in_child(
+      [&] {
+        if (access(file.c_str(), W_OK) == 0) return 2;
+        Settings s;
+        settings_init_defaults(&s);
+        shell_load_settings(&s);
+        s.audio = 0;
+        if (shell_save_settings(&s) != 0) return 1;
+        // What the library does before each menu: the store is read again,
+        // and the change it could not keep still holds.
+        shell_load_settings(&s);
+        if (s.audio != 0 || s.mouse != 1) return 3;
+        return shell_write_setting("Mouse", 0) == 0 ? 0 : 4;
+      },
+      true);
+  if (code == 2) GTEST_SKIP() << "file permissions do not bind this user";
+  EXPECT_EQ(code, 0);
+  struct stat after {};
+  ASSERT_EQ(lstat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the store was replaced";
+  EXPECT_EQ(after.st_mode & 07777, 0444u);
+  EXPECT_EQ(read_text(file), kept);
+}
+
+TEST_F(SettingsStore, ALinkedStoreIsWrittenWhereItPointsAndStaysALink) {
+  const std::string real = home.path("dotfiles/vantorin.ini");
+  write_text(real, std::string(GROUP_LINE) + "Audio=0\n");
+  std::filesystem::create_directories(home.config() + "/Vantorin");
+  ASSERT_EQ(symlink("../../dotfiles/vantorin.ini", file.c_str()), 0);
+  ASSERT_EQ(shell_write_setting("Mouse", 0), 1);
+  struct stat st {};
+  ASSERT_EQ(lstat(file.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(stored("Mouse"), 0);
+  EXPECT_EQ(stored("Audio"), 0);
+  EXPECT_NE(read_text(real).find("Mouse=0"), std::string::npos);
+  // Nothing but the link, its lock and the real file was made.
+  EXPECT_EQ(folder_snapshot(home.path("dotfiles")).size(), 1u);
+}
+
+TEST_F(SettingsStore, EachBrokenFileIsSetAsideUnderANewName) {
+  const std::string first = "first broken [file\n", second = "second broken [file\n";
+  write_text(file, first);
+  ASSERT_EQ(shell_write_setting("Mouse", 0), 1);
+  write_text(file, second);
+  ASSERT_EQ(shell_write_setting("Mouse", 1), 1);
+  write_text(file + ".bad.2", "the user's own file");
+  write_text(file, first);
+  ASSERT_EQ(shell_write_setting("Mouse", 0), 1);
+  EXPECT_EQ(read_text(file + ".bad"), first);
+  EXPECT_EQ(read_text(file + ".bad.1"), second);
+  EXPECT_EQ(read_text(file + ".bad.2"), "the user's own file");
+  EXPECT_EQ(read_text(file + ".bad.3"), first);
+  EXPECT_EQ(stored("Mouse"), 0);
+}
+
+// A store that is no regular file, or far larger than any store, is never
+// read (a pipe would hold the open for ever), reads as empty and is set aside
+// by the next write.
+TEST_F(SettingsStore, APipeOrAHugeFileIsBrokenAndNeverHolds) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  const std::string huge_text = std::string(GROUP_LINE) + "Audio=0\n" + std::string(1u << 20, '#') + "\n";
+  const Case cases[] = {
+      {"pipe", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+      {"huge", [&] { write_text(file, huge_text); }},
+  };
+  std::filesystem::create_directories(home.config() + "/Vantorin");
+  for (const Case& c : cases) {
+    std::filesystem::remove(file);
+    std::filesystem::remove(file + ".bad");
+    c.make();
+    const int code = in_child([&] {
+      Settings s = loaded();
+      if (s.audio != 1) return 1;  // nothing was taken from it
+      return shell_write_setting("Mouse", 0) == 1 ? 0 : 2;
+    });
+    // The store is not read here unless the child showed it harmless.
+    ASSERT_EQ(code, 0) << c.name << " (-1: the child hung or died)";
+    EXPECT_EQ(stored("Mouse"), 0) << c.name;
+    struct stat st {};
+    ASSERT_EQ(lstat((file + ".bad").c_str(), &st), 0) << c.name;
+    if (std::string(c.name) == "pipe") {
+      EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    } else {
+      EXPECT_EQ(read_text(file + ".bad"), huge_text);
+    }
+  }
+}
+
+// The library changes the fast-forward speed while a game runs; then the
+// game toggles the sound. Each write stores its own change only.
+TEST_F(SettingsStore, ChangesOfTwoProcessesBothStay) {
+  write_text(file, std::string(GROUP_LINE) + "Audio=1\nSpeed=1\n");
+  Settings game = loaded();
+  const int code = in_child([&] {
+    Settings library = loaded();
+    library.speed = SPEED_UNLIMITED;
+    return shell_save_settings(&library) == 1 ? 0 : 1;
+  });
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(stored("Speed"), 3);
+  game.audio = 0;
+  ASSERT_EQ(shell_save_settings(&game), 1);
+  EXPECT_EQ(stored("Speed"), 3) << "the game undid the library's change";
+  EXPECT_EQ(stored("Audio"), 0);
+  // The game's own later change of the speed is stored as usual.
+  game.speed = SPEED_2X;
+  ASSERT_EQ(shell_save_settings(&game), 1);
+  EXPECT_EQ(stored("Speed"), 0);
 }
 
 TEST_F(SettingsStore, ProcessesWritingAtOnceLoseNothing) {

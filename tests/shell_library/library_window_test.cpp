@@ -24,6 +24,8 @@ namespace {
 
 constexpr int STRIP = 24;
 constexpr int CLIENT_H = 560 - STRIP;
+// A library that waits on a pipe this long is taken for hung.
+constexpr unsigned HANG_SECONDS = 30;
 
 std::vector<SDL_Event> script;
 uint32_t library_window = 0;
@@ -96,7 +98,8 @@ class LibraryWindowRun : public testing::Test {
     write_text(home.path("bin/xdg-open"), "#!/bin/sh\necho \"$1\" > \"" + home.path("opened") + "\"\n");
     chmod(home.path("bin/xdg-open").c_str(), 0700);
     setenv("PATH", (home.path("bin") + ":" + old_path).c_str(), 1);
-    // Games' quick saves and the settings of this case stay in its own home.
+    // Data folders and settings of this case's own: a quick save another case
+    // made for a ROM of the same bytes must not be found here.
     setenv("XDG_DATA_HOME", home.data().c_str(), 1);
     setenv("XDG_CONFIG_HOME", home.config().c_str(), 1);
   }
@@ -194,6 +197,42 @@ TEST_F(LibraryWindowRun, EnterDoubleClickAndTheButtonsActOnTheSelectedRow) {
   EXPECT_TRUE(desktop.boxes.empty());
   EXPECT_EQ(stored_list(), std::vector<std::string>{a});
   EXPECT_EQ(read_text(home.path("opened")), b_folder + "\n");
+}
+
+// An entry that is no ROM file (here a pipe) is told at once by Resume State
+// and Save folder, never waited on; a quick state that is the ROM itself is
+// refused before any game starts.
+TEST_F(LibraryWindowRun, EntriesThatCannotBeResumedAreToldAtOnce) {
+  const std::string pipe = home.path("pipe.gba"), linked = rom("linked.gba");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  write_text(settings_file, "[Software\\Vantorin\\Library]\nCount=2\nGame0=" + pipe + "\nGame1=" + linked + "\n");
+  char* folder = launcher_save_folder(linked.c_str());
+  ASSERT_NE(folder, nullptr);
+  const std::string quick_state = std::string(folder) + "quick-state.ss";
+  SDL_free(folder);
+  ASSERT_EQ(symlink(linked.c_str(), quick_state.c_str()), 0);
+
+  click_button(2);  // Resume State on the pipe
+  click_button(4);  // Save folder on the pipe
+  click_row(1, 1);
+  click_button(2);  // Resume State: its quick state is the ROM
+  alarm(HANG_SECONDS);  // a wait on the pipe ends the test program
+  ASSERT_EQ(run(), 0);
+  alarm(0);
+
+  const char* unreadable =
+      "The ROM could not be read or its save folder could not be created. Check the ROM path and that AppData is "
+      "writable.";
+  ASSERT_EQ(desktop.boxes.size(), 3u);
+  EXPECT_EQ(desktop.boxes[0].text, unreadable);
+  EXPECT_EQ(desktop.boxes[1].text, unreadable);
+  EXPECT_EQ(desktop.boxes[2].title, "Resume State");
+  EXPECT_EQ(desktop.boxes[2].text,
+            "The state could not be loaded. Save a state first, or choose an existing state file.");
+  for (const BoxCall& b : desktop.boxes) EXPECT_TRUE(b.owned);
+  EXPECT_TRUE(desktop.spawned.empty());
+  EXPECT_FALSE(exists(home.path("opened")));
+  EXPECT_EQ(read_text(linked), "rom linked.gba");
 }
 
 TEST_F(LibraryWindowRun, AddRomFromTheButtonAndTheMenus) {

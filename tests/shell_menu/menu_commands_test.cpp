@@ -4,6 +4,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -184,6 +186,99 @@ TEST_F(MenuCommands, QuickStateCommandsUseTheCallbacksOrSaySo) {
     EXPECT_EQ(desktop.boxes[0].text, c.box);
     EXPECT_EQ(desktop.boxes[0].icon, PLATFORM_BOX_ERROR);
   }
+}
+
+// Separate recorders for the two callbacks, so a command that calls the
+// wrong one is caught.
+StateCalls save_calls, load_calls;
+int record_save(struct mCore*, const char* path) {
+  save_calls.paths.emplace_back(path);
+  return save_calls.result;
+}
+int record_load(struct mCore*, const char* path) {
+  load_calls.paths.emplace_back(path);
+  return load_calls.result;
+}
+
+TEST_F(MenuCommands, EachStateCommandCallsItsOwnCallback) {
+  struct Case {
+    const char* name;
+    int id;
+    bool saves;  // the save callback, else the load callback
+  };
+  const Case cases[] = {
+      {"quick save", CMD_QUICK_SAVE, true},
+      {"quick load", CMD_QUICK_LOAD, false},
+      {"save state as", CMD_SAVE_STATE_AS, true},
+      {"load state", CMD_LOAD_STATE, false},
+  };
+  const std::string chosen = home.path("chosen.ss");
+  desktop.pick_result = PLATFORM_PICK_CHOSEN;
+  desktop.pick_path = chosen;
+  for (const Case& c : cases) {
+    save_calls = StateCalls{};
+    load_calls = StateCalls{};
+    shell_bind_game(&settings, nullptr, record_save, record_load, "/q/quick.ss");
+    ASSERT_EQ(shell_command(window, c.id, &settings), 1) << c.name;
+    const std::string want = c.id == CMD_QUICK_SAVE || c.id == CMD_QUICK_LOAD ? "/q/quick.ss" : chosen;
+    EXPECT_EQ(save_calls.paths, c.saves ? std::vector<std::string>{want} : std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(load_calls.paths, c.saves ? std::vector<std::string>{} : std::vector<std::string>{want}) << c.name;
+  }
+  EXPECT_TRUE(desktop.boxes.empty());
+}
+
+// The running ROM and its battery save are never a state's file, whichever
+// way the user names them: the command's failure box, and no callback.
+TEST_F(MenuCommands, StateCommandsRefuseTheRunningRomAndBatterySave) {
+  const std::string rom = home.path("game.gba"), save = home.path("game.sav");
+  write_text(rom, "the ROM");
+  write_text(save, "the battery save");
+  ASSERT_EQ(symlink(rom.c_str(), home.path("rom-link.ss").c_str()), 0);
+  ASSERT_EQ(symlink("game.sav", home.path("save-link.ss").c_str()), 0);
+  const char* saved_box = "The state could not be saved.";
+  const char* loaded_box = "The state could not be loaded. Save a state first, or choose an existing state file.";
+  struct Case {
+    const char* name;
+    int id;
+    std::string target;  // the chosen file, or the quick state
+    const char* box;
+  };
+  const Case cases[] = {
+      {"save as over the ROM", CMD_SAVE_STATE_AS, rom, saved_box},
+      {"save as over the battery save", CMD_SAVE_STATE_AS, save, saved_box},
+      {"save as through a link to the ROM", CMD_SAVE_STATE_AS, home.path("rom-link.ss"), saved_box},
+      {"save as through a path with dots", CMD_SAVE_STATE_AS, home.root + "/./config/../game.sav", saved_box},
+      {"load the ROM", CMD_LOAD_STATE, rom, loaded_box},
+      {"load the battery save through a link", CMD_LOAD_STATE, home.path("save-link.ss"), loaded_box},
+      {"quick save onto the battery save", CMD_QUICK_SAVE, save, saved_box},
+      {"quick load from the ROM", CMD_QUICK_LOAD, rom, loaded_box},
+  };
+  desktop.pick_result = PLATFORM_PICK_CHOSEN;
+  desktop.answer_yes = true;
+  for (const Case& c : cases) {
+    save_calls = StateCalls{};
+    load_calls = StateCalls{};
+    desktop.boxes.clear();
+    desktop.pick_path = c.target;
+    shell_bind_game(&settings, nullptr, record_save, record_load, c.target.c_str());
+    shell_bind_game_files(rom.c_str(), save.c_str());
+    ASSERT_EQ(shell_command(window, c.id, &settings), 1) << c.name;
+    EXPECT_TRUE(save_calls.paths.empty()) << c.name;
+    EXPECT_TRUE(load_calls.paths.empty()) << c.name;
+    ASSERT_EQ(desktop.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(desktop.boxes[0].text, c.box) << c.name;
+    EXPECT_EQ(desktop.boxes[0].icon, PLATFORM_BOX_ERROR) << c.name;
+  }
+  EXPECT_EQ(read_text(rom), "the ROM");
+  EXPECT_EQ(read_text(save), "the battery save");
+
+  // Another file of the same folder is a state like any other.
+  save_calls = StateCalls{};
+  desktop.boxes.clear();
+  desktop.pick_path = home.path("slot.ss");
+  ASSERT_EQ(shell_command(window, CMD_SAVE_STATE_AS, &settings), 1);
+  EXPECT_EQ(save_calls.paths, std::vector<std::string>{home.path("slot.ss")});
+  EXPECT_TRUE(desktop.boxes.empty());
 }
 
 TEST_F(MenuCommands, SaveStateAsAddsTheExtensionAndAsksBeforeReplacing) {

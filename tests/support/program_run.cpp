@@ -38,8 +38,17 @@ ProgramRun program_run(const std::vector<std::string>& args, const std::string& 
 
 ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSetup& setup) {
   const std::string err_path = program_scratch("program-run", "stderr.txt");
-  std::string command = "SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=" + quote(setup.audio_driver);
+  std::string command;
+  if (!setup.working_folder.empty()) command += "cd " + quote(setup.working_folder) + " && ";
+  command += "env";
+  if (setup.no_display) command += " -u DISPLAY -u WAYLAND_DISPLAY";
+  command += " SDL_VIDEODRIVER=" + quote(setup.video_driver) +
+             " SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=" + quote(setup.audio_driver);
+  for (const std::string& e : setup.env) command += " " + quote(e);
   if (setup.kill_after_seconds > 0) command += " timeout -s KILL " + std::to_string(setup.kill_after_seconds);
+  // The run's own exit code, not timeout's, once the run has ended.
+  if (setup.end_after_seconds > 0)
+    command += " timeout --preserve-status -s TERM " + std::to_string(setup.end_after_seconds);
   if (setup.file_size_limit > 0) command += " prlimit --fsize=" + std::to_string(setup.file_size_limit);
   if (setup.unprivileged && geteuid() == 0) command += " setpriv --reuid=nobody --regid=nogroup --clear-groups";
   command += " " + quote(BUILD + "/vantorin");

@@ -25,9 +25,14 @@ ProgramRun program_run(const std::vector<std::string>& args, const std::string& 
 // How a run is started beyond its arguments.
 struct ProgramRunSetup {
   std::string audio_driver = "dummy";
+  std::string video_driver = "dummy";  // "x11" for a run on the test's X server
   long file_size_limit = 0;  // bytes any file the run writes may reach; 0: no limit
   bool unprivileged = false;  // run as the user "nobody" when the test runs as root
   int kill_after_seconds = 60;  // a run that hangs is killed (exit code 137)
+  int end_after_seconds = 0;     // asked to end (SIGTERM, as a closed window) after this long; 0: never
+  std::vector<std::string> env;  // NAME=value entries set for the run
+  bool no_display = false;       // DISPLAY and WAYLAND_DISPLAY removed: boxes cannot be shown
+  std::string working_folder;    // where the run starts; empty: the test's own
 };
 ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSetup& setup);
 

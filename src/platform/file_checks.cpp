@@ -1,4 +1,4 @@
-#include "host/file_checks.h"
+#include "platform/file_checks.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +21,20 @@ std::string normal_absolute(const char* path) {
   std::filesystem::path p = std::filesystem::absolute(path, ec);
   if (ec) return path;
   return p.lexically_normal().string();
+}
+
+// The name a write to a missing file would finally create: its links
+// followed (a dangling link creates its target), then the folders that exist
+// resolved as the kernel resolves them, so "link-to-folder/.." is the
+// folder's real parent and not the folder that holds the link.
+std::string missing_file_name(const char* path) {
+  char resolved[FILE_PATH_MAX];
+  const char* name = file_resolve_links(path, resolved, sizeof resolved) ? resolved : path;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(name, ec);
+  if (ec) return normal_absolute(name);
+  const std::filesystem::path real = std::filesystem::weakly_canonical(absolute, ec);
+  return ec ? normal_absolute(name) : real.string();
 }
 
 }  // namespace
@@ -97,5 +111,5 @@ int file_same(const char* a, const char* b) {
   const bool a_exists = stat(a, &sa) == 0, b_exists = stat(b, &sb) == 0;
   if (a_exists && b_exists) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   if (a_exists != b_exists) return 0;
-  return normal_absolute(a) == normal_absolute(b);
+  return missing_file_name(a) == missing_file_name(b);
 }

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "host/file_checks.h"
+#include "platform/file_checks.h"
 
 struct mCore;
 
@@ -26,8 +26,9 @@ int file_replace_begin(FileReplace* r, const char* path);
 int file_replace_finish(FileReplace* r, int ok);
 
 // The whole of `data` as the new content of `path`. 1, or 0 with errno set
-// and the old file untouched.
-int file_replace_write(const char* path, const void* data, size_t size);
+// and the old file untouched; `*opened` (when given) tells whether the
+// temporary file was made, that is whether the failure came from writing.
+int file_replace_write(const char* path, const void* data, size_t size, int* opened = nullptr);
 
 // Writes the core's named state (all extra data) to `path` through a
 // temporary file. Returns 1 on success; on failure `path` is untouched.

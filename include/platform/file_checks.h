@@ -34,5 +34,7 @@ const char* file_error_text(int error);
 int file_resolve_links(const char* path, char* out, size_t out_size);
 
 // 1 when `a` and `b` name one file: the same device and inode when both
-// exist, else the same absolute path once "." and ".." are taken out.
+// exist; when neither does, the same file a write would create, with links
+// followed and existing folders resolved. The command line and the menu's
+// state commands both decide by this rule.
 int file_same(const char* a, const char* b);

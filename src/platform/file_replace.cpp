@@ -1,4 +1,4 @@
-#include "host/file_replace.h"
+#include "platform/file_replace.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -110,9 +110,11 @@ int file_replace_finish(FileReplace* r, int ok) {
   return 0;
 }
 
-int file_replace_write(const char* path, const void* data, size_t size) {
+int file_replace_write(const char* path, const void* data, size_t size, int* opened) {
+  if (opened) *opened = 0;
   FileReplace r;
   if (!file_replace_begin(&r, path)) return 0;
+  if (opened) *opened = 1;
   const auto* bytes = static_cast<const uint8_t*>(data);
   int ok = 1;
   for (size_t done = 0; done < size;) {
