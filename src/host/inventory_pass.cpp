@@ -208,7 +208,7 @@ void handle_left_button(GameSession* s, const SDL_MouseButtonEvent& button) {
   int32_t result = 0;
   if (down) {
     int32_t code = inv_hit_test(inv, &s->roster, s->canvas_w, s->canvas_h, x, y, &index);
-    code = inv_click_code(code, button.clicks, inv->moving);
+    code = inv_click_code(code, button.clicks, inv->moving, inv->armory_active);
     if (code == INV_CLICK_IGNORED) return;
     const int32_t armed_before = inv->drag_armed;
     armory_press(inv, &s->roster, code, index, x, y);
