@@ -66,8 +66,7 @@ void armory_stat_tooltip_at(const InventoryState* state, const RosterSnapshot* r
   if (!state || !roster || !layout || scale <= 0.0f) return;
   if (state->popup_open || state->dragging || layout->details_overlay) return;
   const ArmoryLayout& l = *layout;
-  const auto px = static_cast<int32_t>(static_cast<float>(state->cursor_x) / scale);
-  const auto py = static_cast<int32_t>(static_cast<float>(state->cursor_y) / scale);
+  const int32_t px = armory_logical(scale, state->cursor_x), py = armory_logical(scale, state->cursor_y);
   int32_t unit = -1, stat = -1;
   if (state->view == ARMORY_VIEW_BY_UNIT)
     target_by_unit(state, roster, l, px, py, &unit, &stat);
