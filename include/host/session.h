@@ -18,6 +18,7 @@
 #include "host/pacing.h"
 #include "shared/settings.h"
 #include "inventory/inventory_state.h"
+#include "inventory/transfer.h"
 #include "inventory/undo_journal.h"
 #include "mapview/alignment.h"
 #include "mapview/hud.h"
@@ -82,6 +83,9 @@ struct GameSession {
   int32_t snapshot_ok;
   RosterSnapshot roster;
   StatsCore* stats;
+  // How the verified totals are recomputed on opening the manager and after
+  // every transfer; null means stats_probe_refresh (a test counts them).
+  StatsRefresh stats_refresh;
 
   // Large map view.
   HudOverlay* hud;
