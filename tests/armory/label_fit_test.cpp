@@ -36,6 +36,10 @@ struct Screen {
   void (*setup)(ArmoryFixture& f);
 };
 
+SlotRef first_slot_of_aldric(const ArmoryFixture& f) {
+  return SlotRef{SLOT_KIND_UNIT, f.roster->units[0].record_addr, 0};
+}
+
 void pin_nine(ArmoryFixture& f) {
   for (int i = 2; i < 23; ++i) {
     char name[16];
@@ -72,12 +76,12 @@ const Screen SCREENS[] = {
        f.state->details_open = 1;
        f.state->density = DENSITY_COMFORTABLE;
        f.state->moving = 1;
-       f.state->moving_ref = SlotRef{SLOT_KIND_UNIT, f.roster->units[0].record_addr, 0};
+       f.state->moving_ref = first_slot_of_aldric(f);
      }},
     {"by item, wide, item selected", 1920, 1080,
      [](ArmoryFixture& f) {
        f.state->selected = 1;
-       f.state->selected_ref = SlotRef{SLOT_KIND_UNIT, f.roster->units[0].record_addr, 0};
+       f.state->selected_ref = first_slot_of_aldric(f);
      }},
     {"by unit, pins", 1920, 1080,
      [](ArmoryFixture& f) {
@@ -89,7 +93,7 @@ const Screen SCREENS[] = {
        pin_nine(f);
        f.state->view = ARMORY_VIEW_BY_UNIT;
        f.state->moving = 1;
-       f.state->moving_ref = SlotRef{SLOT_KIND_UNIT, f.roster->units[0].record_addr, 0};
+       f.state->moving_ref = first_slot_of_aldric(f);
      }},
 };
 

@@ -98,10 +98,10 @@ class ArmoryOnCartridge : public testing::Test {
   int action_x() const { return layout().row_action_x + 20; }
 
   void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-  void button(Uint32 type, int x, int y, int clicks = 1) {
+  void button(Uint32 type, int x, int y, int clicks = 1, Uint8 which = SDL_BUTTON_LEFT) {
     SDL_Event e{};
     e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
+    e.button.button = which;
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = static_cast<Uint8>(clicks);
     e.button.x = x;
@@ -268,14 +268,7 @@ TEST_F(ArmoryOnCartridge, TheLoopsPathsEachLeaveTheirLineOrState) {
        [&] {
          click(item_x(), row_y(list_row("Steelfang", -1)));
          ASSERT_EQ(s->inv.selected, 1);
-         SDL_Event e{};
-         e.type = SDL_MOUSEBUTTONDOWN;
-         e.button.button = SDL_BUTTON_RIGHT;
-         e.button.state = SDL_PRESSED;
-         e.button.clicks = 1;
-         e.button.x = px(item_x());
-         e.button.y = px(layout().rows_y + 2);
-         push(e);
+         button(SDL_MOUSEBUTTONDOWN, px(item_x()), px(layout().rows_y + 2), 1, SDL_BUTTON_RIGHT);
          pass();
        },
        "Selection cleared", [&] { return s->inv.moving == 0; }},
