@@ -112,7 +112,7 @@ bool start(Cartridge* c) {
   inv_state_init(c->inv.get());
   inv_open(c->inv.get(), c->roster.get());
   c->ctx = TransferContext{c->inv.get(), &c->journal,     &c->reader, &c->writer, c->profile,
-                           &c->text,     c->roster.get(), c->stats,   c->gba.core};
+                           &c->text,     c->roster.get(), c->stats,   c->gba.core, nullptr};
   return true;
 }
 

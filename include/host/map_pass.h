@@ -25,10 +25,12 @@ enum MapChange : int32_t {
 void map_pass_draw(GameSession* session);
 // The map changed: forgets what was derived from it. Every occasion drops
 // the view state and the cached picture; the others as the occasion needs:
-// the map's identity, palette learning and tile cache (state load,
-// settings, new map), the previous camera (state load, settings), the flag
-// that the last pass was active (all but a new map, whose pass sets it) and
-// the map mouse's walk, drag and hover (settings, the hotkey).
+// the map's identity, palette learning and tile cache (a new map; after a
+// state load or a settings change only when the next pass finds another map
+// or other colours in the learned palettes), the previous camera (state
+// load, settings), the flag that the last pass was active (all but a new
+// map, whose pass sets it) and the map mouse's walk, drag and hover
+// (settings, the hotkey).
 void map_pass_forget(GameSession* session, MapChange change);
 
 // Copies the 240×160 picture (stride 240) to canvas (x, y), clipped to the

@@ -19,6 +19,7 @@
 #include "host/pacing.h"
 #include "shared/settings.h"
 #include "inventory/inventory_state.h"
+#include "inventory/transfer.h"
 #include "inventory/undo_journal.h"
 #include "mapview/alignment.h"
 #include "mapview/hud.h"
@@ -83,6 +84,9 @@ struct GameSession {
   int32_t snapshot_ok;
   RosterSnapshot roster;
   StatsCore* stats;
+  // How the verified totals are recomputed on opening the manager and after
+  // every transfer; null means stats_probe_refresh (a test counts them).
+  StatsRefresh stats_refresh;
 
   // Large map view.
   HudOverlay* hud;
@@ -95,6 +99,11 @@ struct GameSession {
   int32_t cached_render_valid;
   MapIdentity map_identity;
   int32_t map_identity_known;
+  // Set by a state load or a settings change: the next enabled pass keeps
+  // the learning and the tile cache only when the map and the colours they
+  // were made from are still the same.
+  int32_t map_recheck;
+  uint32_t map_palette_digest;  // of the last active pass
   int16_t prev_camera_x, prev_camera_y;
   int32_t prev_camera_known;
   int32_t hp_bars_known;

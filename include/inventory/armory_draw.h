@@ -56,6 +56,10 @@ void armory_fill_rect(ArmoryCanvas* canvas, int32_t x, int32_t y, int32_t w, int
 void armory_draw_rect_outline(ArmoryCanvas* canvas, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour);
 // A solid rectangle with stepped corners: the cut box.
 void armory_fill_cut_rect(ArmoryCanvas* canvas, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour);
+// Logical units the first line of text needs at this canvas's scale, as the
+// text renderer measures it, with one unit to spare for the rounding of the
+// box's edges.
+int32_t armory_text_units(const ArmoryCanvas* canvas, const char* text, float size, int32_t bold);
 // UTF-8 text in a box; size in logical units.
 void armory_text(ArmoryCanvas* canvas, int32_t x, int32_t y, int32_t w, int32_t h, const char* text,
                  uint32_t colour, float size, int32_t bold, int32_t wrap);

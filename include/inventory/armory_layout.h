@@ -121,6 +121,66 @@ constexpr ArmoryRect armory_details_button_rect(const ArmoryLayout& l) { return 
 constexpr ArmoryRect armory_close_button_rect(const ArmoryLayout& l) { return {l.width - 88, 14, 76, 28}; }
 constexpr ArmoryRect armory_undo_button_rect(const ArmoryLayout& l) { return {l.width - 130, l.height - 34, 118, 28}; }
 
+// The by-unit view's and the browser's controls, each drawn and hit tested
+// over its one rectangle. E is the right edge of the by-unit area.
+constexpr int32_t ARMORY_SEARCH_BOX_H = 30;
+constexpr int32_t armory_unit_view_right(const ArmoryLayout& l) { return l.unit_view_x + l.unit_view_w; }
+constexpr ArmoryRect armory_unit_search_rect(const ArmoryLayout& l) {
+  return {l.unit_view_x, l.body_top, l.unit_view_w - 180, ARMORY_SEARCH_BOX_H};
+}
+constexpr ArmoryRect armory_unit_usable_rect(const ArmoryLayout& l) {
+  return {armory_unit_view_right(l) - 172, l.body_top, 164, ARMORY_SEARCH_BOX_H};
+}
+constexpr ArmoryRect armory_browser_search_rect(const ArmoryLayout& l) {
+  return {l.browser_x, l.search_y, l.browser_w - l.usable_toggle_w - 12, ARMORY_SEARCH_BOX_H};
+}
+constexpr ArmoryRect armory_browser_usable_rect(const ArmoryLayout& l) {
+  return {l.browser_x + l.browser_w - l.usable_toggle_w, l.search_y, l.usable_toggle_w - 8, ARMORY_SEARCH_BOX_H};
+}
+// The pinned section's header band (22 units above the roster) and its
+// buttons; forward picks the ">" page button, else "<".
+constexpr int32_t ARMORY_PIN_BAND_H = 22;
+constexpr ArmoryRect armory_unpin_all_rect(const ArmoryLayout& l) {
+  return {armory_unit_view_right(l) - 82, l.roster_y - ARMORY_PIN_BAND_H, 76, 20};
+}
+constexpr ArmoryRect armory_pin_page_rect(const ArmoryLayout& l, bool forward) {
+  return {armory_unit_view_right(l) - (forward ? 118 : 212), l.roster_y - ARMORY_PIN_BAND_H, 28, 20};
+}
+// A unit card with its top at `top` and the card height in effect: its pin
+// button, its slot boxes, and the "vs" control of a slot.
+constexpr ArmoryRect armory_card_pin_rect(const ArmoryLayout& l, int32_t top) {
+  return {l.unit_view_x + l.card_info_w - 48, top + 6, 42, 18};
+}
+constexpr ArmoryRect armory_card_slot_rect(const ArmoryLayout& l, int32_t slot, int32_t top, int32_t card_h) {
+  return {l.unit_view_x + l.card_info_w + slot * l.card_slot_w, top + 4, l.card_slot_w - 6, card_h - 8};
+}
+constexpr ArmoryRect armory_card_compare_rect(const ArmoryLayout& l, int32_t slot, int32_t top) {
+  return {l.unit_view_x + l.card_info_w + (slot + 1) * l.card_slot_w - 28, top + 10, 20, 18};
+}
+// The by-unit footer's Supply bar: under the convoy panel when there is one,
+// else at the by-unit area's right end.
+constexpr ArmoryRect armory_supply_bar_rect(const ArmoryLayout& l) {
+  return l.supply_w > 0 ? ArmoryRect{l.supply_x, l.footer_y + 2, l.supply_w, 28}
+                        : ArmoryRect{armory_unit_view_right(l) - 188, l.footer_y + 2, 188, 28};
+}
+// The recipient's name and class lines beside the sidebar's portrait.
+constexpr int32_t ARMORY_CARD_TEXT_X = 106;
+constexpr ArmoryRect armory_recipient_name_rect(const ArmoryLayout& l) {
+  return {ARMORY_CARD_TEXT_X, l.body_top + 6, l.sidebar_w - (ARMORY_CARD_TEXT_X - 2), 24};
+}
+constexpr ArmoryRect armory_recipient_class_rect(const ArmoryLayout& l) {
+  return {ARMORY_CARD_TEXT_X, l.body_top + 30, l.sidebar_w - (ARMORY_CARD_TEXT_X - 2), 18};
+}
+// Type chip i of a row of per_row chips over [x, x + w), rows row_h apart
+// from y: the drawn box, and the cell that answers a click (the box and the
+// gap after it).
+constexpr int32_t ARMORY_CHIP_H = 23;
+// From this by-unit width the ten chips fit in one row.
+constexpr int32_t ARMORY_CHIPS_ONE_ROW_W = 820;
+constexpr ArmoryRect armory_chip_cell(int32_t x, int32_t y, int32_t w, int32_t per_row, int32_t row_h, int32_t i) {
+  return {x + (i % per_row) * (w / per_row), y + (i / per_row) * row_h, w / per_row, row_h};
+}
+
 // Canvas pixels per window point: the state's dpr, or 1 when it has none.
 float armory_pixel_ratio(const InventoryState* state);
 // The largest percent (80..200, a multiple of 10) at which 640 x 480 logical
@@ -128,5 +188,9 @@ float armory_pixel_ratio(const InventoryState* state);
 int32_t armory_fit_percent(const InventoryState* state, int32_t canvas_w, int32_t canvas_h);
 // Canvas pixels per logical unit: effective percent x pixel ratio / 100.
 float armory_scale(const InventoryState* state, int32_t canvas_w, int32_t canvas_h);
+// The logical unit whose pixels, as drawing rounds them, hold canvas
+// coordinate p (p >= 0): a point on a drawn edge hits what was drawn there
+// at any scale.
+int32_t armory_logical(float scale, int32_t p);
 // Fills every field for this canvas; out is zeroed when state is null.
 void armory_layout(const InventoryState* state, int32_t canvas_w, int32_t canvas_h, ArmoryLayout* out);

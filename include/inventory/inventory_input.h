@@ -89,11 +89,13 @@ InvKeyRoute inv_key_route_early(const InvKeyContext& context, const InvKeyInput&
 int32_t inv_key_route_late(const InvKeyContext& context, const InvKeyInput& key);
 
 // A left press on `code` after SDL's click count: the code to act on, or
-// INV_CLICK_IGNORED when the press is dropped. A double click (exactly two,
-// nothing moving) on a list row or a loadout slot is its quick action;
-// repeated clicks on the action buttons and pin controls do nothing.
+// INV_CLICK_IGNORED when the press is dropped. On the Armory (armory set) a
+// double click (exactly two, nothing moving) on a list row or a loadout slot
+// is its quick action, and repeated clicks on the action buttons and pin
+// controls do nothing. The classic panel takes every press as it comes: a
+// quick second click there picks up or places an item like the first.
 constexpr int32_t INV_CLICK_IGNORED = -1;
-int32_t inv_click_code(int32_t code, int32_t clicks, int32_t moving);
+int32_t inv_click_code(int32_t code, int32_t clicks, int32_t moving, int32_t armory);
 
 // Rows one wheel event scrolls: 3 up for a turn away from the user, 3 down
 // toward, the other way round when the device reports itself flipped.

@@ -16,6 +16,9 @@ struct RosterSnapshot;
 struct StatsCore;
 struct mCore;
 
+// Recomputes the roster's verified totals (stats_probe_refresh's shape).
+using StatsRefresh = bool (*)(StatsCore* stats, struct mCore* live_core, RosterSnapshot* roster);
+
 struct TransferContext {
   InventoryState* state;
   UndoJournal* journal;
@@ -26,6 +29,7 @@ struct TransferContext {
   RosterSnapshot* roster;
   StatsCore* stats;  // may be null: no verified totals
   struct mCore* live_core;
+  StatsRefresh refresh_stats;  // null: stats_probe_refresh
 };
 
 // A click on an item slot (INV_HIT_RECIPIENT_SLOT or INV_HIT_LIST_ROW): picks

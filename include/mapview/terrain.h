@@ -66,6 +66,11 @@ bool xmap_sample_map_pixel(const ByteReader* reader, const MapRenderDesc* desc, 
 unsigned terrain_learn_palettes(const ByteReader* reader, const MapRenderDesc* desc, const uint32_t* frame,
                                 int stride);
 
+// A digest of the colours in the hardware palettes the learned slots are
+// shown with: what the learning and the cached cells were made from. 0 when
+// nothing is learned.
+uint32_t terrain_learned_palette_digest(const ByteReader* reader, const MapRenderDesc* desc);
+
 // `src` with every set's unlearned slots filled by its rotation, when at
 // least two learned slots agree on one.
 void xmap_palette_map_complete(const PaletteLearning* src, PaletteLearning* out);

@@ -33,8 +33,8 @@ static_assert(INV_MOD_CTRL == KMOD_CTRL && INV_MOD_GUI == KMOD_GUI);
 static_assert(INV_SCANCODE_I == KEYBOARD_INVENTORY_SCANCODE);
 
 TransferContext transfer_context(GameSession* s) {
-  return TransferContext{&s->inv,  &s->journal, &s->reader, &s->writer, s->profile,
-                         &s->text, &s->roster,  s->stats,   s->core};
+  return TransferContext{&s->inv,    &s->journal, &s->reader, &s->writer, s->profile,
+                         &s->text,   &s->roster,  s->stats,   s->core,    s->stats_refresh};
 }
 
 void refresh_dpr(GameSession* s) {
@@ -112,7 +112,7 @@ void print_opened(const GameSession* s, const char* how) {
 
 // What the openings share before the display is taken over.
 void open_manager(GameSession* s) {
-  stats_probe_refresh(s->stats, s->core, &s->roster);
+  (s->stats_refresh ? s->stats_refresh : stats_probe_refresh)(s->stats, s->core, &s->roster);
   inv_open(&s->inv, &s->roster);
   SDL_StopTextInput();
 }
@@ -208,7 +208,7 @@ void handle_left_button(GameSession* s, const SDL_MouseButtonEvent& button) {
   int32_t result = 0;
   if (down) {
     int32_t code = inv_hit_test(inv, &s->roster, s->canvas_w, s->canvas_h, x, y, &index);
-    code = inv_click_code(code, button.clicks, inv->moving);
+    code = inv_click_code(code, button.clicks, inv->moving, inv->armory_active);
     if (code == INV_CLICK_IGNORED) return;
     const int32_t armed_before = inv->drag_armed;
     armory_press(inv, &s->roster, code, index, x, y);

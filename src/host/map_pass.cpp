@@ -19,17 +19,22 @@
 namespace {
 
 // What each MapChange forgets besides the view state and the cached picture.
+// A state load or a settings change usually leaves the game on the same map:
+// what was learned of it stays unless the next pass finds the map or its
+// colours changed (recheck), for off-screen fog cells are drawn only from
+// what earlier passes learned.
 struct MapForgetting {
-  bool map;     // identity, palette learning, tile cache
-  bool camera;  // the previous camera
-  bool active;  // the last pass ended active
-  bool mouse;   // walk, queued press, drag and hover
+  bool map;      // identity, palette learning, tile cache
+  bool recheck;  // the next pass compares the map's colours as well
+  bool camera;   // the previous camera
+  bool active;   // the last pass ended active
+  bool mouse;    // walk, queued press, drag and hover
 };
 constexpr std::array<MapForgetting, MAP_CHANGE_COUNT> MAP_FORGETTING = {{
-    {true, true, true, false},    // state loaded
-    {true, true, true, true},     // settings
-    {false, false, true, true},   // renderer toggled
-    {true, false, false, false},  // new map
+    {false, true, true, true, false},    // state loaded
+    {false, true, true, true, true},     // settings
+    {false, false, false, true, true},   // renderer toggled
+    {true, false, false, false, false},  // new map
 }};
 
 uint32_t profile_tileset(const GameSession* s) { return s->profile ? s->profile->tileset_addr : 0; }
@@ -159,6 +164,8 @@ int learn_and_render(GameSession* s, FramePlacement* placement) {
     s->perf.units += ticks() - start;
     s->sprites_drawn = sprites > 0 ? static_cast<uint32_t>(sprites) : 0;
     save_cached_render(s, *placement);
+    // The picture matched the map, so these are the map's own colours.
+    s->map_palette_digest = terrain_learned_palette_digest(&s->map_reader, &s->render_desc);
   }
 
   // The placement holds the alignment's match, the cached picture's when
@@ -173,7 +180,7 @@ int learn_and_render(GameSession* s, FramePlacement* placement) {
 // One enabled pass; returns whether the map is shown.
 int enabled_pass(GameSession* s, FramePlacement* placement) {
   const MapIdentity identity = identity_of(s);
-  const bool same_map = s->map_identity_known && same_identity(identity, s->map_identity);
+  bool same_map = s->map_identity_known && same_identity(identity, s->map_identity);
 
   const MapHeader header = snap_header_of(&s->snapshot);
   const bool follow = s->prev_camera_known && same_map && s->last_pass_active && s->snapshot.input_lock == 0 &&
@@ -187,6 +194,9 @@ int enabled_pass(GameSession* s, FramePlacement* placement) {
   }
 
   s->render_desc = build_render_desc(s);
+  if (same_map && s->map_recheck)
+    same_map = terrain_learned_palette_digest(&s->map_reader, &s->render_desc) == s->map_palette_digest;
+  s->map_recheck = 0;
   if (!same_map) {
     map_pass_forget(s, MAP_CHANGE_NEW_MAP);
     s->map_identity = identity;
@@ -238,6 +248,7 @@ void map_pass_forget(GameSession* s, MapChange change) {
     terrain_reset_learning(&s->learning);
     terrain_cache_invalidate(s->tile_cache);
   }
+  if (forget.recheck) s->map_recheck = 1;
   xmap_view_state_reset(&s->view_state);
   s->cached_render_valid = 0;
   if (forget.camera) s->prev_camera_known = 0;

@@ -75,9 +75,10 @@ void draw_search_row(const Browser& b) {
   ArmoryCanvas* c = b.canvas;
   const InventoryState* s = b.state;
   const int32_t g = b.l.usable_toggle_w, sy = b.l.search_y;
-  if (b.w - g - 12 > 0) {
-    armory_fill_cut_rect(c, b.x, sy, b.w - g - 12, SEARCH_H, ARMORY_COLOUR_BUTTON);
-    if (s->search_focused) armory_draw_rect_outline(c, b.x, sy, b.w - g - 12, SEARCH_H, ARMORY_COLOUR_ACCENT);
+  const ArmoryRect box = armory_browser_search_rect(b.l);
+  if (box.w > 0) {
+    armory_fill_cut_rect(c, box.x, box.y, box.w, box.h, ARMORY_COLOUR_BUTTON);
+    if (s->search_focused) armory_draw_rect_outline(c, box.x, box.y, box.w, box.h, ARMORY_COLOUR_ACCENT);
   }
   if (b.w - g - 32 > 0) {
     char text[TEXT_MAX];
@@ -87,10 +88,11 @@ void draw_search_row(const Browser& b) {
                 s->search[0] ? ARMORY_COLOUR_TEXT : ARMORY_COLOUR_TEXT_SECONDARY, HEAD_TEXT_SIZE, 0, 0);
   }
   if (g <= 8) return;
-  const int32_t ux = b.e - g;
+  const ArmoryRect usable = armory_browser_usable_rect(b.l);
+  const int32_t ux = usable.x;
   const bool on = s->usable_by && b.recipient;
-  armory_fill_cut_rect(c, ux, sy, g - 8, SEARCH_H, on ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
-  if (on) armory_fill_rect(c, ux, sy + 28, g - 8, 2, ARMORY_COLOUR_ACCENT);
+  armory_fill_cut_rect(c, ux, usable.y, usable.w, usable.h, on ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
+  if (on) armory_fill_rect(c, ux, usable.y + usable.h - 2, usable.w, 2, ARMORY_COLOUR_ACCENT);
   char label[TEXT_MAX];
   std::snprintf(label, sizeof label, "Usable by %s", b.recipient ? b.recipient->name : "ally");
   const uint32_t colour = !b.recipient ? ARMORY_COLOUR_TEXT_SECONDARY : on ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT;
@@ -103,7 +105,8 @@ void draw_chips(const Browser& b) {
   const int32_t per_row = std::max(1, b.l.chips_per_row);
   const int32_t cw = b.w / per_row;
   for (int32_t i = 0; i < TYPE_CHIP_COUNT; ++i) {
-    const int32_t cx = b.x + (i % per_row) * cw, cy = b.l.chips_y + (i / per_row) * b.l.chip_row_h;
+    const ArmoryRect cell = armory_chip_cell(b.x, b.l.chips_y, b.w, per_row, b.l.chip_row_h, i);
+    const int32_t cx = cell.x, cy = cell.y;
     const bool selected = i == b.state->type_filter;
     if (selected && cw > 4) armory_fill_cut_rect(b.canvas, cx, cy, cw - 4, 23, ARMORY_COLOUR_ACTIVE);
     if (cw <= 12) continue;

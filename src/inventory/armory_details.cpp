@@ -248,9 +248,8 @@ void armory_draw_text_box(ArmoryCanvas* canvas, int32_t x, int32_t y, int32_t w,
   uint32_t* origin = canvas->pixels + static_cast<size_t>(top) * static_cast<size_t>(canvas->stride) + left;
   if (!uitext_begin(&box, origin, canvas->stride, right - left, bottom - top)) return;
   const auto v = static_cast<int32_t>(static_cast<float>(scroll_lines * DESCRIPTION_LINE_H) * canvas->scale + 0.5f);
-  // The colour goes to the renderer as named, not in the canvas's order.
   armory_uitext_draw(&box, 0, -v, right - left, bottom - top + v, text, DESCRIPTION_SIZE * canvas->scale,
-                     ARMORY_COLOUR_TEXT_SECONDARY, 0, 1);
+                     armory_canvas_colour(ARMORY_COLOUR_TEXT_SECONDARY), 0, 1);
   uitext_end(&box);
 }
 

@@ -22,6 +22,10 @@ constexpr const char* GHOST_FALLBACK = "Moving item";
 constexpr const char* GHOST_HINT = "Drop to transfer · Esc cancels";
 
 constexpr float TOP_BAR_TEXT_SIZE = 12.0f;
+constexpr int32_t BUTTON_LABEL_INSET = 10;
+// The least padding left to either side of a label measured wider than the
+// usual inset allows.
+constexpr int32_t BUTTON_LABEL_MIN_INSET = 4;
 // From this height the title grows and the guidance line appears.
 constexpr int32_t FRAME_TALL_H = 600;
 // From this width the army counts fit in the top bar.
@@ -30,12 +34,20 @@ constexpr int32_t GHOST_W = 216;
 constexpr int32_t GHOST_H = 46;
 
 // A top-bar or undo button: its cut box, an underline along its bottom when
-// active, and its label centred on the box's height.
+// active, and its label centred on the box's height. A label the usual inset
+// would cut ("Mixed stats", "Hide details" at some scales) takes what it
+// needs of the padding, centred, so a control's own name is never cut.
 void draw_button(ArmoryCanvas* canvas, const ArmoryRect& r, const char* label, bool active, bool underline,
                  uint32_t rest_colour = ARMORY_COLOUR_TEXT) {
   armory_fill_cut_rect(canvas, r.x, r.y, r.w, r.h, active ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
   if (active && underline) armory_fill_rect(canvas, r.x, r.y + r.h - 2, r.w, 2, ARMORY_COLOUR_ACCENT);
-  armory_text(canvas, r.x + 10, r.y + (r.h - 16) / 2, r.w - 20, 20, label, active ? ARMORY_COLOUR_ACCENT : rest_colour,
+  int32_t lx = r.x + BUTTON_LABEL_INSET, lw = r.w - 2 * BUTTON_LABEL_INSET;
+  const int32_t needed = armory_text_units(canvas, label, TOP_BAR_TEXT_SIZE, active ? 1 : 0);
+  if (needed > lw) {
+    lw = std::min(needed, r.w - 2 * BUTTON_LABEL_MIN_INSET);
+    lx = r.x + (r.w - lw) / 2;
+  }
+  armory_text(canvas, lx, r.y + (r.h - 16) / 2, lw, 20, label, active ? ARMORY_COLOUR_ACCENT : rest_colour,
               TOP_BAR_TEXT_SIZE, active ? 1 : 0, 0);
 }
 

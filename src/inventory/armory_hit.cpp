@@ -1,6 +1,7 @@
-// Every rectangle here is one the frame and the views draw; drawing rounds
-// edges to the nearest pixel while the point is truncated into logical units,
-// so at fractional scales a border pixel can belong to the neighbour.
+// Every rectangle here is one the frame and the views draw, most of them
+// from the same rectangle functions; the point is mapped into the logical
+// unit whose pixels, as drawing rounds them, hold it, so a control's edge
+// pixels hit the control at any scale.
 #include <algorithm>
 
 #include "game/roster.h"
@@ -59,9 +60,13 @@ int32_t hit_chrome(const InventoryState* state, const ArmoryLayout& l, int32_t l
 int32_t hit_sidebar(const InventoryState* state, const RosterSnapshot* roster, const ArmoryLayout& l, int32_t lx,
                     int32_t ly, int32_t* index) {
   const bool has_recipient = state->recipient >= 0 && state->recipient < roster->unit_count;
-  if (has_recipient && lx >= 106 && in(ly, l.body_top + 6, l.body_top + 46)) {
+  if (has_recipient && armory_rect_contains(armory_recipient_name_rect(l), lx, ly)) {
     *index = state->recipient;
-    return ly < l.body_top + 26 ? INV_HIT_UNIT_CHARACTER : INV_HIT_UNIT_CLASS;
+    return INV_HIT_UNIT_CHARACTER;
+  }
+  if (has_recipient && armory_rect_contains(armory_recipient_class_rect(l), lx, ly)) {
+    *index = state->recipient;
+    return INV_HIT_UNIT_CLASS;
   }
   if (has_recipient && in(ly, l.loadout_y, l.loadout_y + UNIT_ITEM_SLOTS * l.slot_h)) {
     const int32_t slot = (ly - l.loadout_y) / l.slot_h;
@@ -88,24 +93,27 @@ int32_t hit_sidebar(const InventoryState* state, const RosterSnapshot* roster, c
 int32_t hit_browser(const InventoryState* state, const RosterSnapshot* roster, const ArmoryLayout& l, int32_t lx,
                     int32_t ly, int32_t* index) {
   const int32_t e = l.browser_x + l.browser_w;
-  if (lx < l.browser_x || lx >= e - 8) return INV_HIT_NONE;
+  if (lx < l.browser_x || lx >= e) return INV_HIT_NONE;
+  // The chips come first: the last one is drawn into the strip kept clear
+  // for the scrollbar.
+  const int32_t chip_rows = 10 / l.chips_per_row;
+  if (in(ly, l.chips_y, l.chips_y + l.chip_row_h * chip_rows)) {
+    for (int32_t i = 0; i < TYPE_CHIP_COUNT; ++i) {
+      if (armory_rect_contains(armory_chip_cell(l.browser_x, l.chips_y, l.browser_w, l.chips_per_row, l.chip_row_h, i),
+                               lx, ly)) {
+        *index = i;
+        return INV_HIT_TYPE_CHIP;
+      }
+    }
+  }
+  if (lx >= e - 8) return INV_HIT_NONE;
   if (ly < l.body_top + 28) {
     if (lx < l.browser_x + 112) return INV_HIT_SUPPLY_TOGGLE;
     if (lx < l.browser_x + 224) return INV_HIT_SORT_CYCLE;
     if (lx >= e - 104) return INV_HIT_DENSITY;
   }
-  if (in(ly, l.search_y, l.search_y + 30)) {
-    if (lx < e - l.usable_toggle_w - 12) return INV_HIT_SEARCH;
-    if (lx >= e - l.usable_toggle_w) return INV_HIT_USABLE_BY;
-  }
-  const int32_t chip_rows = 10 / l.chips_per_row;
-  if (in(ly, l.chips_y, l.chips_y + l.chip_row_h * chip_rows)) {
-    const int32_t c = (lx - l.browser_x) / (l.browser_w / l.chips_per_row);
-    if (c < l.chips_per_row) {
-      *index = c + l.chips_per_row * ((ly - l.chips_y) / l.chip_row_h);
-      return INV_HIT_TYPE_CHIP;
-    }
-  }
+  if (armory_rect_contains(armory_browser_search_rect(l), lx, ly)) return INV_HIT_SEARCH;
+  if (armory_rect_contains(armory_browser_usable_rect(l), lx, ly)) return INV_HIT_USABLE_BY;
   if (in(ly, l.rows_y - 26, l.rows_y)) {
     for (int c : {COLUMN_ITEM, COLUMN_TYPE, COLUMN_USES, COLUMN_OWNER}) {
       if (l.column_w[c] && in(lx, l.column_x[c], l.column_x[c] + l.column_w[c])) {
@@ -154,8 +162,7 @@ int32_t armory_hit_test(const InventoryState* state, const RosterSnapshot* roste
   armory_layout(state, canvas_w, canvas_h, &l);
   if (l.width < ARMORY_MIN_WIDTH || l.height < ARMORY_MIN_HEIGHT) return INV_HIT_NONE;
   const float scale = armory_scale(state, canvas_w, canvas_h);
-  const auto lx = static_cast<int32_t>(static_cast<float>(x) / scale);
-  const auto ly = static_cast<int32_t>(static_cast<float>(y) / scale);
+  const int32_t lx = armory_logical(scale, x), ly = armory_logical(scale, y);
   if (state->popup_open && state->moving) return hit_popup(l, lx, ly, index);
   bool decided = false;
   const int32_t chrome = hit_chrome(state, l, lx, ly, &decided);
@@ -171,28 +178,27 @@ int32_t armory_hit_test_by_unit(const InventoryState* state, const RosterSnapsho
   if (!state || !roster || !layout || !index) return INV_HIT_NONE;
   const ArmoryLayout& l = *layout;
   const int32_t x0 = l.unit_view_x, wd = l.unit_view_w, e = x0 + wd, t = l.body_top;
-  if (in(lx, x0, e - 180) && in(ly, t, t + 30)) return INV_HIT_SEARCH;
-  if (in(lx, e - 172, e - 8) && in(ly, t, t + 30)) return INV_HIT_USABLE_BY;
-  const int32_t chips = wd >= 820 ? 10 : 5;
-  if (in(lx, x0, e) && in(ly, t + 38, t + 38 + 26 * (10 / chips))) {
-    const int32_t c = (lx - x0) / (wd / chips);
-    if (c < chips) {
-      *index = c + chips * ((ly - t - 38) / 26);
+  if (armory_rect_contains(armory_unit_search_rect(l), lx, ly)) return INV_HIT_SEARCH;
+  if (armory_rect_contains(armory_unit_usable_rect(l), lx, ly)) return INV_HIT_USABLE_BY;
+  const int32_t chips = wd >= ARMORY_CHIPS_ONE_ROW_W ? 10 : 5;
+  for (int32_t i = 0; i < TYPE_CHIP_COUNT; ++i) {
+    if (armory_rect_contains(armory_chip_cell(x0, t + 38, wd, chips, 26, i), lx, ly)) {
+      *index = i;
       return INV_HIT_TYPE_CHIP;
     }
   }
   ArmoryRosterSections s;
   armory_roster_layout(state, roster, layout, &s);
-  if (s.pinned_count > 0 && in(lx, x0, e) && in(ly, l.roster_y - ARMORY_SECTION_GAP, l.roster_y)) {
+  if (s.pinned_count > 0 && in(lx, x0, e) && in(ly, l.roster_y - ARMORY_PIN_BAND_H, l.roster_y)) {
     if (state->dragging) return INV_HIT_NONE;
-    if (lx >= e - 82) return INV_HIT_UNPIN_ALL;
-    if (s.pinned_rows > 0 && s.pinned_rows < s.pinned_count && ly < l.roster_y - 2) {
+    if (armory_rect_contains(armory_unpin_all_rect(l), lx, ly)) return INV_HIT_UNPIN_ALL;
+    if (s.pinned_rows > 0 && s.pinned_rows < s.pinned_count) {
       const int32_t last = s.pinned_count - s.pinned_rows;
-      if (in(lx, e - 212, e - 184)) {
+      if (armory_rect_contains(armory_pin_page_rect(l, false), lx, ly)) {
         *index = std::clamp(s.pinned_first - s.pinned_rows, 0, last);
         return INV_HIT_PIN_PAGE;
       }
-      if (in(lx, e - 118, e - 90)) {
+      if (armory_rect_contains(armory_pin_page_rect(l, true), lx, ly)) {
         *index = std::clamp(s.pinned_first + s.pinned_rows, 0, last);
         return INV_HIT_PIN_PAGE;
       }
@@ -203,7 +209,7 @@ int32_t armory_hit_test_by_unit(const InventoryState* state, const RosterSnapsho
   const int32_t u = armory_roster_row_at(&s, ly, &top);
   if (u >= 0 && in(lx, x0, e) && in(ly, top, top + s.pitch)) {
     const int32_t info_right = x0 + l.card_info_w;
-    if (!state->dragging && in(lx, info_right - 48, info_right - 6) && in(ly, top + 6, top + 24)) {
+    if (!state->dragging && armory_rect_contains(armory_card_pin_rect(l, top), lx, ly)) {
       *index = u;
       return INV_HIT_PIN;
     }
@@ -212,12 +218,11 @@ int32_t armory_hit_test_by_unit(const InventoryState* state, const RosterSnapsho
       return INV_HIT_UNIT_ROW;
     }
     const int32_t w = (lx - info_right) / l.card_slot_w;
-    const int32_t b = info_right + w * l.card_slot_w;
-    if (w < UNIT_ITEM_SLOTS && in(lx, b, b + l.card_slot_w - 6) && in(ly, top + 4, top + s.section_card_h - 4)) {
+    if (w < UNIT_ITEM_SLOTS && armory_rect_contains(armory_card_slot_rect(l, w, top, s.section_card_h), lx, ly)) {
       *index = u * UNIT_ITEM_SLOTS + w;
       const RosterUnit& unit = roster->units[u];
       const bool compare = !state->dragging && !state->moving && unit.items[w] && is_weapon(unit.item_infos[w]) &&
-                           in(lx, b + l.card_slot_w - 32, b + l.card_slot_w - 10) && in(ly, top + 8, top + 26);
+                           armory_rect_contains(armory_card_compare_rect(l, w, top), lx, ly);
       return compare ? INV_HIT_COMPARE : INV_HIT_UNIT_SLOT;
     }
   }
@@ -239,7 +244,9 @@ int32_t armory_hit_test_by_unit(const InventoryState* state, const RosterSnapsho
       *index = empty;
       return INV_HIT_LIST_ROW;
     }
-    if (lx >= e - 180) return INV_HIT_BROWSE_SUPPLY;
+    // The right end, from the Supply bar's left edge where that is drawn
+    // further left.
+    if (lx >= std::min(e - 180, armory_supply_bar_rect(l).x)) return INV_HIT_BROWSE_SUPPLY;
     return armory_filters_active(state) ? INV_HIT_CLEAR_FILTERS : INV_HIT_BROWSE_SUPPLY;
   }
   return INV_HIT_NONE;

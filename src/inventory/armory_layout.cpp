@@ -112,7 +112,7 @@ void layout_unit_view(const InventoryState* state, ArmoryLayout* l) {
   l->card_slot_w = (l->unit_view_w - l->card_info_w - 8) / UNIT_ITEM_SLOTS;
   l->card_h = l->height < BAND_SHORT ? 58 : state->density == DENSITY_COMFORTABLE ? 96 : 80;
   l->card_pitch = l->card_h + (l->height < BAND_SHORT ? 24 : 28);
-  l->roster_y = l->body_top + (l->unit_view_w >= 820 ? 94 : 120);
+  l->roster_y = l->body_top + (l->unit_view_w >= ARMORY_CHIPS_ONE_ROW_W ? 94 : 120);
   l->visible_cards = std::max(0, (l->footer_y - l->roster_y) / l->card_pitch);
   l->supply_w = wide ? 264 : 0;
   l->supply_x = l->width - l->supply_w - 12;
@@ -168,6 +168,17 @@ int32_t armory_effective_percent(const InventoryState* state, int32_t canvas_w, 
 
 float armory_scale(const InventoryState* state, int32_t canvas_w, int32_t canvas_h) {
   return static_cast<float>(armory_effective_percent(state, canvas_w, canvas_h)) * armory_pixel_ratio(state) / 100.0f;
+}
+
+int32_t armory_logical(float scale, int32_t p) {
+  if (p < 0) return -1;
+  if (scale <= 0.0f) return 0;
+  // Drawing puts unit u's first pixel at trunc(u x scale + 0.5).
+  const auto first_pixel = [scale](int32_t u) { return static_cast<int32_t>(static_cast<float>(u) * scale + 0.5f); };
+  auto u = static_cast<int32_t>((static_cast<float>(p) + 0.5f) / scale);
+  while (u > 0 && first_pixel(u) > p) --u;
+  while (first_pixel(u + 1) <= p) ++u;
+  return u;
 }
 
 void armory_layout(const InventoryState* state, int32_t canvas_w, int32_t canvas_h, ArmoryLayout* out) {

@@ -183,8 +183,7 @@ void armory_wheel(InventoryState* state, const RosterSnapshot* roster, int32_t c
   ArmoryLayout l;
   armory_layout(state, canvas_w, canvas_h, &l);
   const float scale = armory_scale(state, canvas_w, canvas_h);
-  const auto lx = static_cast<int32_t>(static_cast<float>(x) / scale);
-  const auto ly = static_cast<int32_t>(static_cast<float>(y) / scale);
+  const int32_t lx = armory_logical(scale, x), ly = armory_logical(scale, y);
   const ArmoryRect details{l.details_x, l.details_y, l.details_w, l.details_h};
   if (l.details_shown && armory_rect_contains(details, lx, ly)) {
     const int32_t d = std::clamp(delta, -DETAILS_WHEEL_LIMIT, DETAILS_WHEEL_LIMIT);
@@ -199,7 +198,7 @@ void armory_scroll_lists(InventoryState* state, const RosterSnapshot* roster, in
   if (!state || !roster || state->popup_open) return;
   ArmoryLayout l;
   armory_layout(state, canvas_w, canvas_h, &l);
-  const auto lx = static_cast<int32_t>(static_cast<float>(x) / armory_scale(state, canvas_w, canvas_h));
+  const int32_t lx = armory_logical(armory_scale(state, canvas_w, canvas_h), x);
   const int32_t d = std::clamp(delta, -LIST_WHEEL_LIMIT, LIST_WHEEL_LIMIT);
   if (state->view == ARMORY_VIEW_BY_UNIT) {
     if (l.supply_w > 0 && lx >= l.supply_x) {

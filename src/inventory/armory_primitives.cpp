@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "game/roster.h"
 #include "game/usability.h"
@@ -87,6 +88,12 @@ void armory_uitext_draw(UiTextContext* ctx, int32_t x, int32_t y, int32_t w, int
                         uint32_t colour, int32_t bold, int32_t wrap) {
   if (text_recorder) text_recorder(text_recorder_user, ArmoryTextCall{text, x, y, w, h, size, colour, bold, wrap});
   uitext_draw(ctx, x, y, w, h, text, size, colour, bold, wrap);
+}
+
+int32_t armory_text_units(const ArmoryCanvas* canvas, const char* text, float size, int32_t bold) {
+  if (!canvas || !text || canvas->scale <= 0.0f) return 0;
+  const float px = static_cast<float>(uitext_text_width(text, size * canvas->scale, bold ? 1 : 0));
+  return static_cast<int32_t>(std::ceil(px / canvas->scale)) + 1;
 }
 
 void armory_text(ArmoryCanvas* canvas, int32_t x, int32_t y, int32_t w, int32_t h, const char* text,

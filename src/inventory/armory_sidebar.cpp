@@ -17,7 +17,7 @@ constexpr int32_t SIDE_X = 12;
 constexpr int32_t ROW_X = 18;
 constexpr int32_t CHIP_X = 22;
 constexpr int32_t CHIP_PITCH = 48;
-constexpr int32_t CARD_TEXT_X = 106;
+constexpr int32_t CARD_TEXT_X = ARMORY_CARD_TEXT_X;
 // Heights from which the portrait grows and the headings appear.
 constexpr int32_t TALL_PORTRAIT_H = 600;
 constexpr int32_t LOADOUT_HEADING_H = 600;
@@ -50,8 +50,10 @@ void draw_card(ArmoryCanvas* c, const InventoryState* s, const RosterUnit& u, co
   char text[TEXT_MAX];
   if (sw > CARD_TEXT_X - 2) {
     const int32_t w = sw - (CARD_TEXT_X - 2);
-    armory_text(c, CARD_TEXT_X, t + 6, w, 24, u.name, ARMORY_COLOUR_TEXT, 19.0f, 1, 0);
-    armory_text(c, CARD_TEXT_X, t + 30, w, 18, u.class_name, ARMORY_COLOUR_TEXT_SECONDARY, 12.0f, 0, 0);
+    const ArmoryRect name = armory_recipient_name_rect(l), class_line = armory_recipient_class_rect(l);
+    armory_text(c, name.x, name.y, name.w, name.h, u.name, ARMORY_COLOUR_TEXT, 19.0f, 1, 0);
+    armory_text(c, class_line.x, class_line.y, class_line.w, class_line.h, u.class_name, ARMORY_COLOUR_TEXT_SECONDARY,
+                12.0f, 0, 0);
     if (u.exp == 255)
       std::snprintf(text, sizeof text, "Lv %u \xC2\xB7 EXP --", unsigned{u.level});
     else

@@ -13,13 +13,16 @@ namespace {
 
 constexpr int32_t TIP_W = 340;
 constexpr int32_t TIP_H = 104;
+// The stats-mode button's explanation takes two lines: as one it is wider
+// than the tooltip.
+constexpr int32_t TIP_LINE_H = 20;
 constexpr int32_t TIP_MARGIN = 12;
 constexpr int32_t TIP_MIN_Y = 48;
 
 constexpr const char* STAT_LONG_NAME[STAT_COUNT] = {"Power",   "Skill",      "Speed",        "Luck",      "Defense",
                                                     "Resistance", "Constitution", "Movement", "Maximum HP"};
 constexpr const char* BUTTON_TITLE = "Base / total unit stats";
-constexpr const char* BUTTON_LINE = "Click to switch. Hover a stat for its net modifier.";
+constexpr const char* BUTTON_LINES[2] = {"Click to switch.", "Hover a stat for its net modifier."};
 constexpr const char* BUTTON_NOTE =
     "Totals use the ROM's current stat-screen rules. Base only means no verified calculation is available.";
 constexpr const char* TOTAL_NOTE =
@@ -66,8 +69,7 @@ void armory_stat_tooltip_at(const InventoryState* state, const RosterSnapshot* r
   if (!state || !roster || !layout || scale <= 0.0f) return;
   if (state->popup_open || state->dragging || layout->details_overlay) return;
   const ArmoryLayout& l = *layout;
-  const auto px = static_cast<int32_t>(static_cast<float>(state->cursor_x) / scale);
-  const auto py = static_cast<int32_t>(static_cast<float>(state->cursor_y) / scale);
+  const int32_t px = armory_logical(scale, state->cursor_x), py = armory_logical(scale, state->cursor_y);
   int32_t unit = -1, stat = -1;
   if (state->view == ARMORY_VIEW_BY_UNIT)
     target_by_unit(state, roster, l, px, py, &unit, &stat);
@@ -83,7 +85,8 @@ void armory_stat_tooltip_at(const InventoryState* state, const RosterSnapshot* r
     return;
   }
   out->x = std::max(TIP_MARGIN, std::min(px + 12, l.width - TIP_W - TIP_MARGIN));
-  out->y = std::max(TIP_MIN_Y, std::min(py + 18, l.height - 116));
+  const int32_t tip_h = TIP_H + (out->mode == ARMORY_TOOLTIP_BUTTON ? TIP_LINE_H : 0);
+  out->y = std::max(TIP_MIN_Y, std::min(py + 18, l.height - tip_h - TIP_MARGIN));
 }
 
 void armory_draw_stat_tooltip(ArmoryCanvas* canvas, const InventoryState* state, const RosterSnapshot* roster,
@@ -94,9 +97,10 @@ void armory_draw_stat_tooltip(ArmoryCanvas* canvas, const InventoryState* state,
   if (tip.mode == ARMORY_TOOLTIP_NONE) return;
   char title[96], line[160];
   const char* note = BUTTON_NOTE;
-  if (tip.mode == ARMORY_TOOLTIP_BUTTON) {
+  const bool button = tip.mode == ARMORY_TOOLTIP_BUTTON;
+  if (button) {
     std::snprintf(title, sizeof title, "%s", BUTTON_TITLE);
-    std::snprintf(line, sizeof line, "%s", BUTTON_LINE);
+    std::snprintf(line, sizeof line, "%s", BUTTON_LINES[0]);
   } else {
     const RosterUnit* u = &roster->units[tip.unit];
     const int base = roster_unit_base_stat(u, tip.stat), total = roster_unit_stat(u, tip.stat, 0);
@@ -109,10 +113,11 @@ void armory_draw_stat_tooltip(ArmoryCanvas* canvas, const InventoryState* state,
       note = BASE_NOTE;
     }
   }
-  const int32_t x = tip.x, y = tip.y;
-  armory_fill_cut_rect(canvas, x, y, TIP_W, TIP_H, ARMORY_COLOUR_BUTTON);
-  armory_draw_rect_outline(canvas, x, y, TIP_W, TIP_H, ARMORY_COLOUR_TRACK);
+  const int32_t x = tip.x, y = tip.y, extra = button ? TIP_LINE_H : 0;
+  armory_fill_cut_rect(canvas, x, y, TIP_W, TIP_H + extra, ARMORY_COLOUR_BUTTON);
+  armory_draw_rect_outline(canvas, x, y, TIP_W, TIP_H + extra, ARMORY_COLOUR_TRACK);
   armory_text(canvas, x + 12, y + 9, 316, 20, title, ARMORY_COLOUR_TEXT, 13.0f, 1, 0);
   armory_text(canvas, x + 12, y + 33, 316, 20, line, ARMORY_COLOUR_ACCENT, 12.0f, 1, 0);
-  armory_text(canvas, x + 12, y + 59, 316, 40, note, ARMORY_COLOUR_TEXT_SECONDARY, 11.0f, 0, 1);
+  if (button) armory_text(canvas, x + 12, y + 33 + TIP_LINE_H, 316, 20, BUTTON_LINES[1], ARMORY_COLOUR_ACCENT, 12.0f, 1, 0);
+  armory_text(canvas, x + 12, y + 59 + extra, 316, 40, note, ARMORY_COLOUR_TEXT_SECONDARY, 11.0f, 0, 1);
 }

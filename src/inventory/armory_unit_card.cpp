@@ -1,7 +1,7 @@
 // One unit's card in the by-unit view: identity and pin button on the left,
 // the stat band under it, and the five item slots side by side. It only
-// reads state; the hit test repeats the pin button, the slot boxes and the
-// "vs" corner.
+// reads state; the pin button, the slot boxes and the "vs" control come
+// from the rectangle functions the hit test uses.
 #include <algorithm>
 #include <cstdio>
 
@@ -53,7 +53,7 @@ void armory_draw_unit_card(ArmoryCanvas* canvas, const InventoryState* state, co
   const RosterUnit* recipient =
       s->recipient >= 0 && s->recipient < roster->unit_count ? &roster->units[s->recipient] : nullptr;
   const bool is_recipient = unit_index == s->recipient && recipient;
-  const int32_t x = l.unit_view_x, w = l.unit_view_w, n = l.card_info_w, sw = l.card_slot_w;
+  const int32_t x = l.unit_view_x, w = l.unit_view_w, n = l.card_info_w;
   const int32_t h = l.card_h, p = l.card_pitch;
   const bool short_card = h < CARD_MEDIUM_H;
   char text[TEXT_MAX];
@@ -69,11 +69,11 @@ void armory_draw_unit_card(ArmoryCanvas* canvas, const InventoryState* state, co
   armory_text(c, nx, y + by_height(h, 3, 6, 10), portrait ? n - 108 : n - 64, 20, u.name,
               is_recipient ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT, short_card ? 11.0f : 13.0f, 1, 0);
 
-  const int32_t px = x + n - 48;
-  armory_fill_cut_rect(c, px, y + 6, 42, 18, pinned ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
-  if (pinned) armory_fill_rect(c, px, y + 22, 42, 2, ARMORY_COLOUR_ACCENT);
-  armory_text(c, px + 3, y + 8, 36, 14, pinned ? "Unpin" : "Pin", pinned ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT,
-              10.0f, pinned ? 1 : 0, 0);
+  const ArmoryRect pin = armory_card_pin_rect(l, y);
+  armory_fill_cut_rect(c, pin.x, pin.y, pin.w, pin.h, pinned ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
+  if (pinned) armory_fill_rect(c, pin.x, pin.y + pin.h - 2, pin.w, 2, ARMORY_COLOUR_ACCENT);
+  armory_text(c, pin.x + 3, pin.y + 2, pin.w - 6, pin.h - 4, pinned ? "Unpin" : "Pin",
+              pinned ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT, 10.0f, pinned ? 1 : 0, 0);
 
   armory_text(c, nx, h < CARD_TALL_H ? y + 24 : y + 30, portrait ? n - 62 : n - 18, short_card ? 12 : 16,
               u.class_name, ARMORY_COLOUR_TEXT_SECONDARY, short_card ? 9.0f : 10.0f, 0, 0);
@@ -98,9 +98,9 @@ void armory_draw_unit_card(ArmoryCanvas* canvas, const InventoryState* state, co
   armory_text(c, x + 33, band_text_y, 56, 16, text, ARMORY_COLOUR_ACCENT, 11.0f, 1, 0);
   armory_draw_stat_strip(c, s, &u, x + 96, band_y, w - 112, 8, band_h);
 
-  const int32_t b = sw - 6;
   for (int32_t i = 0; i < UNIT_ITEM_SLOTS; ++i) {
-    const int32_t sx = x + n + i * sw;
+    const ArmoryRect box = armory_card_slot_rect(l, i, y, h);
+    const int32_t sx = box.x, b = box.w;
     const SlotRef ref{SLOT_KIND_UNIT, u.record_addr, i};
     const uint16_t word = u.items[i];
     const ItemInfo& info = u.item_infos[i];
@@ -109,14 +109,13 @@ void armory_draw_unit_card(ArmoryCanvas* canvas, const InventoryState* state, co
     const bool compared = s->compare_set && same_ref(s->compare_ref, ref);
     const bool drop = s->dragging && s->drop_code == INV_HIT_UNIT_SLOT && s->drop_index == unit_index * 5 + i;
     const bool match = slot_matches(s, roster, recipient, unit_index, i);
-    armory_fill_cut_rect(c, sx, y + 4, b, h - 8, selected || moving ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
+    armory_fill_cut_rect(c, sx, box.y, b, box.h, selected || moving ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
     if (selected || moving) armory_fill_rect(c, sx, y + 8, 2, h - 16, ARMORY_COLOUR_ACCENT);
-    if (compared) armory_draw_rect_outline(c, sx, y + 4, b, h - 8, ARMORY_COLOUR_GOLD);
+    if (compared) armory_draw_rect_outline(c, sx, box.y, b, box.h, ARMORY_COLOUR_GOLD);
     if (s->highlight_frames > 0 && same_ref(s->last_transfer_ref, ref))
-      armory_draw_rect_outline(c, sx, y + 4, b, h - 8, ARMORY_COLOUR_GOLD);
+      armory_draw_rect_outline(c, sx, box.y, b, box.h, ARMORY_COLOUR_GOLD);
     if (drop)
-      armory_draw_rect_outline(c, sx, y + 4, b, h - 8,
-                               !word || info.movable ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_RED);
+      armory_draw_rect_outline(c, sx, box.y, b, box.h, !word || info.movable ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_RED);
     if (!word) {
       armory_text(c, sx + 8, y + 24, b - 16, 20, s->moving ? "+ Drop here" : "+ Empty",
                   s->moving ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT_SECONDARY, 12.0f, 0, 0);
@@ -126,9 +125,11 @@ void armory_draw_unit_card(ArmoryCanvas* canvas, const InventoryState* state, co
     armory_text(c, sx + 8, y + by_height(h, 4, 6, 12), weapon ? b - 38 : b - 16, short_card ? 24 : 28, info.name,
                 match ? ARMORY_COLOUR_TEXT : ARMORY_COLOUR_TEXT_SECONDARY,
                 short_card ? 10.0f : b >= USABILITY_SLOT_W ? 12.0f : 11.0f, selected ? 1 : 0, 1);
-    if (weapon)
-      armory_text(c, sx + b - 22, y + 10, 20, 18, "vs", compared ? ARMORY_COLOUR_GOLD : ARMORY_COLOUR_TEXT_SECONDARY,
-                  10.0f, 1, 0);
+    if (weapon) {
+      const ArmoryRect vs = armory_card_compare_rect(l, i, y);
+      armory_text(c, vs.x, vs.y, vs.w, vs.h, "vs", compared ? ARMORY_COLOUR_GOLD : ARMORY_COLOUR_TEXT_SECONDARY, 10.0f,
+                  1, 0);
+    }
     const int32_t a = by_height(h, 28, 32, 42);
     if (info.attributes & ITEM_ATTR_UNBREAKABLE)
       std::snprintf(text, sizeof text, "--");

@@ -1,7 +1,7 @@
 // The by-unit view: every unit's card under a filter row, a pinned section
 // that stays in place above the scrolling roster, the convoy's panel in wide
 // windows and the footer that takes a drop into the convoy. It only reads
-// state; the hit test repeats these rectangles.
+// state; its controls come from the rectangle functions the hit test uses.
 #include <algorithm>
 #include <cstdio>
 
@@ -14,11 +14,8 @@
 namespace {
 
 constexpr size_t TEXT_MAX = 160;
-constexpr int32_t SEARCH_H = 30;
 constexpr int32_t SEARCH_MIN_W = 180;
-constexpr int32_t CHIPS_ONE_ROW_W = 820;
 constexpr int32_t PIN_HINT_MIN_W = 800;
-constexpr int32_t PIN_BAND_H = 22;
 constexpr int32_t SUPPLY_ROW_H = 32;
 constexpr int32_t EMPTY_HINT_MIN_H = 64;
 
@@ -42,18 +39,20 @@ void draw_filters(const View& v) {
   const int32_t x = v.l.unit_view_x, w = v.l.unit_view_w, t = v.l.body_top;
   char text[TEXT_MAX];
   if (w > SEARCH_MIN_W) {
-    armory_fill_cut_rect(c, x, t, w - 180, SEARCH_H, ARMORY_COLOUR_BUTTON);
-    if (s->search_focused) armory_draw_rect_outline(c, x, t, w - 180, SEARCH_H, ARMORY_COLOUR_ACCENT);
+    const ArmoryRect box = armory_unit_search_rect(v.l);
+    armory_fill_cut_rect(c, box.x, box.y, box.w, box.h, ARMORY_COLOUR_BUTTON);
+    if (s->search_focused) armory_draw_rect_outline(c, box.x, box.y, box.w, box.h, ARMORY_COLOUR_ACCENT);
     std::snprintf(text, sizeof text, "%s%s", s->search[0] ? s->search : SEARCH_PLACEHOLDER,
                   s->search_focused ? " |" : "");
     armory_text(c, x + 10, t + 6, w - 200, 20, text, s->search[0] ? ARMORY_COLOUR_TEXT : ARMORY_COLOUR_TEXT_SECONDARY,
                 12.0f, 0, 0);
   }
   const bool on = s->usable_by && v.recipient;
-  armory_fill_cut_rect(c, x + w - 172, t, 164, SEARCH_H, on ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
-  if (on) armory_fill_rect(c, x + w - 172, t + 28, 164, 2, ARMORY_COLOUR_ACCENT);
+  const ArmoryRect usable = armory_unit_usable_rect(v.l);
+  armory_fill_cut_rect(c, usable.x, usable.y, usable.w, usable.h, on ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
+  if (on) armory_fill_rect(c, usable.x, usable.y + usable.h - 2, usable.w, 2, ARMORY_COLOUR_ACCENT);
   std::snprintf(text, sizeof text, "Usable by %s", v.recipient ? v.recipient->name : "ally");
-  armory_text(c, x + w - 162, t + 7, 144, 20, text,
+  armory_text(c, usable.x + 10, usable.y + 7, usable.w - 20, 20, text,
               !v.recipient ? ARMORY_COLOUR_TEXT_SECONDARY
               : on         ? ARMORY_COLOUR_ACCENT
                            : ARMORY_COLOUR_TEXT,
@@ -61,9 +60,10 @@ void draw_filters(const View& v) {
 
   int32_t counts[TYPE_CHIP_COUNT];
   armory_type_counts(s, v.roster, counts);
-  const int32_t k = w >= CHIPS_ONE_ROW_W ? 10 : 5, kw = w / k;
+  const int32_t k = w >= ARMORY_CHIPS_ONE_ROW_W ? 10 : 5, kw = w / k;
   for (int32_t i = 0; i < TYPE_CHIP_COUNT; ++i) {
-    const int32_t cx = x + (i % k) * kw, cy = t + 38 + (i / k) * 26;
+    const ArmoryRect cell = armory_chip_cell(x, t + 38, w, k, 26, i);
+    const int32_t cx = cell.x, cy = cell.y;
     const bool chosen = i == s->type_filter;
     if (chosen && kw > 4) armory_fill_cut_rect(c, cx, cy, kw - 4, 23, ARMORY_COLOUR_ACTIVE);
     std::snprintf(text, sizeof text, "%s %d", TYPE_CHIP_LABEL[i], counts[i]);
@@ -82,9 +82,9 @@ void draw_filters(const View& v) {
   }
 }
 
-void draw_small_button(ArmoryCanvas* c, int32_t x, int32_t y, int32_t w, const char* label, uint32_t colour) {
-  armory_fill_cut_rect(c, x, y, w, 20, ARMORY_COLOUR_BUTTON);
-  armory_text(c, x + 3, y + 3, w - 6, 14, label, colour, 10.0f, 0, 0);
+void draw_small_button(ArmoryCanvas* c, const ArmoryRect& r, const char* label, uint32_t colour) {
+  armory_fill_cut_rect(c, r.x, r.y, r.w, r.h, ARMORY_COLOUR_BUTTON);
+  armory_text(c, r.x + 3, r.y + 3, r.w - 6, r.h - 6, label, colour, 10.0f, 0, 0);
 }
 
 void draw_roster(const View& v, const ArmoryRosterSections& sec) {
@@ -97,19 +97,19 @@ void draw_roster(const View& v, const ArmoryRosterSections& sec) {
   cards.card_pitch = sec.pitch;
   char text[TEXT_MAX];
   if (sec.pinned_count > 0) {
-    const int32_t hy = r - PIN_BAND_H;
-    armory_fill_rect(c, x, hy, w, PIN_BAND_H, ARMORY_COLOUR_PANEL);
+    const int32_t hy = r - ARMORY_PIN_BAND_H;
+    armory_fill_rect(c, x, hy, w, ARMORY_PIN_BAND_H, ARMORY_COLOUR_PANEL);
     std::snprintf(text, sizeof text, "PINNED \xC2\xB7 %d%s", sec.pinned_count,
                   w >= PIN_HINT_MIN_W ? " \xC2\xB7 Stays visible while you scroll" : "");
     armory_text(c, x + 10, hy + 2, w - 230, 18, text, ARMORY_COLOUR_ACCENT, 10.0f, 1, 0);
-    draw_small_button(c, x + w - 82, hy, 76, "Unpin all", ARMORY_COLOUR_TEXT);
+    draw_small_button(c, armory_unpin_all_rect(v.l), "Unpin all", ARMORY_COLOUR_TEXT);
     if (sec.pinned_rows > 0 && sec.pinned_rows < sec.pinned_count) {
       const bool back = sec.pinned_first > 0, on = sec.pinned_first + sec.pinned_rows < sec.pinned_count;
-      draw_small_button(c, x + w - 212, hy, 28, "<", back ? ARMORY_COLOUR_TEXT : ARMORY_COLOUR_TEXT_SECONDARY);
+      draw_small_button(c, armory_pin_page_rect(v.l, false), "<", back ? ARMORY_COLOUR_TEXT : ARMORY_COLOUR_TEXT_SECONDARY);
       std::snprintf(text, sizeof text, "%d\xE2\x80\x93%d / %d", sec.pinned_first + 1, sec.pinned_first + sec.pinned_rows,
                     sec.pinned_count);
       armory_text(c, x + w - 180, hy + 3, 60, 16, text, ARMORY_COLOUR_TEXT_SECONDARY, 9.0f, 0, 0);
-      draw_small_button(c, x + w - 118, hy, 28, ">", on ? ARMORY_COLOUR_TEXT : ARMORY_COLOUR_TEXT_SECONDARY);
+      draw_small_button(c, armory_pin_page_rect(v.l, true), ">", on ? ARMORY_COLOUR_TEXT : ARMORY_COLOUR_TEXT_SECONDARY);
     }
     for (int32_t j = 0; j < sec.pinned_rows; ++j)
       armory_draw_unit_card(c, s, v.roster, &cards, sec.pinned[sec.pinned_first + j], r + j * sec.pitch, 1);
@@ -221,9 +221,9 @@ void draw_footer(const View& v, const ArmoryRosterSections& sec) {
   else
     std::snprintf(text, sizeof text, "All five slots stay visible \xC2\xB7 Drag between allies");
   armory_text(c, 20, f + 8, l.unit_view_w - 196, 20, text, ARMORY_COLOUR_TEXT_SECONDARY, 11.0f, 0, 0);
-  const bool panel = l.supply_w > 0;
-  const int32_t bx = panel ? l.supply_x : l.unit_view_x + l.unit_view_w - 188, bw = panel ? l.supply_w : 188;
-  armory_fill_cut_rect(c, bx, f + 2, bw, 28, ARMORY_COLOUR_ACTIVE);
+  const ArmoryRect bar = armory_supply_bar_rect(l);
+  const int32_t bx = bar.x, bw = bar.w;
+  armory_fill_cut_rect(c, bar.x, bar.y, bar.w, bar.h, ARMORY_COLOUR_ACTIVE);
   const bool space = armory_first_empty_supply(s) >= 0;
   armory_text(c, bx + 12, f + 8, bw - 24, 20,
               !space      ? "Supply full"

@@ -75,7 +75,8 @@ int32_t inv_key_route_late(const InvKeyContext& context, const InvKeyInput& key)
   }
 }
 
-int32_t inv_click_code(int32_t code, int32_t clicks, int32_t moving) {
+int32_t inv_click_code(int32_t code, int32_t clicks, int32_t moving, int32_t armory) {
+  if (!armory) return code;
   if (clicks >= 2 &&
       (code == INV_HIT_ROW_ACTION || code == INV_HIT_PIN || code == INV_HIT_UNPIN_ALL || code == INV_HIT_PIN_PAGE))
     return INV_CLICK_IGNORED;

@@ -26,7 +26,7 @@ int32_t inv_roster_refresh(const TransferContext* ctx) {
   std::unique_ptr<RosterSnapshot> scratch(new (std::nothrow) RosterSnapshot);
   if (!scratch || !roster_snapshot_read(ctx->reader, ctx->profile, ctx->text, scratch.get())) return 0;
   *ctx->roster = *scratch;
-  stats_probe_refresh(ctx->stats, ctx->live_core, ctx->roster);
+  (ctx->refresh_stats ? ctx->refresh_stats : stats_probe_refresh)(ctx->stats, ctx->live_core, ctx->roster);
   inv_list_build(ctx->state, ctx->roster);
   return 1;
 }

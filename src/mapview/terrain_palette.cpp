@@ -70,6 +70,25 @@ void terrain_reset_learning(PaletteLearning* learning) {
   if (learning) std::memset(learning, 0, sizeof *learning);
 }
 
+uint32_t terrain_learned_palette_digest(const ByteReader* reader, const MapRenderDesc* desc) {
+  if (!reader || !desc || !desc->learning) return 0;
+  uint32_t banks = 0;
+  for (int set = 0; set < TERRAIN_PALETTE_SETS; ++set)
+    for (int slot = 0; slot < TERRAIN_PALETTE_SLOTS; ++slot)
+      if (slot_learned(desc->learning, set, slot)) banks |= 1u << (desc->learning->bank[set][slot] & 15u);
+  if (!banks) return 0;
+  // FNV-1a over the mask and each bank's sixteen BGR555 words.
+  uint32_t digest = 2166136261u;
+  const auto mix = [&digest](uint32_t v) {
+    for (int i = 0; i < 4; ++i, v >>= 8) digest = (digest ^ (v & 0xffu)) * 16777619u;
+  };
+  mix(banks);
+  for (int bank = 0; bank < TERRAIN_BG_PALETTES; ++bank)
+    if ((banks >> bank) & 1u)
+      for (int i = 0; i < 16; ++i) mix(mem_read16(reader, desc->bg_palette_base + 2u * static_cast<uint32_t>(bank * 16 + i)));
+  return digest ? digest : 1u;
+}
+
 bool xmap_sample_map_pixel(const ByteReader* reader, const MapRenderDesc* desc, int32_t x, int32_t y, int* fog,
                            int* slot, int* index, uint16_t* metatile) {
   if (fog) *fog = 0;

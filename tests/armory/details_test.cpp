@@ -155,7 +155,7 @@ TEST(ArmoryDetails, NothingShownDescribesTheHoveredAlly) {
     if (c.text) {
       const RecordedText* t = v.log.find(c.text);
       ASSERT_NE(t, nullptr) << c.text;
-      EXPECT_EQ(t->colour, 0xffbcaa9bu);  // handed to the renderer as named
+      EXPECT_EQ(t->colour, ARMORY_COLOUR_TEXT_SECONDARY);  // blue-grey, as every other secondary text
       EXPECT_EQ(t->wrap, 1);
     }
     EXPECT_EQ(v.log.find("Give to recipient")->colour, ARMORY_COLOUR_TEXT_SECONDARY);
@@ -247,6 +247,15 @@ TEST(ArmoryTextBox, ScrollsAndNeverLeavesItsBox) {
     ASSERT_NE(call, nullptr);
     EXPECT_EQ(call->y, -int(scroll * 12 * 1.5f + 0.5f));
     EXPECT_EQ(call->size, 18.0f);
+    // Secondary text is blue-grey, as everywhere else: red and blue in the
+    // canvas's order, never swapped.
+    EXPECT_EQ(call->colour, ARMORY_COLOUR_TEXT_SECONDARY);
+    uint32_t brightest = 0;
+    for (uint32_t p : v.pixels)
+      if ((armory_canvas_colour(p) & 0xffu) > (armory_canvas_colour(brightest) & 0xffu)) brightest = p;
+    if (scroll == 0) {
+      EXPECT_GT(armory_canvas_colour(brightest) & 0xffu, (armory_canvas_colour(brightest) >> 16) & 0xffu);
+    }
     if (scroll == 24) {
       EXPECT_EQ(inside, 0);
     } else {

@@ -3,12 +3,14 @@
 // checked through exact pixel probes and the recorded text calls.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "armory_fixture.h"
 #include "inventory/armory_draw.h"
 #include "text_log.h"
+#include "uitext/text.h"
 
 namespace {
 
@@ -118,9 +120,19 @@ TEST(ArmoryFrame, StatsModeButtonNamesWhatTheStatsShow) {
     Frame frame(f, 960, 640);
     const RecordedText* label = log.find(c.label);
     ASSERT_NE(label, nullptr) << c.label;
-    EXPECT_EQ(label->x, 354);
+    const int32_t needed = uitext_text_width(c.label, 12.0f, c.active ? 1 : 0);
+    if (needed <= 78) {
+      EXPECT_EQ(label->x, 354);
+      EXPECT_EQ(label->w, 78);
+    } else {
+      // Wider than the usual inset: the box grows to the label, centred,
+      // leaving at least 4 units of the button on either side.
+      EXPECT_GE(label->w, needed) << c.label;
+      EXPECT_GE(label->x, 344 + 4);
+      EXPECT_LE(label->x + label->w, 344 + 98 - 4);
+      EXPECT_LE(std::abs((label->x - 344) - (344 + 98 - label->x - label->w)), 1);
+    }
     EXPECT_EQ(label->y, 21);
-    EXPECT_EQ(label->w, 78);
     EXPECT_EQ(label->h, 20);
     EXPECT_FLOAT_EQ(label->size, 12.0f);
     EXPECT_EQ(label->colour, c.active ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT);
@@ -196,7 +208,12 @@ TEST(ArmoryFrame, DetailsButtonOnlyWithStripOrOverlay) {
       continue;
     }
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->x, c.w - 184);
+    if (uitext_text_width(c.label, 12.0f, c.active ? 1 : 0) <= 78) {
+      EXPECT_EQ(label->x, c.w - 184);
+    } else {
+      EXPECT_GE(label->w, uitext_text_width(c.label, 12.0f, 1)) << "never cut";
+      EXPECT_GE(label->x, c.w - 194 + 4);
+    }
     EXPECT_EQ(label->y, 20);
     EXPECT_EQ(label->colour, c.active ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT);
     EXPECT_EQ(frame.at(c.w - 150, 40), armory_canvas_colour(c.active ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_BUTTON));

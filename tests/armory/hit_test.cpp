@@ -1,8 +1,10 @@
 // Hit testing: boundary points of every region by item at 640 x 480 and
 // 1280 x 960, the by-unit view with pins at 1920 x 1200, the popup, and the
-// centres of the drawn buttons at several scales.
+// centres of the drawn buttons at several scales, and every control probed at
+// its drawn edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "inventory/armory_draw.h"
 #include "inventory/armory_filters.h"
 #include "inventory/armory_hit.h"
+#include "text_log.h"
 
 namespace {
 
@@ -64,7 +67,8 @@ TEST(ArmoryHit, ByItemAt640x480) {
                   {"recipient name", 106, 66, INV_HIT_UNIT_CHARACTER, 0},
                   {"left of the name", 105, 66, INV_HIT_NONE, -1},
                   {"recipient class", 106, 105, INV_HIT_UNIT_CLASS, 0},
-                  {"below the class", 106, 106, INV_HIT_NONE, -1},
+                  {"class to its drawn bottom", 106, 107, INV_HIT_UNIT_CLASS, 0},
+                  {"below the class", 106, 108, INV_HIT_NONE, -1},
                   {"loadout weapon", 100, 208, INV_HIT_RECIPIENT_SLOT, 0},
                   {"compare band", 156, 210, INV_HIT_COMPARE, 0},
                   {"compare band end", 177, 231, INV_HIT_COMPARE, 0},
@@ -380,8 +384,9 @@ TEST(ArmoryHit, ByUnitWithPinsAt1920x1200) {
                   {"third pinned", 300, 422, INV_HIT_UNIT_SLOT, 45},
                   {"heading gap", 300, 545, INV_HIT_NONE, -1},
                   {"first scrolling card", 300, 568, INV_HIT_UNIT_SLOT, 0},
-                  {"compare", 443, 572, INV_HIT_COMPARE, 0},
-                  {"compare end", 464, 589, INV_HIT_COMPARE, 0},
+                  {"left of the drawn vs", 446, 574, INV_HIT_UNIT_SLOT, 0},
+                  {"compare", 447, 574, INV_HIT_COMPARE, 0},
+                  {"compare end", 466, 591, INV_HIT_COMPARE, 0},
                   {"no weapon to compare", 443 + 287, 572, INV_HIT_UNIT_SLOT, 1},
                   {"supply row", 1644, 170, INV_HIT_LIST_ROW, supply[0]},
                   {"supply row action", 1852, 202, INV_HIT_ROW_ACTION, supply[1]},
@@ -433,3 +438,169 @@ TEST(ArmoryHit, PinnedSectionPages) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where a control was drawn, in canvas pixels (inclusive edges).
+struct DrawnBox {
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+  bool found() const { return x1 >= x0 && y1 >= y0; }
+};
+
+// How a control shows on the canvas: a filled box of one colour, or a text
+// call (its box as handed to the renderer).
+struct DrawnControl {
+  const char* name;
+  ArmoryRect near;      // logical; where to look for it, give or take 3 units
+  uint32_t fill;        // 0 for a text control
+  const char* text;     // for a text control
+  int32_t code, index;
+  bool outside[4];      // the pixel beyond the left, right, top, bottom edge hits something else
+};
+
+int px_of(float scale, int32_t v) { return static_cast<int>(static_cast<float>(v) * scale + 0.5f); }
+
+DrawnBox find_drawn(const std::vector<uint32_t>& pixels, int w, int h, const TextLog& log, float scale,
+                    const DrawnControl& c) {
+  const int margin = px_of(scale, 3);
+  const int wx0 = std::max(0, px_of(scale, c.near.x) - margin), wy0 = std::max(0, px_of(scale, c.near.y) - margin);
+  const int wx1 = std::min(w - 1, px_of(scale, c.near.x + c.near.w) + margin);
+  const int wy1 = std::min(h - 1, px_of(scale, c.near.y + c.near.h) + margin);
+  DrawnBox box{w, h, -1, -1};
+  if (c.fill) {
+    const uint32_t value = armory_canvas_colour(c.fill);
+    for (int y = wy0; y <= wy1; ++y)
+      for (int x = wx0; x <= wx1; ++x)
+        if (pixels[size_t(y) * w + x] == value) {
+          box.x0 = std::min(box.x0, x);
+          box.y0 = std::min(box.y0, y);
+          box.x1 = std::max(box.x1, x);
+          box.y1 = std::max(box.y1, y);
+        }
+    return box;
+  }
+  for (const RecordedText& t : log.calls)
+    if (t.text == c.text && t.x >= wx0 && t.y >= wy0 && t.x + t.w - 1 <= wx1 && t.y + t.h - 1 <= wy1)
+      return DrawnBox{t.x, t.y, t.x + t.w - 1, t.y + t.h - 1};
+  return box;
+}
+
+// Draws the whole frame and probes every control at the middle of each
+// drawn edge: the edge pixel hits the control, the pixel beyond it does not.
+void expect_drawn_is_clicked(const ArmoryFixture& f, int w, int h, const std::vector<DrawnControl>& controls) {
+  std::vector<uint32_t> pixels(size_t(w) * h, 0);
+  TextLog log;
+  armory_draw(f.state.get(), f.roster.get(), pixels.data(), w, w, h);
+  const float scale = armory_scale(f.state.get(), w, h);
+  for (const DrawnControl& c : controls) {
+    SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
+    const DrawnBox b = find_drawn(pixels, w, h, log, scale, c);
+    ASSERT_TRUE(b.found()) << "not drawn near its rectangle";
+    const int xm = (b.x0 + b.x1) / 2, ym = (b.y0 + b.y1) / 2;
+    const int inside[4][2] = {{b.x0, ym}, {b.x1, ym}, {xm, b.y0}, {xm, b.y1}};
+    const int beyond[4][2] = {{b.x0 - 1, ym}, {b.x1 + 1, ym}, {xm, b.y0 - 1}, {xm, b.y1 + 1}};
+    static constexpr const char* SIDE[4] = {"left", "right", "top", "bottom"};
+    for (int side = 0; side < 4; ++side) {
+      int32_t index = -1;
+      const int32_t code =
+          armory_hit_test(f.state.get(), f.roster.get(), w, h, inside[side][0], inside[side][1], &index);
+      EXPECT_EQ(code, c.code) << SIDE[side] << " edge pixel " << inside[side][0] << "," << inside[side][1];
+      if (code == c.code) EXPECT_EQ(index, c.index) << SIDE[side] << " edge";
+      if (!c.outside[side]) continue;
+      const int32_t past =
+          armory_hit_test(f.state.get(), f.roster.get(), w, h, beyond[side][0], beyond[side][1], &index);
+      EXPECT_FALSE(past == c.code && index == c.index)
+          << "the pixel beyond the " << SIDE[side] << " edge, " << beyond[side][0] << "," << beyond[side][1];
+    }
+  }
+}
+
+}  // namespace
+
+// What is drawn is what is clicked: every control the Armory draws from a
+// rectangle, found on the canvas, answers a click on each of its edge pixels
+// and nowhere beyond, at scale 1 (with and without the convoy panel) and at
+// 130 %.
+TEST(ArmoryDrawnIsClicked, EveryControlAtItsDrawnEdges) {
+  struct Screen {
+    int w, h, percent;
+  };
+  int convoy_panels = 0;
+  for (const Screen screen : {Screen{1920, 1200, 100}, Screen{1920, 1200, 130}, Screen{960, 720, 100}}) {
+    ArmoryFixture f;
+    add_army(f, 9);
+    f.state->ui_scale_percent = screen.percent;
+    f.state->recipient = 0;
+    f.state->type_filter = TYPE_CHIP_COUNT - 1;  // the last chip drawn chosen
+    const int w = screen.w, h = screen.h;
+    ASSERT_EQ(armory_effective_percent(f.state.get(), w, h), screen.percent);
+
+    // By item: the recipient's lines, the search row and the last chip, which
+    // reaches into the strip kept clear for the scrollbar.
+    f.state->view = ARMORY_VIEW_BY_ITEM;
+    ArmoryLayout l;
+    armory_layout(f.state.get(), w, h, &l);
+    const ArmoryRect last_chip =
+        armory_chip_cell(l.browser_x, l.chips_y, l.browser_w, l.chips_per_row, l.chip_row_h, TYPE_CHIP_COUNT - 1);
+    expect_drawn_is_clicked(
+        f, w, h,
+        {
+            {"recipient name", armory_recipient_name_rect(l), 0, "Aldric", INV_HIT_UNIT_CHARACTER, 0,
+             {true, true, true, true}},
+            {"recipient class", armory_recipient_class_rect(l), 0, "Lord", INV_HIT_UNIT_CLASS, 0,
+             {true, true, true, true}},
+            {"search box", armory_browser_search_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_SEARCH, -1,
+             {true, true, true, true}},
+            {"usable-by toggle", armory_browser_usable_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_USABLE_BY, -1,
+             {true, true, true, true}},
+            {"last chip", {last_chip.x, last_chip.y, last_chip.w - 4, ARMORY_CHIP_H}, ARMORY_COLOUR_ACTIVE, nullptr,
+             INV_HIT_TYPE_CHIP, TYPE_CHIP_COUNT - 1, {true, false, true, false}},
+            {"By unit tab", ARMORY_TAB_BY_UNIT_RECT, ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_TAB_BY_UNIT, -1,
+             {true, true, true, true}},
+            {"Close", armory_close_button_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_CLOSE, -1,
+             {true, true, true, true}},
+        });
+
+    // By unit: the filter row, the pinned band's buttons, a card's pin
+    // button, slot box and "vs", and the Supply bar.
+    f.state->view = ARMORY_VIEW_BY_UNIT;
+    armory_layout(f.state.get(), w, h, &l);
+    ArmoryRosterSections s;
+    armory_roster_layout(f.state.get(), f.roster.get(), &l, &s);
+    ASSERT_GT(s.pinned_rows, 0);
+    ASSERT_LT(s.pinned_rows, s.pinned_count) << "the page buttons are drawn";
+    ASSERT_GE(s.matching_rows, 2);
+    ASSERT_EQ(s.matching[0], 0) << "Aldric, with his sword, heads the scrolling cards";
+    const int32_t aldric_top = s.matching_top, other = s.matching[1], other_top = s.matching_top + s.pitch;
+    const int chips = l.unit_view_w >= ARMORY_CHIPS_ONE_ROW_W ? 10 : 5;
+    const ArmoryRect unit_chip = armory_chip_cell(l.unit_view_x, l.body_top + 38, l.unit_view_w, chips, 26, 9);
+    std::vector<DrawnControl> by_unit = {
+        {"search box", armory_unit_search_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_SEARCH, -1,
+         {true, true, true, true}},
+        {"usable-by toggle", armory_unit_usable_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_USABLE_BY, -1,
+         {true, true, true, true}},
+        {"last chip", {unit_chip.x, unit_chip.y, unit_chip.w - 4, ARMORY_CHIP_H}, ARMORY_COLOUR_ACTIVE, nullptr,
+         INV_HIT_TYPE_CHIP, TYPE_CHIP_COUNT - 1, {true, false, true, false}},
+        {"Unpin all", armory_unpin_all_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_UNPIN_ALL, -1,
+         {true, true, true, true}},
+        {"page back", armory_pin_page_rect(l, false), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_PIN_PAGE, 0,
+         {true, true, true, true}},
+        {"page forward", armory_pin_page_rect(l, true), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_PIN_PAGE,
+         s.pinned_rows, {true, true, true, true}},
+        {"pin button", armory_card_pin_rect(l, other_top), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_PIN, other,
+         {true, true, true, true}},
+        {"slot box", armory_card_slot_rect(l, 0, other_top, s.section_card_h), ARMORY_COLOUR_BUTTON, nullptr,
+         INV_HIT_UNIT_SLOT, other * UNIT_ITEM_SLOTS, {true, true, true, true}},
+        {"vs on a card", armory_card_compare_rect(l, 0, aldric_top), 0, "vs", INV_HIT_COMPARE, 0,
+         {true, true, true, true}},
+        // The footer answers Supply on both sides of the bar and below it
+        // nothing; without the convoy panel the bar's left edge is the
+        // boundary with Clear filters.
+        {"Supply bar", armory_supply_bar_rect(l), ARMORY_COLOUR_ACTIVE, nullptr, INV_HIT_BROWSE_SUPPLY, -1,
+         {l.supply_w == 0, false, false, true}},
+    };
+    expect_drawn_is_clicked(f, w, h, by_unit);
+    convoy_panels += l.supply_w > 0;
+  }
+  EXPECT_EQ(convoy_panels, 2) << "one screen shows the Supply bar without the convoy panel";
+}

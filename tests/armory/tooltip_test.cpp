@@ -150,7 +150,14 @@ TEST(ArmoryTooltip, TextsWithAndWithoutTotals) {
   ViewCanvas v(1280, 960);
   armory_draw_stat_tooltip(&v.canvas, f.state.get(), f.roster.get(), &l);
   EXPECT_TRUE(v.log.has("Base / total unit stats"));
-  EXPECT_TRUE(v.log.has("Click to switch. Hover a stat for its net modifier."));
+  // Its explanation is laid out in two lines: as one it is wider than the
+  // tooltip at 100 %.
+  const RecordedText* first = v.log.find("Click to switch.");
+  const RecordedText* second = v.log.find("Hover a stat for its net modifier.");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->y, first->y + 20);
+  EXPECT_EQ(second->x, first->x);
 }
 
 }  // namespace

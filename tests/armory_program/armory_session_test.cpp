@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "inventory/armory.h"
 #include "inventory/armory_filters.h"
 #include "inventory/armory_layout.h"
+#include "inventory/classic_panel.h"
 #include "text_log.h"
 #include "test_session.h"
 
@@ -96,10 +98,10 @@ class ArmoryOnCartridge : public testing::Test {
   int action_x() const { return layout().row_action_x + 20; }
 
   void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-  void button(Uint32 type, int x, int y, int clicks = 1) {
+  void button(Uint32 type, int x, int y, int clicks = 1, Uint8 which = SDL_BUTTON_LEFT) {
     SDL_Event e{};
     e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
+    e.button.button = which;
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = static_cast<Uint8>(clicks);
     e.button.x = x;
@@ -166,6 +168,185 @@ class ArmoryOnCartridge : public testing::Test {
   GameSession*& s = session.s;
   std::string& log = session.log;
 };
+
+// The recipient list, the search box's focus and text input, the right
+// button, double clicks, Close, the A and S keys, the filter given back on
+// closing, drags cut short by the window, and the verified totals after a
+// transfer: each a sequence of events through the runner's passes and the
+// one line or state it must leave.
+int stats_refreshes = 0;
+bool count_stats_refresh(StatsCore*, mCore*, RosterSnapshot*) {
+  ++stats_refreshes;
+  return false;
+}
+
+TEST_F(ArmoryOnCartridge, TheLoopsPathsEachLeaveTheirLineOrState) {
+  constexpr const char* STEELFANG_GIVEN = "Steelfang moved from Supply to Aldric.";
+  struct Case {
+    const char* name;
+    std::function<void()> steps;
+    const char* message;                 // the status line it must leave; null: not checked
+    std::function<bool()> state;         // what it must leave; null: not checked
+  };
+  const auto recipient_row_y = [&](int unit) {
+    const ArmoryLayout l = layout();
+    return l.recipients_y + unit * l.slot_h + l.slot_h / 2;
+  };
+  const auto click_search = [&] {
+    const ArmoryRect box = armory_browser_search_rect(layout());
+    click(box.x + box.w / 2, box.y + box.h / 2);
+  };
+  const auto give_steelfang = [&] { click(action_x(), row_y(list_row("Steelfang", -1))); };
+  const auto text_input = [&](const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+    push(e);
+    pass();
+  };
+  const auto window_event = [&](Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = SDL_GetWindowID(s->display.window);
+    e.window.data1 = s->canvas_w;
+    e.window.data2 = s->canvas_h;
+    push(e);
+    pass();
+  };
+  const auto leave_search_with = [&](SDL_Scancode scancode) {
+    click_search();
+    ASSERT_EQ(s->inv.search_focused, 1);
+    ASSERT_TRUE(SDL_IsTextInputActive());
+    key(scancode);
+  };
+  const auto search_left = [&] { return s->inv.search_focused == 0 && !SDL_IsTextInputActive(); };
+  const auto drag_then = [&](Uint8 event) {
+    hold(item_x(), row_y(list_row("Steelfang", -1)), item_x() + 10, row_y(list_row("Iron Edge", 0)), "");
+    window_event(event);
+  };
+  const auto no_drag = [&] { return s->inv.dragging == 0 && s->inv.drag_armed == 0 && s->inv.moving == 0; };
+  int sort_before = -1;
+
+  const Case cases[] = {
+      {"a unit row names the recipient", [&] { click(20, recipient_row_y(1)); }, "Choose an item for Maren",
+       [&] { return s->inv.recipient == 1; }},
+      {"a unit row after a transfer keeps the transfer's report",
+       [&] {
+         give_steelfang();
+         click(20, recipient_row_y(1));
+       },
+       STEELFANG_GIVEN, [&] { return s->inv.recipient == 1; }},
+      {"on the classic panel a unit row while moving names the destination",
+       [&] {
+         s->inv.armory_active = 0;  // as a failed switch to native resolution leaves it
+         pass();
+         const int32_t scale = invp_scale(&s->inv);
+         const ClassicLayout cl = invp_layout(s->canvas_w / scale, s->canvas_h / scale);
+         const auto classic_click = [&](int x, int y) {
+           motion(x * scale, y * scale, false);
+           button(SDL_MOUSEBUTTONDOWN, x * scale, y * scale);
+           button(SDL_MOUSEBUTTONUP, x * scale, y * scale);
+           pass();
+         };
+         classic_click(cl.roster_w + 8 + cl.unit_w / 2, cl.top + CLASSIC_SLOT_OFFSET + cl.slot_h / 2);
+         ASSERT_EQ(s->inv.moving, 1) << s->inv.message;
+         classic_click(CLASSIC_MARGIN + 4, cl.top + CLASSIC_ROSTER_ROW_OFFSET + CLASSIC_ROSTER_PITCH + 2);
+       },
+       "Choose a destination on Maren", [&] { return s->inv.recipient == 1 && s->inv.moving == 1; }},
+      {"a click on the search box starts text input and typed text reaches the search",
+       [&] {
+         click_search();
+         text_input("Ir");
+       },
+       nullptr, [&] { return s->inv.search_focused == 1 && SDL_IsTextInputActive() && !std::strcmp(s->inv.search, "Ir"); }},
+      {"Escape leaves the search box", [&] { leave_search_with(SDL_SCANCODE_ESCAPE); }, nullptr, search_left},
+      {"Return leaves the search box", [&] { leave_search_with(SDL_SCANCODE_RETURN); }, nullptr, search_left},
+      {"keypad Enter leaves the search box", [&] { leave_search_with(SDL_SCANCODE_KP_ENTER); }, nullptr,
+       search_left},
+      {"the right button clears the selection",
+       [&] {
+         click(item_x(), row_y(list_row("Steelfang", -1)));
+         ASSERT_EQ(s->inv.selected, 1);
+         button(SDL_MOUSEBUTTONDOWN, px(item_x()), px(layout().rows_y + 2), 1, SDL_BUTTON_RIGHT);
+         pass();
+       },
+       "Selection cleared", [&] { return s->inv.moving == 0; }},
+      {"a double click gives",
+       [&] {
+         const int y = row_y(list_row("Steelfang", -1));
+         motion(px(item_x()), px(y), false);
+         button(SDL_MOUSEBUTTONDOWN, px(item_x()), px(y), 1);
+         button(SDL_MOUSEBUTTONUP, px(item_x()), px(y), 1);
+         button(SDL_MOUSEBUTTONDOWN, px(item_x()), px(y), 2);
+         button(SDL_MOUSEBUTTONUP, px(item_x()), px(y), 2);
+         pass();
+       },
+       STEELFANG_GIVEN, nullptr},
+      {"Close closes",
+       [&] {
+         const ArmoryRect close = armory_close_button_rect(layout());
+         click(close.x + close.w / 2, close.y + close.h / 2);
+       },
+       nullptr, [&] { return s->inv.open == 0 && s->inv.armory_active == 0; }},
+      {"A shows the supply only", [&] { key(SDL_SCANCODE_A); }, nullptr, [&] { return s->inv.supply_only == 1; }},
+      {"S cycles the sort",
+       [&] {
+         sort_before = s->inv.sort_key;
+         key(SDL_SCANCODE_S);
+       },
+       nullptr, [&] { return s->inv.sort_key != sort_before; }},
+      {"closing gives the display back its filter from the settings",
+       [&] {
+         s->display.filter = 3;  // whatever the open manager left
+         key(SDL_SCANCODE_I);
+       },
+       nullptr, [&] { return s->inv.open == 0 && s->display.filter == s->settings.filter; }},
+      {"losing the focus cancels a drag", [&] { drag_then(SDL_WINDOWEVENT_FOCUS_LOST); }, nullptr, no_drag},
+      {"a resize cancels a drag", [&] { drag_then(SDL_WINDOWEVENT_SIZE_CHANGED); }, nullptr, no_drag},
+      {"a transfer recomputes the verified totals once",
+       [&] {
+         stats_refreshes = 0;
+         s->stats_refresh = count_stats_refresh;
+         give_steelfang();
+       },
+       STEELFANG_GIVEN, [&] { return stats_refreshes == 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(open_on(CARTRIDGE));
+    ASSERT_NO_FATAL_FAILURE(c.steps());
+    if (c.message) {
+      EXPECT_STREQ(s->inv.message, c.message);
+    }
+    if (c.state) {
+      EXPECT_TRUE(c.state()) << "message: " << s->inv.message;
+    }
+    session.stop();
+  }
+}
+
+// A drag starts once the pointer has moved the threshold, 5 units, on one
+// axis, and not a pixel before: at a scale where that is a whole number of
+// pixels, one pixel short arms and no more.
+TEST_F(ArmoryOnCartridge, ADragStartsAtTheThresholdAndNotAPixelBefore) {
+  ASSERT_NO_FATAL_FAILURE(open_on(CARTRIDGE));
+  const float t = scale() * 5.0f;
+  ASSERT_EQ(t, std::floor(t)) << "the session's scale " << scale() << " makes the threshold a fraction of a pixel";
+  const int y = px(row_y(list_row("Steelfang", -1))), x = px(item_x());
+  motion(x, y, false);
+  button(SDL_MOUSEBUTTONDOWN, x, y);
+  pass();
+  ASSERT_EQ(s->inv.drag_armed, 1);
+  motion(x + static_cast<int>(t) - 1, y, true);
+  pass();
+  EXPECT_EQ(s->inv.dragging, 0) << "one pixel short of the threshold";
+  motion(x + static_cast<int>(t), y, true);
+  pass();
+  EXPECT_EQ(s->inv.dragging, 1) << "at the threshold";
+  button(SDL_MOUSEBUTTONUP, x + static_cast<int>(t), y);
+  pass();
+}
 
 TEST_F(ArmoryOnCartridge, DragsTheFooterUndoAndTheExchangePopup) {
   ASSERT_NO_FATAL_FAILURE(open_on(CARTRIDGE));

@@ -1,7 +1,8 @@
 // The classic panel in a headless run of the runner on the test cartridge:
 // the manager opened with I and left on the classic panel, as a failed
 // switch to native resolution leaves it, then two clicks that swap a unit's
-// item with a convoy item in game memory.
+// item with a convoy item in game memory, and two quick ones that swap it
+// back.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -51,13 +52,13 @@ class ClassicPanelSession : public testing::Test {
     e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
     push(e);
   }
-  void click(Point p) {
+  void click(Point p, int clicks = 1) {
     for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
       SDL_Event e{};
       e.type = type;
       e.button.button = SDL_BUTTON_LEFT;
       e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
+      e.button.clicks = static_cast<Uint8>(clicks);
       e.button.x = p.x;
       e.button.y = p.y;
       push(e);
@@ -106,6 +107,20 @@ TEST_F(ClassicPanelSession, TwoClicksSwapASlotWithTheConvoyAndTheFrameMatchesADi
   const std::vector<uint32_t> drawn(s->canvas, s->canvas + direct.size());
   EXPECT_TRUE(drawn == direct) << "the pass's canvas is the panel drawn for the same state and roster";
   EXPECT_EQ(drawn[0], CLASSIC_BACKDROP_ON_CANVAS) << "and it is the classic panel, not the game's picture";
+
+  // Clicks quick enough to count as a double click are plain presses here:
+  // the slot is picked up again and swapped back.
+  click(slot, 2);
+  pass();
+  EXPECT_TRUE(s->inv.moving) << s->inv.message;
+  int32_t convoy_row = -1;
+  for (int32_t i = 0; i < s->inv.item_count && convoy_row < 0; ++i)
+    if (s->inv.items[i].ref.kind == SLOT_KIND_SUPPLY && s->inv.items[i].ref.slot == 0) convoy_row = i;
+  ASSERT_GE(convoy_row, 0);
+  click(to_canvas(l.list_x + (l.list_w - 5) / 2, l.top + CLASSIC_LIST_OFFSET + CLASSIC_LIST_PITCH * convoy_row + 16), 2);
+  pass();
+  EXPECT_EQ(word(ALDRIC_SLOT0), IRON_EDGE) << s->inv.message;
+  EXPECT_EQ(word(CONVOY_SLOT0), STEELFANG);
 }
 
 }  // namespace

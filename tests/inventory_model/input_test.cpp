@@ -149,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ClickCase {
   int32_t code, clicks, moving, result;
+  int32_t armory = 1;
 };
 
 TEST(ClickCount, DoubleClicksBecomeQuickActionsAndRepeatedControlClicksAreDropped) {
@@ -169,10 +170,16 @@ TEST(ClickCount, DoubleClicksBecomeQuickActionsAndRepeatedControlClicksAreDroppe
       {INV_HIT_PIN, 1, 0, INV_HIT_PIN},
       {INV_HIT_UNIT_ROW, 2, 0, INV_HIT_UNIT_ROW},
       {INV_HIT_CLOSE, 2, 0, INV_HIT_CLOSE},
+      // The classic panel has no quick actions: a quick second click is a
+      // press like any other.
+      {INV_HIT_LIST_ROW, 2, 0, INV_HIT_LIST_ROW, 0},
+      {INV_HIT_LIST_ROW, 2, 1, INV_HIT_LIST_ROW, 0},
+      {INV_HIT_RECIPIENT_SLOT, 2, 0, INV_HIT_RECIPIENT_SLOT, 0},
+      {INV_HIT_UNIT_ROW, 2, 0, INV_HIT_UNIT_ROW, 0},
   };
   for (const ClickCase& c : cases)
-    EXPECT_EQ(inv_click_code(c.code, c.clicks, c.moving), c.result)
-        << "code " << c.code << " clicks " << c.clicks << " moving " << c.moving;
+    EXPECT_EQ(inv_click_code(c.code, c.clicks, c.moving, c.armory), c.result)
+        << "code " << c.code << " clicks " << c.clicks << " moving " << c.moving << " armory " << c.armory;
 }
 
 TEST(Wheel, AwayScrollsUpTowardScrollsDownFlippedTurnsItRound) {

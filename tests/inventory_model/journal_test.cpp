@@ -101,7 +101,7 @@ void make_army(Army* a) {
   inv_state_init(a->state.get());
   inv_open(a->state.get(), a->roster.get());
   a->ctx = TransferContext{a->state.get(), &a->journal,     &a->reader, &a->writer, &a->profile,
-                           &a->text,       a->roster.get(), nullptr,    nullptr};
+                           &a->text,       a->roster.get(), nullptr,    nullptr, nullptr};
 }
 
 bool same_memory(const FakeMemory& x, const FakeMemory& y) {

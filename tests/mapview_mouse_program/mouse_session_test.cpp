@@ -477,7 +477,9 @@ TEST_F(MouseOnCartridge, AStateLoadStartsTheLargeMapOver) {
   EXPECT_EQ(s->last_state_generation, state_generation);
   EXPECT_EQ(s->last_pass_active, 0) << printed;
   EXPECT_NE(s->view_state.state, XMAP_STATE_ACTIVE) << printed;
-  EXPECT_GT(run_until([&] { return s->last_pass_active != 0; }), 1) << log;
+  // The view needs its two map-like passes again; what was learned of the
+  // same map is kept, so nothing has to be learned first.
+  EXPECT_EQ(run_until([&] { return s->last_pass_active != 0; }), 1) << log;
 }
 
 }  // namespace

@@ -55,16 +55,17 @@ TEST(MapForget, EachOccasionForgetsWhatItMakesStale) {
   struct Case {
     const char* name;
     MapChange change;
-    bool map;     // identity, learning and tile cache forgotten
-    bool camera;  // previous camera forgotten
+    bool map;      // identity, learning and tile cache forgotten
+    bool recheck;  // the next pass compares the learned palettes' colours
+    bool camera;   // previous camera forgotten
     bool active;  // the active flag cleared
     bool mouse;   // walk, queued press, drag and hover dropped
   };
   const Case cases[] = {
-      {"state load", MAP_CHANGE_STATE_LOADED, true, true, true, false},
-      {"settings applied", MAP_CHANGE_SETTINGS, true, true, true, true},
-      {"extended-renderer hotkey (F6)", MAP_CHANGE_RENDERER_TOGGLED, false, false, true, true},
-      {"another map", MAP_CHANGE_NEW_MAP, true, false, false, false},
+      {"state load", MAP_CHANGE_STATE_LOADED, false, true, true, true, false},
+      {"settings applied", MAP_CHANGE_SETTINGS, false, true, true, true, true},
+      {"extended-renderer hotkey (F6)", MAP_CHANGE_RENDERER_TOGGLED, false, false, false, true, true},
+      {"another map", MAP_CHANGE_NEW_MAP, true, false, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,6 +81,7 @@ TEST(MapForget, EachOccasionForgetsWhatItMakesStale) {
     EXPECT_EQ(s->map_identity_known, c.map ? 0 : 1);
     EXPECT_EQ(s->learning.learned[0], c.map ? 0 : 0x00f0);
     EXPECT_EQ(s->tile_cache->valid[CACHED_CELL], c.map ? 0 : 1);
+    EXPECT_EQ(s->map_recheck, c.recheck ? 1 : 0);
     EXPECT_EQ(s->prev_camera_known, c.camera ? 0 : 1);
     EXPECT_EQ(s->last_pass_active, c.active ? 0 : 1);
 

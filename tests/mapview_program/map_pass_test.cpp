@@ -7,15 +7,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "cartridge_layout.h"
 #include "host/map_pass.h"
 #include "host/runner.h"
 #include "host/session.h"
+#include "host/state_files.h"
 #include "mapview/terrain.h"
 #include "test_core.h"
 
@@ -326,6 +331,105 @@ TEST_F(MapPass, AnotherMapStartsLearningOverAndNeedsTwoMapLikePassesAgain) {
   EXPECT_NE(s->view_state.state, XMAP_STATE_ACTIVE);
   pass(&d);
   EXPECT_EQ(s->view_state.state, XMAP_STATE_ACTIVE);
+}
+
+// The terrain as the session's learning and tile cache draw it now, over the
+// whole canvas: off-screen fog cells included, units left out.
+std::vector<uint32_t> terrain_picture(GameSession* s) {
+  std::vector<uint32_t> picture(static_cast<size_t>(s->canvas_w) * static_cast<size_t>(s->canvas_h));
+  EXPECT_TRUE(terrain_render_map(&s->map_reader, &s->render_desc, &s->viewport, picture.data(), s->canvas_w));
+  return picture;
+}
+
+size_t pixels_differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+  return n;
+}
+
+// A state load, a settings change or F6 on the same map keeps what was
+// learned of it: the cells the GBA screen no longer shows are drawn as
+// before. A state of another map, or of the same map in other colours,
+// starts over.
+TEST_F(MapPass, ResetsOnTheSameMapKeepTheLearnedPaletteAndTheTileCache) {
+  GameSession* s = d.s;
+  set_canvas(s, 640, 480);
+  ASSERT_GT(pass_until(&d, "Extended renderer active"), 0) << d.log;
+  // Walk the cursor across the map so that the camera shows fog slots the
+  // first screen does not, then back.
+  for (uint32_t key : {GBA_KEY_RIGHT, GBA_KEY_DOWN, GBA_KEY_LEFT, GBA_KEY_UP})
+    for (int step = 0; step < 24; ++step) {
+      pass(&d, key);
+      for (int i = 0; i < 8; ++i) pass(&d);
+    }
+  for (int i = 0; i < 10; ++i) pass(&d);
+  ASSERT_EQ(s->view_state.state, XMAP_STATE_ACTIVE) << d.log;
+  const PaletteLearning learned = s->learning;
+  const std::vector<uint32_t> before = terrain_picture(s);
+
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vantorin-map-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string same_state = (dir / "same.ss").string(), other_state = (dir / "other.ss").string(),
+                    recoloured_state = (dir / "recoloured.ss").string();
+  ASSERT_EQ(state_save_file(s->core, same_state.c_str()), 1);
+  // The same moment on another map, and on this map with one learned
+  // palette's colour changed.
+  const uint8_t map_id = s->snapshot.map_id;
+  const uint32_t colour_addr = TERRAIN_BG_PALETTE_BASE + 32u * learned.bank[0][0] + 2u;
+  const uint16_t colour = static_cast<uint16_t>(s->core->busRead16(s->core, colour_addr));
+  s->core->busWrite8(s->core, CART_CHAPTER_STATE_ADDR + CART_CS_MAP_ID, static_cast<uint8_t>(map_id + 1));
+  ASSERT_EQ(state_save_file(s->core, other_state.c_str()), 1);
+  s->core->busWrite8(s->core, CART_CHAPTER_STATE_ADDR + CART_CS_MAP_ID, map_id);
+  s->core->busWrite16(s->core, colour_addr, static_cast<uint16_t>(colour ^ 0x001f));
+  ASSERT_EQ(state_save_file(s->core, recoloured_state.c_str()), 1);
+  s->core->busWrite16(s->core, colour_addr, colour);
+
+  // The runner's own steps for each occasion.
+  const auto load = [s](const std::string& path) {
+    ASSERT_EQ(state_load_file(s->core, path.c_str()), 1);
+    map_pass_forget(s, MAP_CHANGE_STATE_LOADED);
+  };
+  const auto f6 = [&] {
+    map_pass_forget(s, MAP_CHANGE_RENDERER_TOGGLED);
+    s->settings.extended = !s->settings.extended;
+    map_pass_forget(s, MAP_CHANGE_SETTINGS);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> reset;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"settings applied", [&] { map_pass_forget(s, MAP_CHANGE_SETTINGS); }, true},
+      {"F6 off and on", [&] {
+         f6();
+         for (int i = 0; i < 5; ++i) pass(&d);
+         f6();
+       }, true},
+      {"state of the same map", [&] { load(same_state); }, true},
+      {"state of another map", [&] { load(other_state); }, false},
+      {"state of the same map in other colours", [&] { load(recoloured_state); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(same_state);
+    ASSERT_GT(pass_until(&d, "Extended renderer active"), 0) << d.log;
+    // After a case that started over, only the screen's slots are known.
+    if (c.kept) {
+      ASSERT_EQ(pixels_differing(terrain_picture(s), before), 0u);
+    }
+    const size_t from = d.log.size();
+    c.reset();
+    pass(&d);
+    EXPECT_EQ(s->learning.learned[0] == learned.learned[0] && s->learning.learned[1] == learned.learned[1], c.kept)
+        << d.log.substr(from);
+    EXPECT_EQ(s->tile_cache->valid[0] != 0, c.kept);
+    if (!c.kept) continue;
+    ASSERT_GT(pass_until(&d, "Extended renderer active"), 0) << d.log.substr(from);
+    EXPECT_EQ(d.log.find("Terrain palette: learned", from), std::string::npos) << d.log.substr(from);
+    EXPECT_EQ(pixels_differing(terrain_picture(s), before), 0u);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(MapPass, WithTheExtendedRendererOffTheFrameIsCentredOnTheBackdrop) {

@@ -70,7 +70,7 @@ void press(Pointer& p, int32_t x, int32_t y, int32_t clicks) {
   motion(p, x, y);
   int32_t index = -1;
   int32_t code = inv_hit_test(p.state, p.roster, p.w, p.h, x, y, &index);
-  code = inv_click_code(code, clicks, p.state->moving);
+  code = inv_click_code(code, clicks, p.state->moving, 1);  // the Armory
   if (code == INV_CLICK_IGNORED) return;
   armory_press(p.state, p.roster, code, index, x, y);
   if (!armory_dispatch(p.state, p.roster, &code, &index)) loop_action(p, code, index);
