@@ -84,6 +84,11 @@ struct HudOverlay {
 // canvas: the frame with the lifted windows rendered away, or the frame.
 const uint32_t* hud_build_overlay(HudOverlay* hud, const Display* display, const ByteReader* reader,
                                   const MapSnapshot* snapshot, const uint32_t* frame, int enabled, int x, int y);
+// The second half of the build, once the windows are lifted: lays the
+// panels out around the anchor (the game's cursor in output pixels), draws
+// them into the overlay and publishes it. False, with the panels dropped,
+// when the overlay cannot be had.
+bool hud_publish_panels(HudOverlay* hud, const Display* display, int anchor_x, int anchor_y);
 void hud_reset_panels(HudOverlay* hud);
 // Makes overlay_pixels hold at least w x h pixels (grown only; a growth
 // clears pointer_only, since the new buffer holds nothing). False when the

@@ -253,18 +253,23 @@ const uint32_t* hud_build_overlay(HudOverlay* hud, const Display* display, const
   hud->published = OverlayImage{nullptr, 0, 0};
   if (!hud_extract_native_ui(hud, reader, snapshot, frame, GBA_SCREEN_W, enabled && hud->extraction_enabled))
     return frame;
-  const int ow = display ? display->scale_model.output_w : 0, oh = display ? display->scale_model.output_h : 0;
-  if (ow <= 0 || oh <= 0 || !reserve_scale_tables(hud, ow, oh) || !hud_track_overlay(hud, ow, oh)) {
-    hud_reset_panels(hud);
-    return frame;
-  }
   int ax = 0, ay = 0;
   hud_letterbox_point(display, x + snapshot->cursor_px_x - snapshot->camera_x + 8,
                       y + snapshot->cursor_px_y - snapshot->camera_y + 8, &ax, &ay);
-  hud_layout_panels(hud, ow, oh, ax, ay, hud->hud_percent);
+  return hud_publish_panels(hud, display, ax, ay) ? hud->stripped_frame : frame;
+}
+
+bool hud_publish_panels(HudOverlay* hud, const Display* display, int anchor_x, int anchor_y) {
+  if (!hud) return false;
+  const int ow = display ? display->scale_model.output_w : 0, oh = display ? display->scale_model.output_h : 0;
+  if (ow <= 0 || oh <= 0 || !reserve_scale_tables(hud, ow, oh) || !hud_track_overlay(hud, ow, oh)) {
+    hud_reset_panels(hud);
+    return false;
+  }
+  hud_layout_panels(hud, ow, oh, anchor_x, anchor_y, hud->hud_percent);
   show_panels(hud);
   hud->published = OverlayImage{hud->overlay_pixels, ow, oh};
-  return hud->stripped_frame;
+  return true;
 }
 
 void hud_layout_panels(HudOverlay* hud, int output_w, int output_h, double anchor_x, double anchor_y,
