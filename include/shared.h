@@ -83,12 +83,33 @@ struct SlotRef {
   int slot;
 };
 
+// A rectangle of an output-sized image, in pixels.
+struct OverlayRect {
+  int32_t x, y, w, h;
+};
+
+// A short list of rectangles (shared/overlay_rects.h works on it).
+constexpr int OVERLAY_RECT_MAX = 8;
+struct OverlayRects {
+  OverlayRect rect[OVERLAY_RECT_MAX];
+  int32_t count;
+};
+
 // An image at the renderer's output resolution, in canvas pixel order with
 // alpha; stride = width. A null image or null pixels means none.
+//
+// With by_rects set the image also says what it holds, so that the display
+// touches only that: every pixel outside the `drawn` rectangles (pairwise
+// disjoint) is 0 and only they are blended; only the `changed` rectangles
+// differ from the image the display was last given. Without it the whole
+// image is uploaded and blended.
 struct OverlayImage {
   uint32_t* pixels;
   int width;
   int height;
+  int32_t by_rects = 0;
+  OverlayRects drawn = {};
+  OverlayRects changed = {};
 };
 
 // Canvas value behind and around the large map, and for map cells that cannot

@@ -83,6 +83,7 @@ void extension_pass(Bench* b) {
   map_pass_draw(s);
   inventory_pass_draw(s);
   pointer_pass_draw(s);
+  hud_finish_overlay(s->hud);
 }
 
 bool start(Bench* b, bool zoomed, bool panels) {

@@ -95,6 +95,21 @@ inline uint8_t mem_read8(const ByteReader* reader, uint32_t address) {
   return mem_reader_usable(reader) ? reader->read8(reader->context, address) : 0;
 }
 
+// Runs of bytes. A reader over a MemoryView whose one region holds all n
+// bytes from address (and wins every one of them, as read8 would) hands out
+// the region's host bytes after a single bounds check; mem_span gives null
+// for anything else: another reader (a test's, or memory that is not
+// contiguous), a run crossing a region's end, a region that overlaps an
+// earlier one, or n 0. mem_read_bytes never fails: the host bytes when
+// mem_span has them, otherwise the n bytes read8 gives one by one, copied
+// into scratch (n bytes of room) and returned from there.
+const uint8_t* mem_span(const ByteReader* reader, uint32_t address, uint32_t n);
+const uint8_t* mem_read_bytes(const ByteReader* reader, uint32_t address, uint32_t n, uint8_t* scratch);
+// A little-endian 16-bit value at byte offset `at` of a run.
+inline uint16_t mem_bytes16(const uint8_t* bytes, uint32_t at) {
+  return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
 // Little-endian composed reads, one read8 per byte, lowest address first;
 // no alignment needed, addresses wrap at 32 bits. A null reader reads 0.
 uint16_t mem_read16(const ByteReader* reader, uint32_t address);

@@ -39,6 +39,13 @@ struct DisplayTargets {
   SDL_Texture* overlay;
   int32_t overlay_w, overlay_h;
   int32_t overlay_shown;  // the last picture blended the overlay
+  // The overlay image last uploaded said what it holds: only these
+  // rectangles of it are blended.
+  int32_t overlay_by_rects;
+  OverlayRects overlay_drawn;
+  // An upload into the overlay texture failed part way: the next one takes
+  // the whole image.
+  int32_t overlay_stale;
   // The menu strip above the canvas and the popups over it.
   SDL_Texture* strip;
   int32_t strip_w, strip_h;

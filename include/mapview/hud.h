@@ -20,9 +20,7 @@ constexpr int32_t HUD_PERCENT_STEP = 10;
 // The capture's colour outside the letterboxed canvas.
 constexpr uint32_t HUD_BACKDROP_CAPTURE = 0xff0c0a08;
 
-struct HudRect {
-  int32_t x, y, w, h;
-};
+using HudRect = OverlayRect;
 
 // The game's map windows, told apart by their BG1 palette, size and edge.
 enum HudPanelKind : int32_t {
@@ -52,7 +50,7 @@ struct HudOverlay {
   uint8_t extraction_enabled;
   uint8_t pointer_only;
   int32_t last_output_w, last_output_h;
-  HudRect pointer_rect;
+  HudRect pointer_rect;  // where the arrow was last drawn
   // Working layers of the extraction: the sprites that belong to a panel and
   // all other sprites. Too large for the stack, and kept here so a pass
   // allocates nothing.
@@ -66,18 +64,54 @@ struct HudOverlay {
   HudRect scale_src[HUD_PANEL_MAX], scale_dst[HUD_PANEL_MAX];
   int32_t scale_output_w, scale_output_h;
   uint32_t scale_valid;  // bit i: panel i's tables match its rectangles
+  // What overlay_pixels holds, so that a pass clears and redraws only what
+  // changed. While buffer_known is set the buffer is an image of
+  // last_output_w x last_output_h pixels that is 0 everywhere but under the
+  // shown panels and, with pointer_shown, the arrow at pointer_rect.
+  uint8_t buffer_known;
+  HudPanel shown[HUD_PANEL_MAX];
+  uint32_t shown_count;
+  // The panel_image the shown panels were drawn from (inside their src).
+  uint32_t shown_image[GBA_SCREEN_W * GBA_SCREEN_H];
+  uint8_t pointer_shown;
+  int32_t pointer_px, pointer_py, pointer_scale;  // the arrow at pointer_rect
+  uint8_t pointer_drawn;  // hud_draw_pointer ran since the last hud_finish_overlay
+  // Changed since the image was last handed on by hud_finish_overlay.
+  OverlayRects changed;
 };
 
 // Builds this pass's overlay and returns the 240×160 picture to place on the
 // canvas: the frame with the lifted windows rendered away, or the frame.
 const uint32_t* hud_build_overlay(HudOverlay* hud, const Display* display, const ByteReader* reader,
                                   const MapSnapshot* snapshot, const uint32_t* frame, int enabled, int x, int y);
+// The second half of the build, once the windows are lifted: lays the
+// panels out around the anchor (the game's cursor in output pixels), draws
+// them into the overlay and publishes it. False, with the panels dropped,
+// when the overlay cannot be had.
+bool hud_publish_panels(HudOverlay* hud, const Display* display, int anchor_x, int anchor_y);
 void hud_reset_panels(HudOverlay* hud);
 // Makes overlay_pixels hold at least w x h pixels (grown only; a growth
 // clears pointer_only, since the new buffer holds nothing). False when the
 // size is not positive, too large, or the allocation fails.
 bool hud_reserve_overlay(HudOverlay* hud, int w, int h);
 void hud_free_overlay(HudOverlay* hud);
+// Ends the pass's overlay before it is presented: an arrow drawn over the
+// panels in an earlier pass and not this one is taken away, and the
+// published image is told what it holds and what changed since the image
+// was last handed on (OverlayImage.by_rects), so that the display uploads
+// and blends only that. An image this record does not track stays whole.
+void hud_finish_overlay(HudOverlay* hud);
+// Makes overlay_pixels a w x h image whose content is tracked: one of
+// another size or of unknown content is cleared whole (all of it then counts
+// as changed). False when the buffer cannot be had.
+bool hud_track_overlay(HudOverlay* hud, int w, int h);
+// Clears r (output pixels, clipped) and draws back the shown panels there
+// when they are published: the overlay as it is without the arrow. Counts
+// as a change.
+void hud_restore_overlay_area(HudOverlay* hud, HudRect r);
+// Makes the tracked buffer a pointer-only image: the shown panels (and an
+// arrow they touch) are cleared away.
+void hud_drop_shown_panels(HudOverlay* hud);
 
 // Sets every panel's output rectangle for a W x H output; (anchor_x, anchor_y)
 // is the game's cursor in output pixels, percent the HUD size.

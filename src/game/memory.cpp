@@ -128,6 +128,27 @@ uint8_t mem_view_read8(void* context, uint32_t address) {
   return 0;
 }
 
+const uint8_t* mem_span(const ByteReader* reader, uint32_t address, uint32_t n) {
+  if (!reader || reader->read8 != mem_view_read8 || n == 0) return nullptr;
+  const auto* view = static_cast<const MemoryView*>(reader->context);
+  if (!view) return nullptr;
+  for (uint64_t i = 0; i < view->region_count; ++i) {
+    const MemoryRegion& region = view->regions[i];
+    if (!region_holds(region, address)) continue;
+    // The first region holding the first byte answers it; the run is this
+    // region's only when no earlier region can answer one of the others.
+    if (region.shadowed || uint64_t{address - region.base} + n > region.size) return nullptr;
+    return region.data + (address - region.base);
+  }
+  return nullptr;
+}
+
+const uint8_t* mem_read_bytes(const ByteReader* reader, uint32_t address, uint32_t n, uint8_t* scratch) {
+  if (const uint8_t* span = mem_span(reader, address, n)) return span;
+  for (uint32_t i = 0; i < n; ++i) scratch[i] = mem_read8(reader, address + i);
+  return scratch;
+}
+
 const uint8_t* mem_view_rom_digest(const MemoryView* view) {
   if (!view || !view->rom_sha1_valid) return nullptr;
   return view->rom_sha1;

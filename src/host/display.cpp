@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host/display.h"
+#include "shared/overlay_rects.h"
 
 namespace {
 
@@ -32,8 +33,10 @@ int read_output_size(const Display* display, int* w, int* h) {
 }
 
 // A streaming texture of the given size in `texture`, kept when its size is
-// already right; 0 when it cannot be made.
-int ensure_texture(SDL_Renderer* r, SDL_Texture** texture, int32_t* tw, int32_t* th, int w, int h) {
+// already right; 0 when it cannot be made. *made is set when it is new.
+int ensure_texture(SDL_Renderer* r, SDL_Texture** texture, int32_t* tw, int32_t* th, int w, int h,
+                   int* made_new = nullptr) {
+  if (made_new) *made_new = 0;
   if (*texture && *tw == w && *th == h) return 1;
   SDL_Texture* made = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, w, h);
   if (!made) return 0;
@@ -43,7 +46,49 @@ int ensure_texture(SDL_Renderer* r, SDL_Texture** texture, int32_t* tw, int32_t*
   *texture = made;
   *tw = w;
   *th = h;
+  if (made_new) *made_new = 1;
   return 1;
+}
+
+// Brings the overlay texture up to the image: the whole image into a new
+// texture, into one whose last upload failed, or for an image that does not
+// say what changed; otherwise only its changed rectangles.
+int upload_overlay(DisplayTargets* t, const OverlayImage* overlay, int whole) {
+  const int pitch = overlay->width * 4;
+  const int all = whole || t->overlay_stale || !overlay->by_rects;
+  t->overlay_stale = 1;  // until every upload below went through
+  if (all) {
+    if (SDL_UpdateTexture(t->overlay, nullptr, overlay->pixels, pitch) != 0) return 0;
+  } else {
+    for (int i = 0; i < overlay->changed.count; ++i) {
+      const OverlayRect r = overlay_rect_clip(overlay->changed.rect[i], overlay->width, overlay->height);
+      if (overlay_rect_empty(r)) continue;
+      const SDL_Rect area{r.x, r.y, r.w, r.h};
+      const uint32_t* first = overlay->pixels + static_cast<size_t>(r.y) * static_cast<size_t>(overlay->width) + r.x;
+      if (SDL_UpdateTexture(t->overlay, &area, first, pitch) != 0) return 0;
+    }
+  }
+  t->overlay_stale = 0;
+  return 1;
+}
+
+// The overlay over `area` of the output. An image that says what it holds
+// and lies on the area pixel for pixel has only its drawn rectangles
+// blended (everything else of it is transparent); otherwise the whole
+// texture is stretched over the area.
+int copy_overlay(const DisplayTargets* t, const SDL_Rect& area) {
+  SDL_Renderer* r = t->renderer;
+  if (!t->overlay_by_rects || t->overlay_w != area.w || t->overlay_h != area.h)
+    return SDL_RenderCopy(r, t->overlay, nullptr, &area) == 0;
+  int ok = 1;
+  for (int i = 0; i < t->overlay_drawn.count; ++i) {
+    const OverlayRect d = overlay_rect_clip(t->overlay_drawn.rect[i], t->overlay_w, t->overlay_h);
+    if (overlay_rect_empty(d)) continue;
+    const SDL_Rect from{d.x, d.y, d.w, d.h};
+    const SDL_Rect to{area.x + d.x, area.y + d.y, d.w, d.h};
+    ok = SDL_RenderCopy(r, t->overlay, &from, &to) == 0 && ok;
+  }
+  return ok;
 }
 
 // The picture below a strip: logical size stays off, every copy is placed
@@ -61,10 +106,7 @@ int render_with_strip(const Display* display) {
   const DisplayRect rect = display_inset_canvas_rect(g);
   const SDL_Rect canvas{rect.x, rect.y, rect.w, rect.h};
   ok = SDL_RenderCopy(r, t->canvas, nullptr, &canvas) == 0 && ok;
-  if (t->overlay_shown) {
-    const SDL_Rect area{0, g.strip, g.output_w, g.output_h - g.strip};
-    ok = SDL_RenderCopy(r, t->overlay, nullptr, &area) == 0 && ok;
-  }
+  if (t->overlay_shown) ok = copy_overlay(t, SDL_Rect{0, g.strip, g.output_w, g.output_h - g.strip}) && ok;
   return ok;
 }
 
@@ -82,7 +124,8 @@ int render_picture(const Display* display) {
   SDL_RenderSetLogicalSize(r, 0, 0);
   SDL_RenderSetViewport(r, nullptr);
   SDL_RenderSetScale(r, 1.0f, 1.0f);
-  int ok = SDL_RenderCopy(r, t->overlay, nullptr, nullptr) == 0;
+  int output_w = 0, output_h = 0;
+  int ok = read_full_output_size(display, &output_w, &output_h) && copy_overlay(t, SDL_Rect{0, 0, output_w, output_h});
   ok = SDL_RenderSetLogicalSize(r, display->canvas_w, display->canvas_h) == 0 && ok;
   return ok;
 }
@@ -194,9 +237,14 @@ int display_present(Display* display, const uint32_t* canvas, const OverlayImage
   if (SDL_UpdateTexture(t->canvas, nullptr, canvas, display->canvas_w * 4) != 0) return 0;
   t->overlay_shown = 0;
   if (overlay && overlay->pixels && overlay->width > 0 && overlay->height > 0) {
-    if (!ensure_texture(r, &t->overlay, &t->overlay_w, &t->overlay_h, overlay->width, overlay->height)) return 0;
-    if (SDL_UpdateTexture(t->overlay, nullptr, overlay->pixels, overlay->width * 4) != 0) return 0;
-    t->overlay_shown = 1;
+    int made_new = 0;
+    if (!ensure_texture(r, &t->overlay, &t->overlay_w, &t->overlay_h, overlay->width, overlay->height, &made_new))
+      return 0;
+    if (!upload_overlay(t, overlay, made_new)) return 0;
+    t->overlay_by_rects = overlay->by_rects;
+    t->overlay_drawn = overlay->drawn;
+    // When it says it holds nothing, there is nothing to blend.
+    t->overlay_shown = !overlay->by_rects || overlay->drawn.count > 0;
   }
   if (!render_picture(display)) return 0;
   SDL_RenderPresent(r);

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "game/snapshot.h"
 #include "mapview/hud_extract.h"
 #include "shared/display.h"
 #include "shared/letterbox.h"
+#include "shared/overlay_rects.h"
 
 namespace {
 
@@ -34,26 +36,34 @@ int panels_in_use(const HudOverlay* hud) {
 
 bool same_rect(const HudRect& a, const HudRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
-// The division per output pixel moves into tables built when a panel's
-// rectangles or the output change, which the layout rarely does.
-int32_t* panel_scale_tables(HudOverlay* hud, int i, int w, int h) {
-  const uint64_t per_panel = static_cast<uint64_t>(w) + static_cast<uint64_t>(h);
-  const uint64_t needed = per_panel * HUD_PANEL_MAX;
-  if (needed > SIZE_MAX / sizeof(int32_t)) return nullptr;
+// The division per output pixel moves into tables built when a shown
+// panel's rectangles or the output change, which the layout rarely does.
+// Room for every panel's tables at a w x h output; false when it cannot be
+// had.
+bool reserve_scale_tables(HudOverlay* hud, int w, int h) {
+  const uint64_t needed = (static_cast<uint64_t>(w) + static_cast<uint64_t>(h)) * HUD_PANEL_MAX;
+  if (needed > SIZE_MAX / sizeof(int32_t)) return false;
   if (hud->scale_output_w != w || hud->scale_output_h != h || hud->scale_index_capacity < needed) {
     hud->scale_valid = 0;
     hud->scale_output_w = w;
     hud->scale_output_h = h;
   }
-  if (hud->scale_index_capacity < needed) {
-    auto* grown = static_cast<int32_t*>(std::malloc(static_cast<size_t>(needed) * sizeof(int32_t)));
-    if (!grown) return nullptr;
-    std::free(hud->scale_index);
-    hud->scale_index = grown;
-    hud->scale_index_capacity = needed;
-  }
-  int32_t* table = hud->scale_index + per_panel * static_cast<uint64_t>(i);
-  const HudPanel& panel = hud->panels[i];
+  if (hud->scale_index_capacity >= needed) return true;
+  auto* grown = static_cast<int32_t*>(std::malloc(static_cast<size_t>(needed) * sizeof(int32_t)));
+  if (!grown) return false;
+  std::free(hud->scale_index);
+  hud->scale_index = grown;
+  hud->scale_index_capacity = needed;
+  return true;
+}
+
+// Shown panel i's tables: the source column of each visible output column,
+// then the source row of each visible output row (-1 outside the picture).
+// The tables must have been reserved for the buffer's size.
+const int32_t* shown_scale_table(HudOverlay* hud, int i) {
+  const int w = hud->scale_output_w, h = hud->scale_output_h;
+  int32_t* table = hud->scale_index + (static_cast<uint64_t>(w) + static_cast<uint64_t>(h)) * static_cast<uint64_t>(i);
+  const HudPanel& panel = hud->shown[i];
   const uint32_t bit = 1u << i;
   if ((hud->scale_valid & bit) && same_rect(hud->scale_src[i], panel.src) && same_rect(hud->scale_dst[i], panel.dst))
     return table;
@@ -75,30 +85,86 @@ int32_t* panel_scale_tables(HudOverlay* hud, int i, int w, int h) {
   return table;
 }
 
-// hud_blit_panels into the overlay, through the tables; false when the
-// tables cannot be allocated.
-bool blit_panels_indexed(HudOverlay* hud, int w, int h) {
+// hud_blit_panels of the shown panels into the tracked buffer, within
+// `area` only (which the caller has cleared), through the tables.
+void blit_shown_panels(HudOverlay* hud, const HudRect& area) {
+  const int w = hud->last_output_w, h = hud->last_output_h;
   uint32_t* destination = hud->overlay_pixels;
-  const int count = panels_in_use(hud);
-  for (int i = 0; i < count; ++i) {
-    const HudRect& d = hud->panels[i].dst;
-    if (d.w <= 0 || d.h <= 0) continue;
-    const int32_t* table = panel_scale_tables(hud, i, w, h);
-    if (!table) return false;
-    const int x0 = std::max(d.x, 0), x1 = std::min(d.x + d.w, w);
-    const int y0 = std::max(d.y, 0), y1 = std::min(d.y + d.h, h);
-    for (int Y = y0; Y < y1; ++Y) {
+  for (int i = 0; i < static_cast<int>(hud->shown_count); ++i) {
+    // The tables start at the panel's visible corner.
+    const HudRect visible = overlay_rect_clip(hud->shown[i].dst, w, h);
+    const int x0 = visible.x, y0 = visible.y;
+    const int px0 = std::max(area.x, x0), px1 = std::min(area.x + area.w, x0 + visible.w);
+    const int py0 = std::max(area.y, y0), py1 = std::min(area.y + area.h, y0 + visible.h);
+    if (px0 >= px1 || py0 >= py1) continue;
+    const int32_t* table = shown_scale_table(hud, i);
+    for (int Y = py0; Y < py1; ++Y) {
       const int32_t sy = table[w + Y - y0];
       if (sy < 0) continue;
-      const uint32_t* src_row = hud->panel_image + static_cast<size_t>(sy) * GBA_SCREEN_W;
-      uint32_t* out = destination + static_cast<size_t>(Y) * static_cast<size_t>(w) + x0;
-      for (int X = 0; X < x1 - x0; ++X) {
-        const int32_t sx = table[X];
+      const uint32_t* src_row = hud->shown_image + static_cast<size_t>(sy) * GBA_SCREEN_W;
+      uint32_t* out = destination + static_cast<size_t>(Y) * static_cast<size_t>(w);
+      for (int X = px0; X < px1; ++X) {
+        const int32_t sx = table[X - x0];
         if (sx >= 0) out[X] = src_row[sx];
       }
     }
   }
+}
+
+// The part of a panel's source inside the GBA picture.
+HudRect source_area(const HudPanel& panel) { return overlay_rect_clip(panel.src, GBA_SCREEN_W, GBA_SCREEN_H); }
+
+// This pass's panel i shows what the shown panel i shows: the same
+// rectangles and the same pixels inside its source.
+bool panel_unchanged(const HudOverlay* hud, int i) {
+  const HudPanel& now = hud->panels[i];
+  const HudPanel& was = hud->shown[i];
+  if (!same_rect(now.src, was.src) || !same_rect(now.dst, was.dst)) return false;
+  const HudRect a = source_area(now);
+  for (int y = a.y; y < a.y + a.h; ++y) {
+    const size_t at = static_cast<size_t>(y) * GBA_SCREEN_W + static_cast<size_t>(a.x);
+    if (std::memcmp(hud->panel_image + at, hud->shown_image + at, static_cast<size_t>(a.w) * sizeof(uint32_t)) != 0)
+      return false;
+  }
   return true;
+}
+
+// A shown arrow that `damage` touches is taken away whole with it, since
+// redrawing the damage would leave only part of it.
+void damage_pointer(HudOverlay* hud, OverlayRects* damage) {
+  if (!hud->pointer_shown) return;
+  for (int i = 0; i < damage->count; ++i) {
+    if (!overlay_rects_overlap(damage->rect[i], hud->pointer_rect)) continue;
+    overlay_rects_add(damage, hud->pointer_rect);
+    hud->pointer_shown = 0;
+    return;
+  }
+}
+
+// Puts this pass's panels into the tracked buffer, redrawing only where a
+// panel appeared, went, moved, resized or shows other pixels.
+void show_panels(HudOverlay* hud) {
+  const int w = hud->last_output_w, h = hud->last_output_h;
+  const int count = panels_in_use(hud);
+  const int before = static_cast<int>(std::min<uint32_t>(hud->shown_count, HUD_PANEL_MAX));
+  OverlayRects damage{};
+  for (int i = 0; i < std::max(count, before); ++i) {
+    if (i < count && i < before && panel_unchanged(hud, i)) continue;
+    if (i < before) overlay_rects_add(&damage, overlay_rect_clip(hud->shown[i].dst, w, h));
+    if (i < count) overlay_rects_add(&damage, overlay_rect_clip(hud->panels[i].dst, w, h));
+  }
+  for (int i = 0; i < count; ++i) {
+    hud->shown[i] = hud->panels[i];
+    const HudRect a = source_area(hud->panels[i]);
+    for (int y = a.y; y < a.y + a.h; ++y) {
+      const size_t at = static_cast<size_t>(y) * GBA_SCREEN_W + static_cast<size_t>(a.x);
+      std::memcpy(hud->shown_image + at, hud->panel_image + at, static_cast<size_t>(a.w) * sizeof(uint32_t));
+    }
+  }
+  hud->shown_count = static_cast<uint32_t>(count);
+  hud->pointer_only = 0;
+  damage_pointer(hud, &damage);
+  for (int i = 0; i < damage.count; ++i) hud_restore_overlay_area(hud, damage.rect[i]);
 }
 
 }  // namespace
@@ -115,7 +181,70 @@ bool hud_reserve_overlay(HudOverlay* hud, int w, int h) {
   hud->overlay_capacity = pixels;
   hud->published.pixels = nullptr;
   hud->pointer_only = 0;
+  hud->buffer_known = 0;
   return true;
+}
+
+bool hud_track_overlay(HudOverlay* hud, int w, int h) {
+  if (!hud_reserve_overlay(hud, w, h)) return false;
+  if (hud->buffer_known && hud->last_output_w == w && hud->last_output_h == h) return true;
+  std::fill_n(hud->overlay_pixels, static_cast<size_t>(w) * static_cast<size_t>(h), 0u);
+  hud->last_output_w = w;
+  hud->last_output_h = h;
+  hud->buffer_known = 1;
+  hud->shown_count = 0;
+  hud->pointer_shown = 0;
+  hud->pointer_rect = HudRect{0, 0, 0, 0};
+  overlay_rects_clear(&hud->changed);
+  overlay_rects_add(&hud->changed, HudRect{0, 0, w, h});
+  return true;
+}
+
+void hud_restore_overlay_area(HudOverlay* hud, HudRect r) {
+  if (!hud || !hud->buffer_known || !hud->overlay_pixels) return;
+  const int w = hud->last_output_w;
+  r = overlay_rect_clip(r, w, hud->last_output_h);
+  if (overlay_rect_empty(r)) return;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    std::fill_n(hud->overlay_pixels + static_cast<size_t>(y) * static_cast<size_t>(w) + r.x, r.w, 0u);
+  if (!hud->pointer_only) blit_shown_panels(hud, r);
+  overlay_rects_add(&hud->changed, r);
+}
+
+void hud_drop_shown_panels(HudOverlay* hud) {
+  if (!hud || !hud->buffer_known) return;
+  const int w = hud->last_output_w, h = hud->last_output_h;
+  OverlayRects damage{};
+  for (uint32_t i = 0; i < std::min<uint32_t>(hud->shown_count, HUD_PANEL_MAX); ++i)
+    overlay_rects_add(&damage, overlay_rect_clip(hud->shown[i].dst, w, h));
+  hud->shown_count = 0;
+  hud->pointer_only = 1;
+  damage_pointer(hud, &damage);
+  for (int i = 0; i < damage.count; ++i) hud_restore_overlay_area(hud, damage.rect[i]);
+}
+
+void hud_finish_overlay(HudOverlay* hud) {
+  if (!hud) return;
+  const bool pointer_drawn = hud->pointer_drawn;
+  hud->pointer_drawn = 0;
+  OverlayImage& image = hud->published;
+  if (!image.pixels || !hud->buffer_known || image.pixels != hud->overlay_pixels ||
+      image.width != hud->last_output_w || image.height != hud->last_output_h)
+    return;
+  if (hud->pointer_shown && !pointer_drawn) {
+    hud->pointer_shown = 0;
+    hud_restore_overlay_area(hud, hud->pointer_rect);
+  }
+  image.by_rects = 1;
+  overlay_rects_clear(&image.drawn);
+  if (!hud->pointer_only) {
+    for (uint32_t i = 0; i < std::min<uint32_t>(hud->shown_count, HUD_PANEL_MAX); ++i)
+      overlay_rects_add(&image.drawn, overlay_rect_clip(hud->shown[i].dst, image.width, image.height));
+  }
+  if (hud->pointer_shown) overlay_rects_add(&image.drawn, hud->pointer_rect);
+  overlay_rects_make_disjoint(&image.drawn);
+  image.changed = hud->changed;
+  overlay_rects_clear(&hud->changed);
 }
 
 const uint32_t* hud_build_overlay(HudOverlay* hud, const Display* display, const ByteReader* reader,
@@ -124,29 +253,23 @@ const uint32_t* hud_build_overlay(HudOverlay* hud, const Display* display, const
   hud->published = OverlayImage{nullptr, 0, 0};
   if (!hud_extract_native_ui(hud, reader, snapshot, frame, GBA_SCREEN_W, enabled && hud->extraction_enabled))
     return frame;
-  const int ow = display ? display->scale_model.output_w : 0, oh = display ? display->scale_model.output_h : 0;
-  if (!hud_reserve_overlay(hud, ow, oh)) {
-    hud_reset_panels(hud);
-    return frame;
-  }
   int ax = 0, ay = 0;
   hud_letterbox_point(display, x + snapshot->cursor_px_x - snapshot->camera_x + 8,
                       y + snapshot->cursor_px_y - snapshot->camera_y + 8, &ax, &ay);
-  hud_layout_panels(hud, ow, oh, ax, ay, hud->hud_percent);
-  // A pointer-only image of this size holds nothing but last pass's arrow.
-  // After a panel pass the arrow may have been drawn anywhere over the
-  // panels without its rectangle being kept, so the whole image is cleared.
-  if (hud->pointer_only && hud->last_output_w == ow && hud->last_output_h == oh) {
-    const HudRect& r = hud->pointer_rect;
-    for (int row = r.y; row < r.y + r.h; ++row)
-      std::fill_n(hud->overlay_pixels + static_cast<size_t>(row) * static_cast<size_t>(ow) + r.x, r.w, 0u);
-  } else {
-    std::fill_n(hud->overlay_pixels, static_cast<size_t>(ow) * static_cast<size_t>(oh), 0u);
+  return hud_publish_panels(hud, display, ax, ay) ? hud->stripped_frame : frame;
+}
+
+bool hud_publish_panels(HudOverlay* hud, const Display* display, int anchor_x, int anchor_y) {
+  if (!hud) return false;
+  const int ow = display ? display->scale_model.output_w : 0, oh = display ? display->scale_model.output_h : 0;
+  if (ow <= 0 || oh <= 0 || !reserve_scale_tables(hud, ow, oh) || !hud_track_overlay(hud, ow, oh)) {
+    hud_reset_panels(hud);
+    return false;
   }
-  if (!blit_panels_indexed(hud, ow, oh)) hud_blit_panels(hud, hud->overlay_pixels, ow, ow, oh);
+  hud_layout_panels(hud, ow, oh, anchor_x, anchor_y, hud->hud_percent);
+  show_panels(hud);
   hud->published = OverlayImage{hud->overlay_pixels, ow, oh};
-  hud->pointer_only = 0;
-  return hud->stripped_frame;
+  return true;
 }
 
 void hud_layout_panels(HudOverlay* hud, int output_w, int output_h, double anchor_x, double anchor_y,
@@ -295,6 +418,10 @@ void hud_free_overlay(HudOverlay* hud) {
   hud->scale_index_capacity = 0;
   hud->scale_valid = 0;
   hud->published.pixels = nullptr;
+  hud->buffer_known = 0;
+  hud->shown_count = 0;
+  hud->pointer_shown = 0;
+  overlay_rects_clear(&hud->changed);
 }
 
 HudRect hud_letterbox_rect(const Display* display) {

@@ -21,7 +21,14 @@ constexpr uint32_t OBJ_TILE_BASE = 0x06010000;
 constexpr uint32_t SCREEN_BLOCK_BYTES = 2048;
 constexpr uint32_t CHAR_BLOCK_BYTES = 16384;
 constexpr uint32_t TILE_BYTES = 32;
+constexpr uint32_t TILE_ROW_BYTES = 4;
+// A screen block row: 32 map entries of two bytes, 256 pixels wide.
+constexpr uint32_t MAP_ROW_BYTES = 64;
+// Every tile a 10-bit tile number can name, from a character base.
+constexpr uint32_t TILE_AREA_BYTES = TILE_BYTES * 1024;
+constexpr uint32_t OAM_BYTES = 1024;
 constexpr int OBJ_PALETTE_FIRST = 256;
+constexpr uint32_t BG_COLORS = 256;  // BG palettes 0..15, 16 colours each
 constexpr int OAM_ENTRIES = 128;
 
 // DISPCNT: a mode other than 0, forced blank or any window enable refuses;
@@ -105,9 +112,22 @@ bool rects_overlap(int x, int y, int w, int h, const HudRect& r) {
 }
 bool in_rect(int x, int y, const HudRect& r) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
 
+// The layer pixel of every BG colour (palette·16 + index) of each BG, made
+// once per extraction; index 0 is transparent.
+struct BgColours {
+  HudLayerPixel of[4][BG_COLORS];
+};
+
+void make_bg_colours(const HudVideoState* v, BgColours* out) {
+  for (uint32_t bg = 0; bg < 4; ++bg) {
+    const uint32_t depth = (v->bgcnt[bg] & 3u) * 8 + bg + 1;
+    for (uint32_t i = 0; i < BG_COLORS; ++i) out->of[bg][i] = (i & 0xf) ? make_pixel(v->palette[i], depth, bg) : 0;
+  }
+}
+
 // One row of a BG at screen row y, the same values hud_sample_bg_pixel gives
 // pixel by pixel, reading each map entry and tile row once.
-void sample_bg_row(const HudVideoState* v, int bg, int y, HudLayerPixel* out) {
+void sample_bg_row(const HudVideoState* v, const BgColours& colours, int bg, int y, HudLayerPixel* out) {
   if (!(v->dispcnt & (DISPCNT_BG0 << bg))) {
     std::memset(out, 0, sizeof(HudLayerPixel) * GBA_SCREEN_W);
     return;
@@ -116,22 +136,35 @@ void sample_bg_row(const HudVideoState* v, int bg, int y, HudLayerPixel* out) {
   const uint16_t cnt = v->bgcnt[bg];
   const uint32_t map_base = VRAM_BASE + SCREEN_BLOCK_BYTES * ((cnt >> 8) & 0x1fu);
   const uint32_t tile_base = VRAM_BASE + CHAR_BLOCK_BYTES * ((cnt >> 2) & 0x3u);
-  const uint32_t depth = static_cast<uint32_t>((cnt & 3) * 8 + bg + 1);
   const uint32_t sy = (static_cast<uint32_t>(v->bgvofs[bg] & SCROLL_MASK) + static_cast<uint32_t>(y)) & 0xffu;
   const uint32_t hofs = v->bghofs[bg] & SCROLL_MASK;
+  // The row's map entries and the tiles they name, each checked once for
+  // the row; without host bytes for the tiles each tile row is read alone.
+  uint8_t map_scratch[MAP_ROW_BYTES];
+  const uint8_t* map_row = mem_read_bytes(reader, map_base + MAP_ROW_BYTES * (sy / 8), MAP_ROW_BYTES, map_scratch);
+  const uint8_t* tiles = mem_span(reader, tile_base, TILE_AREA_BYTES);
   int x = 0;
   while (x < GBA_SCREEN_W) {
     const uint32_t sx = (hofs + static_cast<uint32_t>(x)) & 0xffu;
-    const uint16_t entry = mem_read16(reader, map_base + 64 * (sy / 8) + 2 * (sx / 8));
+    const uint16_t entry = mem_bytes16(map_row, 2 * (sx / 8));
     const uint32_t row = (entry & 0x800) ? 7 - sy % 8 : sy % 8;
-    std::array<uint8_t, 4> bytes;
-    const uint32_t tile_row = tile_base + TILE_BYTES * (entry & 0x3ffu) + 4 * row;
-    for (uint32_t i = 0; i < 4; ++i) bytes[i] = reader->read8(reader->context, tile_row + i);
-    const uint32_t palette = 16u * (entry >> 12);
-    for (uint32_t col = sx % 8; col < 8 && x < GBA_SCREEN_W; ++col, ++x) {
-      const uint32_t c = (entry & 0x400) ? 7 - col : col;
-      const uint8_t index = (c & 1) ? bytes[c / 2] >> 4 : bytes[c / 2] & 0xf;
-      out[x] = index ? make_pixel(v->palette[palette + index], depth, static_cast<uint32_t>(bg)) : 0;
+    const uint32_t tile_row = TILE_BYTES * (entry & 0x3ffu) + TILE_ROW_BYTES * row;
+    uint8_t tile_scratch[TILE_ROW_BYTES];
+    const uint8_t* bytes =
+        tiles ? tiles + tile_row : mem_read_bytes(reader, tile_base + tile_row, TILE_ROW_BYTES, tile_scratch);
+    // The row's eight colour indices, pixel c in bits 4c..4c+3.
+    const uint32_t indices = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    const int end = std::min(x + 8 - static_cast<int>(sx % 8), GBA_SCREEN_W);
+    if (indices == 0) {
+      std::fill(out + x, out + end, 0u);
+      x = end;
+      continue;
+    }
+    const HudLayerPixel* lut = colours.of[bg] + 16u * (entry >> 12);
+    const bool hflip = entry & 0x400;
+    for (uint32_t col = sx % 8; x < end; ++col, ++x) {
+      const uint32_t c = hflip ? 7 - col : col;
+      out[x] = lut[(indices >> (4 * c)) & 0xfu];
     }
   }
 }
@@ -185,7 +218,9 @@ void hud_read_video_state(HudVideoState* video, const ByteReader* reader) {
   }
   video->bldcnt = mem_read16(reader, REG_BLDCNT);
   video->bldalpha = mem_read16(reader, REG_BLDALPHA);
-  for (uint32_t i = 0; i < HUD_PALETTE_COLORS; ++i) video->palette[i] = mem_read16(reader, GBA_PALETTE_BASE + 2 * i);
+  uint8_t scratch[2 * HUD_PALETTE_COLORS];
+  const uint8_t* colours = mem_read_bytes(reader, GBA_PALETTE_BASE, 2 * HUD_PALETTE_COLORS, scratch);
+  for (uint32_t i = 0; i < HUD_PALETTE_COLORS; ++i) video->palette[i] = mem_bytes16(colours, 2 * i);
 }
 
 HudLayerPixel hud_sample_bg_pixel(const HudVideoState* video, int bg, int x, int y) {
@@ -213,9 +248,10 @@ bool hud_detect_windows(HudOverlay* hud, const HudVideoState* video, const MapSn
   const uint32_t map_base = VRAM_BASE + SCREEN_BLOCK_BYTES * ((video->bgcnt[1] >> 8) & 0x1fu);
   std::array<uint16_t, CELLS_W * CELLS_H> cells;
   for (int r = 0; r < CELLS_H; ++r) {
-    for (int c = 0; c < CELLS_W; ++c) {
-      cells[r * CELLS_W + c] = mem_read16(video->reader, map_base + 64 * static_cast<uint32_t>(r) + 2 * static_cast<uint32_t>(c));
-    }
+    uint8_t scratch[2 * CELLS_W];
+    const uint8_t* row =
+        mem_read_bytes(video->reader, map_base + MAP_ROW_BYTES * static_cast<uint32_t>(r), 2 * CELLS_W, scratch);
+    for (int c = 0; c < CELLS_W; ++c) cells[r * CELLS_W + c] = mem_bytes16(row, 2 * static_cast<uint32_t>(c));
   }
   std::array<bool, CELLS_W * CELLS_H> visited{};
   std::array<int, CELLS_W * CELLS_H> stack;
@@ -293,15 +329,19 @@ bool hud_render_objs(const HudVideoState* video, const HudOverlay* hud, HudLayer
   const int panels = static_cast<int>(std::min<uint32_t>(hud->panel_count, HUD_PANEL_MAX));
   const bool one_d = video->dispcnt & DISPCNT_OBJ_1D;
   bool unit_sprite_seen = false;
+  uint8_t oam_scratch[OAM_BYTES];
+  const uint8_t* oam = mem_read_bytes(reader, GBA_OAM_BASE, OAM_BYTES, oam_scratch);
+  // Without host bytes for the sprite tiles each byte is read alone.
+  const uint8_t* tiles = mem_span(reader, OBJ_TILE_BASE, TILE_AREA_BYTES);
 
   for (int n = OAM_ENTRIES - 1; n >= 0; --n) {
-    const uint32_t entry = GBA_OAM_BASE + 8 * static_cast<uint32_t>(n);
-    const uint16_t a0 = mem_read16(reader, entry);
+    const uint32_t entry = 8 * static_cast<uint32_t>(n);
+    const uint16_t a0 = mem_bytes16(oam, entry);
     const int rotscale = (a0 >> 8) & 3;
     const int shape = a0 >> 14;
     if (rotscale == 2 || shape == 3) continue;
-    const uint16_t a1 = mem_read16(reader, entry + 2);
-    const uint16_t a2 = mem_read16(reader, entry + 4);
+    const uint16_t a1 = mem_bytes16(oam, entry + 2);
+    const uint16_t a2 = mem_bytes16(oam, entry + 4);
     int x = a1 & 0x1ff;
     if (x > 255) x -= 512;
     int y = a0 & 0xff;
@@ -350,8 +390,8 @@ bool hud_render_objs(const HudVideoState* video, const HudOverlay* hud, HudLayer
         if (sx < 0 || sx >= GBA_SCREEN_W) continue;
         const int tx = hflip ? w - 1 - col : col;
         const uint32_t t = (tile + static_cast<uint32_t>(tx / 8) + row_tiles * static_cast<uint32_t>(ty / 8)) & 0x3ffu;
-        const uint8_t pair = reader->read8(
-            reader->context, OBJ_TILE_BASE + TILE_BYTES * t + static_cast<uint32_t>((ty % 8) * 4 + (tx % 8) / 2));
+        const uint32_t at = TILE_BYTES * t + static_cast<uint32_t>((ty % 8) * 4 + (tx % 8) / 2);
+        const uint8_t pair = tiles ? tiles[at] : reader->read8(reader->context, OBJ_TILE_BASE + at);
         const uint8_t index = (tx & 1) ? pair >> 4 : pair & 0xf;
         if (!index) continue;
         HudLayerPixel& out = layer[sy * GBA_SCREEN_W + sx];
@@ -389,24 +429,29 @@ bool hud_extract_native_ui(HudOverlay* hud, const ByteReader* reader, const MapS
   if (!hud_detect_windows(hud, &video, snapshot)) return fail(hud);
   if (!hud_render_objs(&video, hud, hud->obj_layer, hud->panel_obj_layer)) return fail(hud);
 
+  BgColours colours;
+  make_bg_colours(&video, &colours);
   const HudLayerPixel backdrop = make_pixel(video.palette[0], HUD_DEPTH_BACKDROP, HUD_LAYER_BACKDROP);
   const bool bg1_blends = alpha_mode(&video) && first_target(&video, 1);
   const int panels = static_cast<int>(hud->panel_count);
   std::array<HudLayerPixel, GBA_SCREEN_W> bg0, bg1, bg2, bg3;
   int compared = 0, matched = 0;
   for (int y = 0; y < GBA_SCREEN_H; ++y) {
-    sample_bg_row(&video, 0, y, bg0.data());
-    sample_bg_row(&video, 1, y, bg1.data());
+    sample_bg_row(&video, colours, 0, y, bg0.data());
+    sample_bg_row(&video, colours, 1, y, bg1.data());
     bool map_row_read = false;
     const uint32_t* frame_row = frame + static_cast<size_t>(y) * static_cast<size_t>(frame_stride);
+    // Where no panel layer is present the frame stays and the panels hold
+    // nothing.
+    const size_t row_start = static_cast<size_t>(y) * GBA_SCREEN_W;
+    std::memcpy(hud->stripped_frame + row_start, frame_row, sizeof(uint32_t) * GBA_SCREEN_W);
+    std::memset(hud->panel_image + row_start, 0, sizeof(uint32_t) * GBA_SCREEN_W);
     for (int x = 0; x < GBA_SCREEN_W; ++x) {
-      const size_t i = static_cast<size_t>(y) * GBA_SCREEN_W + static_cast<size_t>(x);
+      const size_t i = row_start + static_cast<size_t>(x);
       const HudLayerPixel panel_obj = hud->panel_obj_layer[i];
       HudLayerPixel p = bg0[x];
       if (bg1[x] && (!p || depth_of(bg1[x]) < depth_of(p))) p = bg1[x];
       if (panel_obj && (!p || depth_of(panel_obj) < depth_of(p))) p = panel_obj;
-      hud->stripped_frame[i] = frame_row[x];
-      hud->panel_image[i] = 0;
       if (!p) continue;
 
       bool inside = false;
@@ -415,8 +460,8 @@ bool hud_extract_native_ui(HudOverlay* hud, const ByteReader* reader, const MapS
 
       // The map under the window is needed only where a window covers it.
       if (!map_row_read) {
-        sample_bg_row(&video, 2, y, bg2.data());
-        sample_bg_row(&video, 3, y, bg3.data());
+        sample_bg_row(&video, colours, 2, y, bg2.data());
+        sample_bg_row(&video, colours, 3, y, bg3.data());
         map_row_read = true;
       }
       FrontTwo under;

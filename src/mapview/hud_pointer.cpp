@@ -6,6 +6,7 @@
 #include "mapview/hud.h"
 #include "mapview/hud_pointer.h"
 #include "shared/display.h"
+#include "shared/overlay_rects.h"
 
 const char* const POINTER_ART[POINTER_ART_H] = {
     "KK................", "KWK...............", "KWWK..............", "KWWWK.............",
@@ -21,11 +22,6 @@ namespace {
 
 // Art pixels have a non-zero alpha byte; the art buffer starts all zero.
 constexpr uint32_t ALPHA_ZERO_MAX = 0x00FFFFFF;
-
-void clear_rect(uint32_t* pixels, int stride, const HudRect& r) {
-  for (int y = r.y; y < r.y + r.h; ++y)
-    std::fill_n(pixels + static_cast<size_t>(y) * stride + r.x, static_cast<size_t>(r.w), 0u);
-}
 
 }  // namespace
 
@@ -57,21 +53,15 @@ void hud_draw_pointer(HudOverlay* hud, const Display* display, int x, int y) {
   uint32_t art[POINTER_ART_W * POINTER_ART_H] = {};
   cursor_draw(art, POINTER_ART_W, POINTER_ART_W, POINTER_ART_H, 0, 0);
 
-  // A pointer-only image that is still published holds last pass's arrow
-  // (nothing rebuilt the overlay since); it is erased like any other.
+  // Without panels this pass the image holds the arrow alone: whatever else
+  // the buffer shows goes. A pointer-only image that is still published
+  // holds last pass's arrow (nothing rebuilt the overlay since); it moves
+  // like any other.
   if (!hud->published.pixels || hud->pointer_only) {
     const int ow = display->scale_model.output_w, oh = display->scale_model.output_h;
     if (ow <= 0 || oh <= 0) return;
-    if (!hud_reserve_overlay(hud, ow, oh)) return;
-    if (hud->pointer_only && ow == hud->last_output_w && oh == hud->last_output_h) {
-      clear_rect(hud->overlay_pixels, ow, hud->pointer_rect);
-    } else {
-      std::fill_n(hud->overlay_pixels, static_cast<size_t>(ow) * static_cast<size_t>(oh), 0u);
-    }
-    hud->last_output_w = ow;
-    hud->last_output_h = oh;
-    hud->pointer_rect = HudRect{0, 0, 0, 0};
-    hud->pointer_only = 1;
+    if (!hud_track_overlay(hud, ow, oh)) return;
+    hud_drop_shown_panels(hud);
     hud->published = OverlayImage{hud->overlay_pixels, ow, oh};
   }
 
@@ -82,6 +72,17 @@ void hud_draw_pointer(HudOverlay* hud, const Display* display, int x, int y) {
   const int image_w = hud->published.width, image_h = hud->published.height;
   const int x0 = std::max(px, 0), y0 = std::max(py, 0);
   const int x1 = std::min(px + POINTER_ART_W * s, image_w), y1 = std::min(py + POINTER_ART_H * s, image_h);
+  const HudRect drawn = x0 < x1 && y0 < y1 ? HudRect{x0, y0, x1 - x0, y1 - y0} : HudRect{0, 0, 0, 0};
+  // Only an image whose content is tracked can tell an arrow already in
+  // place, and take an arrow away again.
+  const bool tracked = hud->buffer_known && hud->published.pixels == hud->overlay_pixels &&
+                       image_w == hud->last_output_w && image_h == hud->last_output_h;
+  hud->pointer_drawn = 1;
+  if (tracked && hud->pointer_shown) {
+    if (hud->pointer_px == px && hud->pointer_py == py && hud->pointer_scale == s) return;
+    hud->pointer_shown = 0;
+    hud_restore_overlay_area(hud, hud->pointer_rect);
+  }
   for (int oy = y0; oy < y1; ++oy) {
     const uint32_t* art_row = art + static_cast<size_t>((oy - py) / s) * POINTER_ART_W;
     uint32_t* out = hud->published.pixels + static_cast<size_t>(oy) * image_w;
@@ -90,6 +91,11 @@ void hud_draw_pointer(HudOverlay* hud, const Display* display, int x, int y) {
       if (v > ALPHA_ZERO_MAX) out[ox] = v;
     }
   }
-  if (hud->pointer_only)
-    hud->pointer_rect = x0 < x1 && y0 < y1 ? HudRect{x0, y0, x1 - x0, y1 - y0} : HudRect{0, 0, 0, 0};
+  hud->pointer_rect = drawn;
+  if (!tracked) return;
+  hud->pointer_shown = 1;
+  hud->pointer_px = px;
+  hud->pointer_py = py;
+  hud->pointer_scale = s;
+  overlay_rects_add(&hud->changed, drawn);
 }

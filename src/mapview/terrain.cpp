@@ -11,6 +11,8 @@ namespace {
 
 constexpr uint32_t TILE_BYTES = 32;
 constexpr uint32_t TILE_ROW_BYTES = 4;
+// Every tile a 10-bit tile number can name, from the tile base.
+constexpr uint32_t TILE_AREA_BYTES = TILE_BYTES * 1024;
 constexpr uint32_t VRAM_END = 0x06018000;
 constexpr uint32_t PALETTE_RAM_END = 0x05000400;
 
@@ -61,17 +63,30 @@ bool slots_learned(const PaletteLearning* learning, int fog, const uint16_t entr
   return true;
 }
 
+// The tile graphics a render reads: the host bytes of every tile the base
+// can name, or null (then each tile is read on its own).
+struct TileSource {
+  const ByteReader* reader;
+  uint32_t base;
+  const uint8_t* all;
+};
+
+TileSource tile_source(const ByteReader* reader, uint32_t base) {
+  return TileSource{reader, base, mem_span(reader, base, TILE_AREA_BYTES)};
+}
+
 // One 8×8 quarter. Colour index 0 is transparent on the GBA: the terrain is
 // the lowest layer, so the hardware shows the backdrop colour (colour 0 of
 // BG palette 0) there, whatever palette the tile uses.
-void decode_quarter(const ByteReader* reader, uint32_t tile_base, uint16_t entry, const uint32_t colours[16],
-                    uint32_t transparent, int quarter_x, int quarter_y, uint32_t* block) {
-  const uint32_t tile_address = tile_base + TILE_BYTES * (entry & 0x3FFu);
+void decode_quarter(const TileSource& tiles, uint16_t entry, const uint32_t colours[16], uint32_t transparent,
+                    int quarter_x, int quarter_y, uint32_t* block) {
+  const uint32_t offset = TILE_BYTES * (entry & 0x3FFu);
+  uint8_t scratch[TILE_BYTES];
+  const uint8_t* tile =
+      tiles.all ? tiles.all + offset : mem_read_bytes(tiles.reader, tiles.base + offset, TILE_BYTES, scratch);
   const bool hflip = entry & 0x400, vflip = entry & 0x800;
   for (int r = 0; r < 8; ++r) {
-    const uint32_t row_address = tile_address + TILE_ROW_BYTES * static_cast<uint32_t>(vflip ? 7 - r : r);
-    uint8_t bytes[TILE_ROW_BYTES];
-    for (uint32_t b = 0; b < TILE_ROW_BYTES; ++b) bytes[b] = reader->read8(reader->context, row_address + b);
+    const uint8_t* bytes = tile + TILE_ROW_BYTES * static_cast<uint32_t>(vflip ? 7 - r : r);
     uint32_t* out = block + (quarter_y + r) * MAP_CELL_PX + quarter_x;
     for (int c = 0; c < 8; ++c) {
       const int cc = hflip ? 7 - c : c;
@@ -82,11 +97,11 @@ void decode_quarter(const ByteReader* reader, uint32_t tile_base, uint16_t entry
   }
 }
 
-void decode_cell(const ByteReader* reader, const MapRenderDesc* desc, const PaletteLearning* learning, int fog,
+void decode_cell(const TileSource& tiles, const MapRenderDesc* desc, const PaletteLearning* learning, int fog,
                  const uint16_t entry[4], const uint32_t colours[TERRAIN_BG_COLOURS], uint32_t* block) {
   for (int q = 0; q < 4; ++q) {
     const int palette = hardware_palette(desc, learning, fog, entry[q] >> 12);
-    decode_quarter(reader, desc->bg_tile_base, entry[q], colours + 16 * palette, colours[0], 8 * (q & 1),
+    decode_quarter(tiles, entry[q], colours + 16 * palette, colours[0], 8 * (q & 1),
                    8 * (q >> 1), block);
   }
 }
@@ -126,7 +141,8 @@ void terrain_decode_tile(const ByteReader* reader, const MapRenderDesc* desc, ui
     colours[i] = bgr555_to_abgr(mem_read16(reader, desc->bg_palette_base + 32u * static_cast<uint32_t>(palette) +
                                                        2u * static_cast<uint32_t>(i)));
   const uint32_t transparent = bgr555_to_abgr(mem_read16(reader, desc->bg_palette_base));
-  decode_quarter(reader, desc->bg_tile_base, entry, colours, transparent, quarter_x, quarter_y, block);
+  decode_quarter(TileSource{reader, desc->bg_tile_base, nullptr}, entry, colours, transparent, quarter_x, quarter_y,
+                 block);
 }
 
 void terrain_blit_block(const uint32_t* block, int x, int y, const XmapViewport* viewport, uint32_t* canvas,
@@ -177,15 +193,24 @@ bool terrain_render_map(const ByteReader* reader, const MapRenderDesc* desc, con
   memo.count = 0;
   if (cache) std::memset(memo.key, 0, sizeof memo.key);
   uint32_t scratch[TERRAIN_CELL_PIXELS];
+  const TileSource tiles = tile_source(reader, desc->bg_tile_base);
 
   for (int ty = ty0; ty <= ty1; ++ty) {
     const uint32_t row = terrain_metatile_row(reader, desc->metatile_rows, ty, desc->map_w);
     if (!row) continue;  // the row stays backdrop
     const uint32_t fog_row = terrain_fog_row(reader, desc->fog_rows, ty, desc->map_w);
     const int y = viewport->gba_y - desc->camera_y + MAP_CELL_PX * ty;
+    // The row's visible metatiles and fog flags, each run checked once.
+    const uint32_t cells = static_cast<uint32_t>(tx1 - tx0 + 1);
+    uint8_t metatile_scratch[2 * TERRAIN_MAP_DIM_MAX], fog_scratch[TERRAIN_MAP_DIM_MAX];
+    const uint8_t* metatiles =
+        mem_read_bytes(reader, row + 2u * static_cast<uint32_t>(tx0), 2u * cells, metatile_scratch);
+    const uint8_t* fogs =
+        fog_row ? mem_read_bytes(reader, fog_row + static_cast<uint32_t>(tx0), cells, fog_scratch) : nullptr;
     for (int tx = tx0; tx <= tx1; ++tx) {
-      const uint16_t m = mem_read16(reader, row + 2u * static_cast<uint32_t>(tx));
-      const int fog = fog_row && reader->read8(reader->context, fog_row + static_cast<uint32_t>(tx)) ? 1 : 0;
+      const uint32_t k = static_cast<uint32_t>(tx - tx0);
+      const uint16_t m = mem_bytes16(metatiles, 2u * k);
+      const int fog = fogs && fogs[k] ? 1 : 0;
       const int x = viewport->gba_x - desc->camera_x + MAP_CELL_PX * tx;
       const int i = ty * desc->map_w + tx;
       uint16_t entry[4];
@@ -203,7 +228,7 @@ bool terrain_render_map(const ByteReader* reader, const MapRenderDesc* desc, con
         if (twin >= 0) {
           std::memcpy(out, cache->block[twin], sizeof scratch);
         } else {
-          decode_cell(reader, desc, record, fog, entry, colours, out);
+          decode_cell(tiles, desc, record, fog, entry, colours, out);
           if (cache) memo_add(&memo, key, i);
         }
         if (cache) {
@@ -215,7 +240,7 @@ bool terrain_render_map(const ByteReader* reader, const MapRenderDesc* desc, con
       } else if (hit) {
         block = cache->block[i];
       } else if (slots_learned(&completed, fog, entry)) {
-        decode_cell(reader, desc, &completed, fog, entry, colours, scratch);
+        decode_cell(tiles, desc, &completed, fog, entry, colours, scratch);
         block = scratch;
       }
       // Nothing to draw leaves the backdrop the canvas already holds.

@@ -12,8 +12,9 @@ constexpr uint32_t METATILE_ENTRIES_BYTES = 8;
 }  // namespace
 
 void terrain_read_bg_colours(const ByteReader* reader, uint32_t palette_base, uint32_t out[TERRAIN_BG_COLOURS]) {
-  for (int i = 0; i < TERRAIN_BG_COLOURS; ++i)
-    out[i] = bgr555_to_abgr(mem_read16(reader, palette_base + 2u * static_cast<uint32_t>(i)));
+  uint8_t scratch[2 * TERRAIN_BG_COLOURS];
+  const uint8_t* bytes = mem_read_bytes(reader, palette_base, 2 * TERRAIN_BG_COLOURS, scratch);
+  for (int i = 0; i < TERRAIN_BG_COLOURS; ++i) out[i] = bgr555_to_abgr(mem_bytes16(bytes, 2u * static_cast<uint32_t>(i)));
 }
 
 uint32_t terrain_metatile_row(const ByteReader* reader, uint32_t metatile_rows, int ty, int map_w) {
@@ -40,6 +41,8 @@ bool terrain_metatile_entries(const ByteReader* reader, uint32_t tileset, uint16
     for (int q = 0; q < 4; ++q) out[q] = 0;
     return false;
   }
-  for (int q = 0; q < 4; ++q) out[q] = mem_read16(reader, at + 2u * static_cast<uint32_t>(q));
+  uint8_t scratch[METATILE_ENTRIES_BYTES];
+  const uint8_t* bytes = mem_read_bytes(reader, at, METATILE_ENTRIES_BYTES, scratch);
+  for (int q = 0; q < 4; ++q) out[q] = mem_bytes16(bytes, 2u * static_cast<uint32_t>(q));
   return true;
 }

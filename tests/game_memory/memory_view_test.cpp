@@ -113,6 +113,58 @@ TEST_F(MemoryViewTest, FirstRegionInInsertionOrderWinsWhateverWasReadBefore) {
   EXPECT_TRUE(log.addresses.empty());
 }
 
+// A run of bytes reads exactly what read8 gives byte by byte; only a run
+// that one region wholly holds and answers alone comes as its host bytes.
+TEST_F(MemoryViewTest, RunsOfBytesEqualByteReads) {
+  auto a = counting_bytes(0x100, 0x00);
+  auto b = counting_bytes(0x200, 0x40);
+  auto c = counting_bytes(0x10, 0xC0);
+  std::array<uint8_t, 2> top = {0xAB, 0xCD};
+  ASSERT_TRUE(mem_view_add_region(&view, 0x02000100, a.data(), a.size()));  // 0x100..0x1FF
+  ASSERT_TRUE(mem_view_add_region(&view, 0x02000180, b.data(), b.size()));  // 0x180..0x37F, overlaps a
+  ASSERT_TRUE(mem_view_add_region(&view, 0x02000400, c.data(), c.size()));  // alone
+  ASSERT_TRUE(mem_view_add_region(&view, 0xFFFFFFFE, top.data(), top.size()));
+
+  struct Case {
+    const char* name;
+    uint32_t address, n;
+    const uint8_t* host;  // the host bytes expected, or null for byte reads
+  };
+  const Case cases[] = {
+      {"all of a region", 0x02000100, 0x100, a.data()},
+      {"a region's last byte", 0x020001FF, 1, &a[0xFF]},
+      {"a run inside a region", 0x02000404, 8, &c[4]},
+      {"a run past a region's end", 0x02000400, 0x11, nullptr},
+      {"a run from one region into another", 0x020001F0, 0x20, nullptr},
+      {"a region another one overlaps", 0x02000250, 0x10, nullptr},
+      {"no region", 0x02000500, 4, nullptr},
+      {"from before a region into it", 0x020003FE, 4, nullptr},
+      {"the top of the address space", 0xFFFFFFFE, 2, top.data()},
+      {"a run wrapping past 2^32", 0xFFFFFFFF, 2, nullptr},
+      {"no bytes", 0x02000100, 0, nullptr},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(mem_span(&reader, k.address, k.n), k.host);
+    std::vector<uint8_t> by_byte(k.n), scratch(k.n + 1, 0x5A);
+    for (uint32_t i = 0; i < k.n; ++i) by_byte[i] = mem_view_read8(&view, k.address + i);
+    const uint8_t* run = mem_read_bytes(&reader, k.address, k.n, scratch.data());
+    EXPECT_EQ(std::vector<uint8_t>(run, run + k.n), by_byte);
+    EXPECT_EQ(run == scratch.data(), k.host == nullptr);
+    EXPECT_EQ(scratch[k.n], 0x5A) << "nothing written past the run";
+  }
+
+  // Any other reader, here one over the same view, reads byte by byte.
+  const ByteReader other{&view, [](void* v, uint32_t address) { return mem_view_read8(v, address); }};
+  std::array<uint8_t, 0x20> scratch{};
+  EXPECT_EQ(mem_span(&other, 0x02000100, 0x20), nullptr);
+  EXPECT_EQ(mem_read_bytes(&other, 0x02000100, 0x20, scratch.data()), scratch.data());
+  EXPECT_EQ(std::memcmp(scratch.data(), a.data(), scratch.size()), 0);
+  // Without a reader, zeros.
+  EXPECT_EQ(mem_span(nullptr, 0x02000100, 4), nullptr);
+  EXPECT_EQ(mem_read_bytes(nullptr, 0x02000100, 4, scratch.data())[3], 0);
+}
+
 TEST_F(MemoryViewTest, RefusedRegionsLeaveTheViewUnchanged) {
   std::vector<uint8_t> bytes(0x200, 1);
   for (int i = 0; i < MEM_VIEW_MAX_REGIONS - 1; ++i) {

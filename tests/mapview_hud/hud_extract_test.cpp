@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cut_view.h"
 #include "hud_scene.h"
 #include "mapview/hud.h"
 #include "mapview/hud_extract.h"
@@ -116,6 +118,40 @@ TEST_F(HudExtract, ThreeWindowsAreLiftedOverBothReaders) {
       }
     }
     EXPECT_EQ(differences, 0);
+  }
+}
+
+// Video memory read in checked runs of host bytes, byte by byte (a reader
+// that is not a memory view), or partly each way (runs crossing a cut between
+// regions) lifts the same windows with the same pixels.
+TEST_F(HudExtract, RunsOfHostBytesAndByteReadsLiftTheSameWindows) {
+  const ByteReader by_byte{&core_->view, [](void* view, uint32_t address) { return mem_view_read8(view, address); }};
+  // Inside a window tile's first row and inside a row of BG1's map (the two
+  // regions the view has room for besides the core's six).
+  CutView cut;
+  const ByteReader by_cut_runs{&cut.view, mem_view_read8};
+  for (const bool translucent : {false, true}) {
+    SCOPED_TRACE(translucent ? "translucent windows" : "opaque windows");
+    if (translucent) {
+      scene_register(&scene_, SCENE_BLDCNT, SCENE_BLDCNT_TRANSLUCENT);
+      scene_register(&scene_, SCENE_BLDALPHA, SCENE_BLDALPHA_TRANSLUCENT);
+    }
+    const std::vector<uint32_t> frame = render();
+    ASSERT_TRUE(cut_view(core_->view, {0x06000022, 0x0600E88A}, &cut));
+    HudHolder want = new_hud();
+    ASSERT_TRUE(hud_extract_native_ui(want.get(), &by_byte, scene_.snapshot.get(), frame.data(), GBA_SCREEN_W, 1));
+    ASSERT_EQ(want->panel_count, 3u);
+    for (const ByteReader* reader : {static_cast<const ByteReader*>(&core_->reader), &by_cut_runs}) {
+      SCOPED_TRACE(reader == &core_->reader ? "one region per area" : "areas cut into regions");
+      HudHolder hud = new_hud();
+      ASSERT_TRUE(hud_extract_native_ui(hud.get(), reader, scene_.snapshot.get(), frame.data(), GBA_SCREEN_W, 1));
+      ASSERT_EQ(hud->panel_count, want->panel_count);
+      EXPECT_EQ(std::memcmp(hud->panels, want->panels, sizeof hud->panels), 0);
+      EXPECT_EQ(std::memcmp(hud->panel_image, want->panel_image, sizeof hud->panel_image), 0);
+      EXPECT_EQ(std::memcmp(hud->stripped_frame, want->stripped_frame, sizeof hud->stripped_frame), 0);
+      EXPECT_EQ(std::memcmp(hud->obj_layer, want->obj_layer, sizeof hud->obj_layer), 0);
+      EXPECT_EQ(std::memcmp(hud->panel_obj_layer, want->panel_obj_layer, sizeof hud->panel_obj_layer), 0);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cut_view.h"
 #include "mapview/terrain.h"
 #include "terrain_world.h"
 
@@ -451,3 +452,40 @@ TEST(TerrainRender, ABlockIsClippedToTheCanvas) {
 }
 
 }  // namespace
+
+// The same picture whether the memory is read in checked runs of host bytes,
+// byte by byte (a reader that is not a memory view), or partly each way
+// (runs that cross from one region into the next).
+TEST(TerrainRender, RunsOfHostBytesAndByteReadsDrawTheSamePicture) {
+  TerrainWorld w;
+  world_standard(&w, 12, 10, true);
+  PaletteLearning learning = world_learned(ROTATION);
+  MapRenderDesc desc = world_desc(&w);
+  desc.learning = &learning;
+  desc.camera_x = 21;
+  desc.camera_y = 9;
+
+  Canvas by_byte(200, 150, 3, 5);
+  ASSERT_TRUE(render(&w, desc, &by_byte));
+  ASSERT_TRUE(canvas_shows_map(w, desc, by_byte));
+
+  // Cut inside row 2's metatiles, row 3's fog flags, the metatile table and
+  // the tiles the map uses.
+  const std::vector<std::vector<uint32_t>> cut_sets = {
+      {},
+      {WORLD_ROWS + 128 * 2 + 7, WORLD_FOG_ROWS + 64 * 3 + 2, WORLD_TILESET + 13, TERRAIN_BG_TILE_BASE + 32 * 1 + 13,
+       TERRAIN_BG_TILE_BASE + 32 * 3 + 2},
+  };
+  for (const auto& cuts : cut_sets) {
+    SCOPED_TRACE(cuts.empty() ? "one region per area" : "areas cut into regions");
+    WorldBuffers buffers;
+    MemoryView whole{};
+    world_memory_view(&w, &buffers, &whole);
+    CutView cut;
+    ASSERT_TRUE(cut_view(whole, cuts, &cut));
+    const ByteReader reader{&cut.view, mem_view_read8};
+    Canvas by_run(200, 150, 3, 5);
+    ASSERT_TRUE(terrain_render_map(&reader, &desc, &by_run.viewport, by_run.pixels.data(), by_run.stride));
+    EXPECT_EQ(by_run.pixels, by_byte.pixels);
+  }
+}
