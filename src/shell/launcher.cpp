@@ -20,6 +20,7 @@
 #include "platform/desktop.h"
 #include "platform/mgba.h"
 #include "shell/library.h"
+#include "shell/modal.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ constexpr const char* TEXT_START_FAILED_SHORT =
 // Room the start failure text needs besides the log path.
 constexpr size_t START_FAILED_EXTRA = 86;
 
-void show_error(const char* text) { platform_desktop()->show_box(nullptr, PLATFORM_BOX_ERROR, BOX_TITLE, text); }
+void show_error(const char* text) { shell_show_box(nullptr, PLATFORM_BOX_ERROR, BOX_TITLE, text); }
 
 enum LockResult { LOCK_TAKEN, LOCK_HELD_ELSEWHERE, LOCK_UNAVAILABLE };
 

@@ -7,7 +7,8 @@ namespace {
 
 DesktopFake* active = nullptr;
 
-void fake_box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text) {
+void fake_box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text, PlatformWaitTurn,
+              void*) {
   active->boxes.push_back(BoxCall{title ? title : "", text ? text : "", icon, owner != nullptr});
 }
 
@@ -33,7 +34,7 @@ int fake_executable(char* out, size_t size) {
   return 1;
 }
 
-int fake_ask(SDL_Window* owner, const char* title, const char* text) {
+int fake_ask(SDL_Window* owner, const char* title, const char* text, PlatformWaitTurn, void*) {
   active->questions.push_back(BoxCall{title ? title : "", text ? text : "", PLATFORM_BOX_PLAIN, owner != nullptr});
   return active->answer_yes ? 1 : 0;
 }
