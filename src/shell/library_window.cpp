@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +84,9 @@ struct LibraryWindow {
   // Keys down as this window saw them: a key-down of a key already down is
   // a repeat, even when SDL lost track of it while the focus was away.
   uint8_t keys_down[SDL_NUM_SCANCODES];
+  // The key-ups that came straight before the current event, with nothing
+  // else between them.
+  uint8_t just_released[SDL_NUM_SCANCODES];
 };
 
 SDL_Window* window_of(const LibraryWindow* w) { return w->display.window; }
@@ -341,17 +345,23 @@ void on_wheel(LibraryWindow* w, const SDL_MouseWheelEvent& wheel) {
 }
 
 void on_event(LibraryWindow* w, SDL_Event* e) {
+  const int focus_lost = e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+  if (e->type != SDL_KEYUP && !focus_lost) std::fill(std::begin(w->just_released), std::end(w->just_released), 0);
   switch (e->type) {
     case SDL_QUIT:
       w->running = 0;
       return;
     case SDL_WINDOWEVENT:
-      // SDL forgets the keys held when the focus leaves (sending their
-      // key-ups) and reports those still held when it comes back as new
-      // presses; those are no new presses of ours.
+      // When the focus leaves, SDL lets go of the keys held (key-ups right
+      // before the focus loss), and a key still held when the focus
+      // comes back arrives as a new press (the next auto-repeat, or SDL's
+      // reading of the keyboard): neither is the user's doing.
+      if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        for (size_t i = 0; i < SDL_NUM_SCANCODES; ++i) w->keys_down[i] |= w->just_released[i];
+      }
       if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         const Uint8* state = SDL_GetKeyboardState(nullptr);
-        for (size_t i = 0; i < SDL_NUM_SCANCODES; ++i) w->keys_down[i] = state[i];
+        for (size_t i = 0; i < SDL_NUM_SCANCODES; ++i) w->keys_down[i] |= state[i];
       }
       if (e->window.event == SDL_WINDOWEVENT_EXPOSED || e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           e->window.event == SDL_WINDOWEVENT_FOCUS_LOST || e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
@@ -370,7 +380,10 @@ void on_event(LibraryWindow* w, SDL_Event* e) {
       on_key(w, e->key);
       return;
     case SDL_KEYUP:
-      if (static_cast<size_t>(e->key.keysym.scancode) < SDL_NUM_SCANCODES) w->keys_down[e->key.keysym.scancode] = 0;
+      if (static_cast<size_t>(e->key.keysym.scancode) < SDL_NUM_SCANCODES) {
+        w->keys_down[e->key.keysym.scancode] = 0;
+        w->just_released[e->key.keysym.scancode] = 1;
+      }
       return;
     case SDL_MOUSEWHEEL:
       on_wheel(w, e->wheel);
