@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -187,6 +188,30 @@ TEST_F(LibraryWindowRun, EnterDoubleClickAndTheButtonsActOnTheSelectedRow) {
   EXPECT_TRUE(desktop.boxes.empty());
   EXPECT_EQ(stored_list(), std::vector<std::string>{a});
   EXPECT_EQ(read_text(home.path("opened")), b_folder + "\n");
+}
+
+// Where no file browser can be started, a box names the folder instead.
+TEST_F(LibraryWindowRun, SaveFolderWithoutAFileBrowserNamesTheFolder) {
+  const std::string saved_data = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+  setenv("XDG_DATA_HOME", home.data().c_str(), 1);
+  const std::string a = rom("a.gba");
+  write_text(settings_file, "[Software\\Vantorin\\Library]\nCount=1\nGame0=" + a + "\n");
+  std::remove(home.path("bin/xdg-open").c_str());
+  setenv("PATH", home.path("bin").c_str(), 1);
+  click_button(4);
+  ASSERT_EQ(run(), 0);
+  char* folder = launcher_save_folder(a.c_str());
+  ASSERT_NE(folder, nullptr);
+  const std::string expected = std::string("No file browser could open the game's save folder. It is:\n\n") + folder;
+  SDL_free(folder);
+  if (saved_data.empty())
+    unsetenv("XDG_DATA_HOME");
+  else
+    setenv("XDG_DATA_HOME", saved_data.c_str(), 1);
+  ASSERT_EQ(desktop.boxes.size(), 1u);
+  EXPECT_EQ(desktop.boxes[0].title, "Save folder");
+  EXPECT_EQ(desktop.boxes[0].icon, PLATFORM_BOX_INFORMATION);
+  EXPECT_EQ(desktop.boxes[0].text, expected);
 }
 
 TEST_F(LibraryWindowRun, AddRomFromTheButtonAndTheMenus) {
