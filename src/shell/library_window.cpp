@@ -353,15 +353,11 @@ void on_event(LibraryWindow* w, SDL_Event* e) {
       return;
     case SDL_WINDOWEVENT:
       // When the focus leaves, SDL lets go of the keys held (key-ups right
-      // before the focus loss), and a key still held when the focus
-      // comes back arrives as a new press (the next auto-repeat, or SDL's
-      // reading of the keyboard): neither is the user's doing.
+      // before the focus loss), and a key still held when the focus comes
+      // back arrives as a new press (the next auto-repeat, or SDL's reading
+      // of the keyboard): the window keeps them down meanwhile.
       if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         for (size_t i = 0; i < SDL_NUM_SCANCODES; ++i) w->keys_down[i] |= w->just_released[i];
-      }
-      if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-        const Uint8* state = SDL_GetKeyboardState(nullptr);
-        for (size_t i = 0; i < SDL_NUM_SCANCODES; ++i) w->keys_down[i] |= state[i];
       }
       if (e->window.event == SDL_WINDOWEVENT_EXPOSED || e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           e->window.event == SDL_WINDOWEVENT_FOCUS_LOST || e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
