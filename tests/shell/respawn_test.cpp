@@ -147,7 +147,31 @@ class Picker : public testing::Test {
     setenv("PATH", saved_path.c_str(), 1);
     for (const char* name : {"ZENITY_ARGS", "ZENITY_PID", "ZENITY_MODE", "ZENITY_PATH"}) unsetenv(name);
   }
+  // The user quits (closes the window) once the stand-in is up.
+  std::thread quit_once_open() {
+    return std::thread([this] {
+      if (!wait_for_file(home.path("pid.txt"))) return;
+      SDL_Event quit = {};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    });
+  }
+  // The stand-in is gone and reaped, and the quit is queued again.
+  void expect_gone_and_quit_queued() {
+    const pid_t zenity = static_cast<pid_t>(std::atol(read_text(home.path("pid.txt")).c_str()));
+    ASSERT_GT(zenity, 0);
+    EXPECT_EQ(kill(zenity, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    SDL_PumpEvents();
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 1);
+    SDL_Quit();
+  }
+  // The stand-in in the given mode; null: no zenity on PATH at all.
   void use_stub(const char* mode) {
+    if (!mode) {
+      setenv("PATH", home.path("empty").c_str(), 1);
+      return;
+    }
     setenv("PATH", (home.path("bin") + ":/usr/bin:/bin").c_str(), 1);
     setenv("ZENITY_MODE", mode, 1);
   }
@@ -167,10 +191,7 @@ TEST_P(PickerOutcome, ReturnsThePathOrTellsWhyNot) {
   const PickCase& c = GetParam();
   const std::string chosen = home.path(std::string(AWKWARD) + "/Game.gba");
   setenv("ZENITY_PATH", chosen.c_str(), 1);
-  if (c.mode)
-    use_stub(c.mode);
-  else
-    setenv("PATH", home.path("empty").c_str(), 1);
+  use_stub(c.mode);
 
   int cancelled = -1;
   char* path = launcher_pick_rom(nullptr, &cancelled);
@@ -202,13 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PickerOutcome,
 TEST_F(Picker, QuitWhileOpenEndsTheChooserAndIsDeliveredAgain) {
   ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
   use_stub("hang");
-  // The user quits once the chooser is up.
-  std::thread quitter([this] {
-    if (!wait_for_file(home.path("pid.txt"))) return;
-    SDL_Event quit = {};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-  });
+  std::thread quitter = quit_once_open();
   const auto start = std::chrono::steady_clock::now();
   int cancelled = -1;
   char* path = launcher_pick_rom(nullptr, &cancelled);
@@ -217,14 +232,7 @@ TEST_F(Picker, QuitWhileOpenEndsTheChooserAndIsDeliveredAgain) {
   EXPECT_EQ(cancelled, 1);
   EXPECT_TRUE(fake.boxes.empty());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-  // The chooser is gone and reaped.
-  const pid_t zenity = static_cast<pid_t>(std::atol(read_text(home.path("pid.txt")).c_str()));
-  ASSERT_GT(zenity, 0);
-  EXPECT_EQ(kill(zenity, 0), -1);
-  EXPECT_EQ(errno, ESRCH);
-  SDL_PumpEvents();
-  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 1);
-  SDL_Quit();
+  expect_gone_and_quit_queued();
 }
 
 // ---------------------------------------------------------------- message boxes
@@ -282,10 +290,7 @@ TEST_F(Box, WithoutADisplayTheMessageGoesToStandardError) {
                         Case{"no zenity, no display for SDL", nullptr, true}}) {
     SCOPED_TRACE(c.name);
     std::remove(home.path("args.txt").c_str());
-    if (c.mode)
-      use_stub(c.mode);
-    else
-      setenv("PATH", home.path("empty").c_str(), 1);
+    use_stub(c.mode);
     if (!c.display) unsetenv("DISPLAY");
     testing::internal::CaptureStderr();
     shell_show_box(nullptr, PLATFORM_BOX_ERROR, "Vantorin", "The game could not start.");
@@ -298,21 +303,10 @@ TEST_F(Box, WithoutADisplayTheMessageGoesToStandardError) {
 TEST_F(Box, QuitWhileOpenEndsTheBoxAndIsDeliveredAgain) {
   ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
   use_stub("hang");
-  std::thread quitter([this] {
-    if (!wait_for_file(home.path("pid.txt"))) return;
-    SDL_Event quit = {};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-  });
+  std::thread quitter = quit_once_open();
   EXPECT_EQ(shell_ask(nullptr, "Save state", "Replace it?"), 0);
   quitter.join();
-  const pid_t zenity = static_cast<pid_t>(std::atol(read_text(home.path("pid.txt")).c_str()));
-  ASSERT_GT(zenity, 0);
-  EXPECT_EQ(kill(zenity, 0), -1);
-  EXPECT_EQ(errno, ESRCH);
-  SDL_PumpEvents();
-  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 1);
-  SDL_Quit();
+  expect_gone_and_quit_queued();
 }
 
 // Before SDL runs (the launcher's boxes), SIGTERM closes the box too.

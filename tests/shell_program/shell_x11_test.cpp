@@ -207,6 +207,13 @@ class ShellX11 : public testing::Test {
   // -1 while it still runs after ms.
   static int wait_exit(pid_t& pid, int ms = 8000) { return xtest_wait_exit(&pid, ms); }
 
+  // Starts the program as `child` and waits for its window titled `title`:
+  // the window, or empty when either failed.
+  std::string open_child(const std::vector<std::string>& args, const std::string& name, const std::string& title) {
+    child = start(args, name);
+    return child > 0 ? window_of(child, title) : std::string();
+  }
+
   static std::string window_of(pid_t pid, const std::string& name) {
     return xtest_find_window("--pid " + std::to_string(pid) + " --name '" + name + "'");
   }
@@ -219,10 +226,8 @@ class ShellX11 : public testing::Test {
 };
 
 TEST_F(ShellX11, GameWindowMenu) {
-  child = start({"--rom", CARTRIDGE}, "game");
-  ASSERT_GT(child, 0);
-  const std::string window = window_of(child, "^Vantorin$");
-  ASSERT_FALSE(window.empty());
+  const std::string window = open_child({"--rom", CARTRIDGE}, "game", "^Vantorin$");
+  ASSERT_FALSE(window.empty()) << log("game.err");
   usleep(1500000);
   const Geometry g = geometry(window);
   ASSERT_GT(g.w, 0);
@@ -279,10 +284,8 @@ TEST_F(ShellX11, GameWindowMenu) {
 }
 
 TEST_F(ShellX11, RomLibrary) {
-  child = start({}, "library");
-  ASSERT_GT(child, 0);
-  const std::string window = window_of(child, "^Vantorin - ROM Library$");
-  ASSERT_FALSE(window.empty());
+  const std::string window = open_child({}, "library", "^Vantorin - ROM Library$");
+  ASSERT_FALSE(window.empty()) << log("library.err");
   usleep(800000);
   const Geometry g = geometry(window);
   EXPECT_EQ(g.w, 960);
@@ -333,7 +336,7 @@ TEST_F(ShellX11, SigtermWhileABoxIsOpenEndsEverything) {
     const char* name;
     std::vector<std::string> args;
     const char* window;
-    const char* box;
+    const char* box;  // the box's title
   };
   const Case cases[] = {
       {"game", {"--rom", CARTRIDGE}, "^Vantorin$", "^FE8 help$"},
@@ -341,10 +344,8 @@ TEST_F(ShellX11, SigtermWhileABoxIsOpenEndsEverything) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    child = start(c.args, c.name);
-    ASSERT_GT(child, 0);
-    const std::string window = window_of(child, c.window);
-    ASSERT_FALSE(window.empty());
+    const std::string window = open_child(c.args, c.name, c.window);
+    ASSERT_FALSE(window.empty()) << log(std::string(c.name) + ".err");
     ASSERT_TRUE(focus(window));
     const Geometry g = geometry(window);
     if (c.args.empty()) {
@@ -367,10 +368,8 @@ TEST_F(ShellX11, SigtermWhileABoxIsOpenEndsEverything) {
 // on the strip it opens the menu at once.
 TEST_F(ShellX11, OneClickOnAnInactiveGameWindowsStripOpensTheMenu) {
   if (!xtest_window_manager_runs()) GTEST_SKIP() << "no window manager";
-  child = start({"--rom", CARTRIDGE}, "game");
-  ASSERT_GT(child, 0);
-  const std::string window = window_of(child, "^Vantorin$");
-  ASSERT_FALSE(window.empty());
+  const std::string window = open_child({"--rom", CARTRIDGE}, "game", "^Vantorin$");
+  ASSERT_FALSE(window.empty()) << log("game.err");
   // The library opens over the game window's middle, clear of its strip,
   // and takes the focus.
   pid_t other = start({}, "library");
@@ -396,10 +395,8 @@ TEST_F(ShellX11, OneClickOnAnInactiveGameWindowsStripOpensTheMenu) {
 TEST_F(ShellX11, HoldingEnterOnTheLibraryListStartsOneGame) {
   if (!xtest_window_manager_runs()) GTEST_SKIP() << "no window manager";
   store_library(CARTRIDGE);
-  child = start({}, "library");
-  ASSERT_GT(child, 0);
-  const std::string library = window_of(child, "^Vantorin - ROM Library$");
-  ASSERT_FALSE(library.empty());
+  const std::string library = open_child({}, "library", "^Vantorin - ROM Library$");
+  ASSERT_FALSE(library.empty()) << log("library.err");
   ASSERT_TRUE(focus(library));
   sh("xdotool keydown Return");
   const std::string game = xtest_find_window("--name '^Vantorin$'");
@@ -433,10 +430,8 @@ TEST_F(ShellX11, LeastWidthHoldsEveryMenuItem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " asked for " + std::to_string(c.asked_w));
-    child = start(c.args, c.name);
-    ASSERT_GT(child, 0);
-    const std::string window = window_of(child, c.window);
-    ASSERT_FALSE(window.empty());
+    const std::string window = open_child(c.args, c.name, c.window);
+    ASSERT_FALSE(window.empty()) << log(std::string(c.name) + ".err");
     ASSERT_TRUE(focus(window));  // in the window manager's hands
     if (c.in_game) {
       // The game opens maximised; a double click on its title bar restores it.
