@@ -326,8 +326,9 @@ TEST_F(ShellX11, RomLibrary) {
   EXPECT_EQ(wait_exit(child), 0);
 }
 
-// A box stays open while the program is asked to end: the box goes, the
-// program ends at once with its usual exit code, and nothing is left.
+// A box closed as a user would lets the program carry on; a box still open
+// when the program is asked to end goes with it: the program ends at once
+// with its usual exit code, and nothing is left.
 TEST_F(ShellX11, SigtermWhileABoxIsOpenEndsEverything) {
   if (real_zenity.empty()) GTEST_SKIP() << "no zenity";
   write_zenity(true);
@@ -348,14 +349,25 @@ TEST_F(ShellX11, SigtermWhileABoxIsOpenEndsEverything) {
     ASSERT_FALSE(window.empty()) << log(std::string(c.name) + ".err");
     ASSERT_TRUE(focus(window));
     const Geometry g = geometry(window);
-    if (c.args.empty()) {
-      const int buttons_y = g.h - 50 + 16;
-      click(g, 16 + 126 * 2 + 58, buttons_y);  // Resume State without a quick save
-    } else {
-      const MenuRect help = MenuGeometry(1, g.w, g.h).bar_item("&Help");
-      click(g, help.x + help.w / 2, help.h / 2);
-    }
-    ASSERT_FALSE(xtest_find_window(std::string("--name '") + c.box + "'").empty()) << log(std::string(c.name) + ".err");
+    const std::string box_criteria = std::string("--name '") + c.box + "'";
+    auto open_box = [&] {
+      if (c.args.empty()) {
+        click(g, 16 + 126 * 2 + 58, g.h - 50 + 16);  // Resume State without a quick save
+      } else {
+        const MenuRect help = MenuGeometry(1, g.w, g.h).bar_item("&Help");
+        click(g, help.x + help.w / 2, help.h / 2);
+      }
+      return xtest_find_window(box_criteria);
+    };
+    // Closed as a user would, the box goes and the program carries on.
+    const std::string box = open_box();
+    ASSERT_FALSE(box.empty()) << log(std::string(c.name) + ".err");
+    ASSERT_TRUE(focus(box));
+    sh("xdotool key Return");
+    EXPECT_TRUE(wait_for([&] { return sh("xdotool search --onlyvisible " + box_criteria).empty(); }, 3000));
+    EXPECT_EQ(wait_exit(child, 0), -1) << "the program ended with the box";
+    // Open again, and the program is asked to end.
+    ASSERT_FALSE(open_box().empty()) << log(std::string(c.name) + ".err");
     kill(child, SIGTERM);
     EXPECT_EQ(wait_exit(child, 2000), 0) << "still running 2 s after SIGTERM";
     EXPECT_TRUE(wait_for([] { return xtest_descendants().empty(); }, 1000)) << "a process was left behind";
