@@ -57,6 +57,11 @@ const PlatformDesktop* platform_desktop();
 // system's own. The table must outlive its use.
 void platform_desktop_set(const PlatformDesktop* desktop);
 
+// Where the system's boxes write a message they cannot show: fd (the
+// terminal a process started with, once its standard error went into a
+// log), or standard error again for fd < 0.
+void platform_set_message_fd(int fd);
+
 // The system's own services, for a fake that passes some calls through.
 const PlatformDesktop* platform_desktop_system();
 

@@ -143,6 +143,9 @@ PlatformPickResult system_pick_file(const char* const* argv, PlatformWaitTurn tu
 
 // ---- message boxes ----
 
+// Where a message goes that no box can show.
+int message_fd = STDERR_FILENO;
+
 enum BoxOutcome { BOX_ANSWERED_YES, BOX_ANSWERED_NO, BOX_UNSHOWN, BOX_NO_ZENITY };
 
 int display_named() {
@@ -210,8 +213,10 @@ BoxOutcome show_any_box(const char* kind, Uint32 flags, const char* title, const
     if (outcome == BOX_NO_ZENITY) outcome = sdl_box(flags, title, text, question);
   }
   // No display to show it on: the message must still reach the user.
-  if (outcome == BOX_UNSHOWN || outcome == BOX_NO_ZENITY)
-    std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
+  if (outcome == BOX_UNSHOWN || outcome == BOX_NO_ZENITY) {
+    std::fflush(stderr);
+    dprintf(message_fd, "%s: %s\n", title ? title : "", text ? text : "");
+  }
   return outcome;
 }
 
@@ -236,6 +241,8 @@ const PlatformDesktop* current_desktop = &SYSTEM_DESKTOP;
 }  // namespace
 
 const PlatformDesktop* platform_desktop() { return current_desktop; }
+
+void platform_set_message_fd(int fd) { message_fd = fd >= 0 ? fd : STDERR_FILENO; }
 
 void platform_desktop_set(const PlatformDesktop* desktop) { current_desktop = desktop ? desktop : &SYSTEM_DESKTOP; }
 

@@ -132,7 +132,19 @@ void show_start_failure(const std::string& log) {
   std::free(text);
 }
 
+// For the launch's time, a message no box can show goes to the standard
+// error the process was started with, not into the start-up log.
+struct TerminalKept {
+  int fd = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  TerminalKept() { platform_set_message_fd(fd); }
+  ~TerminalKept() {
+    platform_set_message_fd(-1);
+    if (fd >= 0) close(fd);
+  }
+};
+
 int desktop_launch(char* program, const char* rom, int resume, GameRunner runner) {
+  const TerminalKept terminal;
   char* folder_text = launcher_save_folder(rom);
   if (!folder_text) {
     show_error(TEXT_NO_FOLDER);
