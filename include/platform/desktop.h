@@ -79,3 +79,5 @@ int platform_reap(pid_t pid, int* succeeded);
 // 1 when SDL gives the window's system handle (the headless drivers give
 // none).
 int platform_window_has_handle(SDL_Window* window);
+// The window's X11 id, or 0 when it has none (another driver, or null).
+unsigned long platform_window_x11_id(SDL_Window* window);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -32,6 +33,8 @@ constexpr const char* ZENITY_ERROR = "--error";
 constexpr const char* ZENITY_INFO = "--info";
 constexpr const char* ZENITY_QUESTION = "--question";
 constexpr const char* ZENITY_NO_DISPLAY = "cannot open display";
+constexpr const char* ZENITY_NO_ICON = "--icon-name=";
+constexpr const char* ZENITY_ATTACH = "--attach=";
 
 pid_t system_spawn(const char* const* argv) { return platform_spawn_process(argv, 0, -1, -1); }
 
@@ -159,13 +162,20 @@ int display_named() {
 // The box through zenity, waited for through the caller's loop. Closing it
 // with the OK button answers yes; its close box, Escape, No or a quit
 // request answer no.
-BoxOutcome zenity_box(const char* kind, const char* title, const char* text, PlatformWaitTurn turn, void* context) {
+BoxOutcome zenity_box(SDL_Window* owner, const char* kind, int plain, const char* title, const char* text,
+                      PlatformWaitTurn turn, void* context) {
   const std::string title_arg = std::string("--title=") + (title ? title : "");
   const std::string text_arg = std::string("--text=") + (text ? text : "");
   // No markup: a path in the text may hold '&' or '<'.
-  const char* argv[] = {ZENITY, kind, title_arg.c_str(), text_arg.c_str(), "--no-markup", nullptr};
+  std::vector<const char*> argv = {ZENITY, kind, title_arg.c_str(), text_arg.c_str(), "--no-markup"};
+  if (plain) argv.push_back(ZENITY_NO_ICON);
+  // Kept over its owner by the window manager.
+  const unsigned long owner_id = platform_window_x11_id(owner);
+  const std::string attach_arg = std::string(ZENITY_ATTACH) + std::to_string(owner_id);
+  if (owner_id) argv.push_back(attach_arg.c_str());
+  argv.push_back(nullptr);
   DialogRun run;
-  switch (run_dialog(argv, 1, turn, context, &run)) {
+  switch (run_dialog(argv.data(), 1, turn, context, &run)) {
     case DIALOG_NOT_STARTED:
       return BOX_NO_ZENITY;
     case DIALOG_STOPPED:
@@ -205,11 +215,11 @@ BoxOutcome sdl_box(Uint32 flags, const char* title, const char* text, int questi
   return answer == ANSWER_YES ? BOX_ANSWERED_YES : BOX_ANSWERED_NO;
 }
 
-BoxOutcome show_any_box(const char* kind, Uint32 flags, const char* title, const char* text, int question,
-                        PlatformWaitTurn turn, void* context) {
+BoxOutcome show_any_box(SDL_Window* owner, const char* kind, Uint32 flags, const char* title, const char* text,
+                        int question, PlatformWaitTurn turn, void* context) {
   BoxOutcome outcome = BOX_UNSHOWN;
   if (display_named()) {
-    outcome = zenity_box(kind, title, text, turn, context);
+    outcome = zenity_box(owner, kind, flags == 0, title, text, turn, context);
     if (outcome == BOX_NO_ZENITY) outcome = sdl_box(flags, title, text, question);
   }
   // No display to show it on: the message must still reach the user.
@@ -220,17 +230,18 @@ BoxOutcome show_any_box(const char* kind, Uint32 flags, const char* title, const
   return outcome;
 }
 
-void system_show_box(SDL_Window*, PlatformBoxIcon icon, const char* title, const char* text, PlatformWaitTurn turn,
+void system_show_box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text, PlatformWaitTurn turn,
                      void* context) {
   const char* kind = icon == PLATFORM_BOX_ERROR ? ZENITY_ERROR : ZENITY_INFO;
   const Uint32 flags = icon == PLATFORM_BOX_ERROR         ? SDL_MESSAGEBOX_ERROR
                        : icon == PLATFORM_BOX_INFORMATION ? SDL_MESSAGEBOX_INFORMATION
                                                           : 0;
-  show_any_box(kind, flags, title, text, 0, turn, context);
+  show_any_box(owner, kind, flags, title, text, 0, turn, context);
 }
 
-int system_ask(SDL_Window*, const char* title, const char* text, PlatformWaitTurn turn, void* context) {
-  return show_any_box(ZENITY_QUESTION, SDL_MESSAGEBOX_WARNING, title, text, 1, turn, context) == BOX_ANSWERED_YES;
+int system_ask(SDL_Window* owner, const char* title, const char* text, PlatformWaitTurn turn, void* context) {
+  return show_any_box(owner, ZENITY_QUESTION, SDL_MESSAGEBOX_WARNING, title, text, 1, turn, context) ==
+         BOX_ANSWERED_YES;
 }
 
 constexpr PlatformDesktop SYSTEM_DESKTOP = {system_show_box, system_spawn, system_pick_file, system_executable_path,

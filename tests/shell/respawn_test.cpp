@@ -270,7 +270,11 @@ TEST_F(Box, ZenityShowsTheBoxAndAsksTheQuestion) {
   EXPECT_EQ(lines_of(read_text(home.path("args.txt"))),
             (std::vector<std::string>{"--error", "--title=Vantorin", "--text=Saved to /tmp/a&b <c>", "--no-markup"}));
   shell_show_box(nullptr, PLATFORM_BOX_INFORMATION, "Add ROM", "text");
-  EXPECT_EQ(lines_of(read_text(home.path("args.txt")))[0], "--info");
+  EXPECT_EQ(lines_of(read_text(home.path("args.txt"))),
+            (std::vector<std::string>{"--info", "--title=Add ROM", "--text=text", "--no-markup"}));
+  shell_show_box(nullptr, PLATFORM_BOX_PLAIN, "FE8 help", "text");  // without an icon
+  EXPECT_EQ(lines_of(read_text(home.path("args.txt"))),
+            (std::vector<std::string>{"--info", "--title=FE8 help", "--text=text", "--no-markup", "--icon-name="}));
   EXPECT_EQ(shell_ask(nullptr, "Save state", "Replace it?"), 1);
   EXPECT_EQ(lines_of(read_text(home.path("args.txt"))),
             (std::vector<std::string>{"--question", "--title=Save state", "--text=Replace it?", "--no-markup"}));
