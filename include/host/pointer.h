@@ -11,6 +11,11 @@ union SDL_Event;
 // Looks at every event and takes none.
 void pointer_track_event(GameSession* session, const SDL_Event* event);
 
+// Places the pointer where it now is over the resized window: a window
+// that was maximised or resized under a still pointer gets no motion event,
+// and SDL's own idea of the pointer's window position is then stale.
+void pointer_after_resize(GameSession* session);
+
 // Shows the system cursor again when the runner hid it.
 void pointer_restore_system_cursor(GameSession* session);
 

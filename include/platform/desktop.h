@@ -23,14 +23,18 @@ enum PlatformPickResult : int {
   PLATFORM_PICK_FAILED = 2,     // the chooser could not run or reported an error
 };
 
-// One turn of the caller's modal loop while the chooser is open: returns 0
-// when the wait must end (a quit request arrived).
+// One turn of the caller's modal loop while a dialog (a chooser, a box) is
+// open: returns 0 when the wait must end (a quit request arrived).
 using PlatformWaitTurn = int (*)(void* context);
 
 struct PlatformDesktop {
-  // Waits until the user closes the box. owner may be null; works before
-  // SDL_Init. Without a display the text goes to standard error.
-  void (*show_box)(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text);
+  // Shows a message box (zenity; SDL's own box only where zenity cannot
+  // run) and waits until the user closes it, calling turn (may be null)
+  // between checks: a turn that returns 0 closes the box. owner may be null;
+  // works before SDL_Init. A text that no box can show goes to standard
+  // error.
+  void (*show_box)(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text,
+                   PlatformWaitTurn turn, void* context);
   // Starts argv[0] (a full path) with argv, a null-terminated list, as a
   // detached process: its own session, standard streams on /dev/null, no
   // other descriptor inherited. Returns its pid, or -1.
@@ -42,9 +46,9 @@ struct PlatformDesktop {
   // The running program's own full path into out; 0 when it cannot be had or
   // does not fit.
   int (*executable_path)(char* out, size_t size);
-  // Asks a question with Yes and No buttons and waits: 1 for Yes. Without a
-  // display the answer is No.
-  int (*ask)(SDL_Window* owner, const char* title, const char* text);
+  // Asks a question with Yes and No buttons and waits as show_box does: 1
+  // for Yes. A question closed by a turn, or without a display, is a No.
+  int (*ask)(SDL_Window* owner, const char* title, const char* text, PlatformWaitTurn turn, void* context);
 };
 
 // The services in use: the system's own unless a test replaced them.
@@ -53,18 +57,27 @@ const PlatformDesktop* platform_desktop();
 // system's own. The table must outlive its use.
 void platform_desktop_set(const PlatformDesktop* desktop);
 
+// Where the system's boxes write a message they cannot show: fd (the
+// terminal a process started with, once its standard error went into a
+// log), or standard error again for fd < 0.
+void platform_set_message_fd(int fd);
+
 // The system's own services, for a fake that passes some calls through.
 const PlatformDesktop* platform_desktop_system();
 
 // Starts argv like `spawn`, with these differences: search_path looks
-// argv[0] up on PATH, and stdout_fd (when >= 0) becomes the child's standard
-// output. Returns the pid, or -1 with errno set.
-pid_t platform_spawn_process(const char* const* argv, int search_path, int stdout_fd);
+// argv[0] up on PATH, and stdout_fd and stderr_fd (when >= 0) become the
+// child's standard output and error. Returns the pid, or -1 with errno set.
+pid_t platform_spawn_process(const char* const* argv, int search_path, int stdout_fd, int stderr_fd);
 
 // Reaps the child pid if it has ended, without waiting: 1 when it is gone
 // (reaped now, or not a child of this process), 0 while it still runs.
-int platform_reap(pid_t pid);
+// *succeeded (may be null) tells whether it ended with exit code 0; a child
+// that was not ours counts as succeeded.
+int platform_reap(pid_t pid, int* succeeded);
 
 // 1 when SDL gives the window's system handle (the headless drivers give
 // none).
 int platform_window_has_handle(SDL_Window* window);
+// The window's X11 id, or 0 when it has none (another driver, or null).
+unsigned long platform_window_x11_id(SDL_Window* window);

@@ -46,11 +46,15 @@ int launcher_quick_state_refused(const char* rom, const char* folder);
 // 1 when the process was started.
 int launcher_spawn(SDL_Window* owner, const char* rom, int resume);
 // Opens a folder in the desktop's file browser (xdg-open from PATH), a
-// process reaped like a game. Failure is silent.
-void launcher_open_folder(const char* folder);
+// process reaped like a game. 0 when it could not be started; one that ends
+// with a non-zero exit code is handed out by launcher_take_unopened_folder.
+int launcher_open_folder(const char* folder);
 // Reaps the started processes that have ended, without waiting; returns how
 // many still run. Call it once per pass or turn of a loop.
 int launcher_reap_children();
+// The folder of a file browser that ended in failure and has not been told
+// yet (oldest first; free it with free()), or null.
+char* launcher_take_unopened_folder();
 
 // Lets the user choose a ROM file. Returns the path (free it with free()),
 // or null: *cancelled is 1 when the user cancelled (nothing shown), 0 after

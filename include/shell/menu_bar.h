@@ -66,6 +66,8 @@ constexpr int MENU_TRACK_CLOSED = -1;
 
 int32_t shell_menu_scaled(const MenuView& view, int units);
 void shell_menu_bar_layout(const MenuView& view, MenuBarLayout* bar);
+// The width the bar's items take side by side, in output pixels.
+int32_t shell_menu_bar_width(const MenuView& view);
 // The bar item under an output point, or MENU_NO_ITEM.
 int shell_menu_bar_hit(const MenuBarLayout& bar, int x, int y);
 // A popup's size; placed at (x, y) and moved to stay inside the output.

@@ -27,11 +27,15 @@ struct ShellMenuWindow {
   void (*before_popup)(void* context, ShellMenu* menu);
 };
 
+// Also lets a click that activates the window reach it, so that the first
+// click on an inactive window's strip opens the menu.
 void shell_menu_window_init(ShellMenuWindow* mw, SDL_Window* window, int in_game);
 void shell_menu_window_free(ShellMenuWindow* mw);
 // Lays the bar out and redraws the strip when the output changed size (or
 // nothing is drawn yet); 1 when a new strip was handed to set_strip.
 int shell_menu_window_update(ShellMenuWindow* mw, int output_w, int output_h, float scale);
+// The narrowest window, in window units, that shows every item of the bar.
+int shell_menu_window_min_width(const ShellMenuWindow* mw);
 // 1 when a window point lies on the strip.
 int shell_menu_window_on_strip(const ShellMenuWindow* mw, int x, int y);
 // A press at a window point on the strip: opens the item's popup and tracks

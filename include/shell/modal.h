@@ -1,10 +1,12 @@
 // The loop that runs while a shell dialog is up inside the game's event
-// step (a chooser, the key capture): the owner window stands still and
+// step (a chooser, a message box, the key capture): the owner window stands still and
 // takes no input, and a quit request ends the dialog and is delivered again
 // afterwards, so the game ends after the pass as if no dialog had been open.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/desktop.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -28,3 +30,14 @@ int shell_modal_turn(ShellModal* modal, ShellModalHandler handler, void* context
 // After the dialog's own window is gone: raises the owner and, when a quit
 // request ended the loop, pushes it again.
 void shell_modal_end(ShellModal* modal);
+
+// A message box, and a Yes/No question (1 for Yes), over `owner` (may be
+// null) through the loop above: a quit request closes it (a question then
+// answers No) and is delivered again afterwards. Before SDL's events run
+// (the launcher's boxes), they run for the box's time, so that SIGTERM
+// closes it too.
+void shell_show_box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text);
+int shell_ask(SDL_Window* owner, const char* title, const char* text);
+// A file chooser (argv as for PlatformDesktop's pick_file) run the same way;
+// a quit request ends it as a cancel.
+PlatformPickResult shell_pick_file(SDL_Window* owner, const char* const* argv, char** path);

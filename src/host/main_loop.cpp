@@ -60,6 +60,7 @@ int on_resize(GameSession* s) {
     s->viewport.gba_y = s->gba_origin_y;
   }
   xmap_mouse_forget_hover(&s->map_mouse);
+  pointer_after_resize(s);
   return 1;
 }
 

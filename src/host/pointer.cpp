@@ -59,6 +59,21 @@ void pointer_track_event(GameSession* s, const SDL_Event* event) {
   }
 }
 
+void pointer_after_resize(GameSession* s) {
+  // Only a pointer over the window is placed; one elsewhere left it.
+  if (!s || !s->display.window || !pointer_followed(s) || SDL_GetMouseFocus() != s->display.window) return;
+  int gx = 0, gy = 0, wx = 0, wy = 0, ww = 0, wh = 0, cx = 0, cy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  SDL_GetWindowPosition(s->display.window, &wx, &wy);
+  SDL_GetWindowSize(s->display.window, &ww, &wh);
+  const int x = gx - wx, y = gy - wy;
+  if (x < 0 || y < 0 || x >= ww || y >= wh || !display_window_to_canvas(&s->display, x, y, &cx, &cy)) {
+    on_leave(s);
+    return;
+  }
+  on_motion(s, cx, cy);
+}
+
 void pointer_restore_system_cursor(GameSession* s) {
   if (!s || !s->system_cursor_hidden) return;
   SDL_ShowCursor(SDL_ENABLE);

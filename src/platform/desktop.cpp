@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -20,42 +21,22 @@ namespace {
 
 constexpr const char* NULL_DEVICE = "/dev/null";
 constexpr const char* OWN_EXECUTABLE_LINK = "/proc/self/exe";
-// A chooser's answer is one path; anything longer is not one.
-constexpr size_t PICK_OUTPUT_MAX = 1u << 20;
+// A dialog answers with one path at most; anything longer is not one.
+constexpr size_t DIALOG_OUTPUT_MAX = 1u << 20;
 // How long a wait without a modal loop sleeps between checks.
-constexpr int PICK_POLL_MS = 10;
-constexpr int PICK_STOP_GRACE_MS = 1000;
+constexpr int DIALOG_POLL_MS = 10;
+constexpr int DIALOG_STOP_GRACE_MS = 1000;
 constexpr int FIRST_UNSHARED_FD = 3;
 
-void system_show_box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text) {
-  const Uint32 flags = icon == PLATFORM_BOX_ERROR         ? SDL_MESSAGEBOX_ERROR
-                       : icon == PLATFORM_BOX_INFORMATION ? SDL_MESSAGEBOX_INFORMATION
-                                                          : 0;
-  if (SDL_ShowSimpleMessageBox(flags, title, text, owner) == 0) return;
-  // SDL cannot always show a box on an X11 owner; without one it can.
-  if (owner && SDL_ShowSimpleMessageBox(flags, title, text, nullptr) == 0) return;
-  // No display to show it on: the message must still reach the user.
-  std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
-}
+constexpr const char* ZENITY = "zenity";
+constexpr const char* ZENITY_ERROR = "--error";
+constexpr const char* ZENITY_INFO = "--info";
+constexpr const char* ZENITY_QUESTION = "--question";
+constexpr const char* ZENITY_NO_DISPLAY = "cannot open display";
+constexpr const char* ZENITY_NO_ICON = "--icon-name=";
+constexpr const char* ZENITY_ATTACH = "--attach=";
 
-int system_ask(SDL_Window* owner, const char* title, const char* text) {
-  enum { ANSWER_NO = 0, ANSWER_YES = 1 };
-  const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, ANSWER_YES, "Yes"},
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, ANSWER_NO, "No"},
-  };
-  const SDL_MessageBoxData box = {SDL_MESSAGEBOX_WARNING, owner, title, text, 2, buttons, nullptr};
-  int answer = ANSWER_NO;
-  SDL_MessageBoxData unowned = box;
-  unowned.window = nullptr;
-  if (SDL_ShowMessageBox(&box, &answer) != 0 && (!owner || SDL_ShowMessageBox(&unowned, &answer) != 0)) {
-    std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
-    return 0;
-  }
-  return answer == ANSWER_YES;
-}
-
-pid_t system_spawn(const char* const* argv) { return platform_spawn_process(argv, 0, -1); }
+pid_t system_spawn(const char* const* argv) { return platform_spawn_process(argv, 0, -1, -1); }
 
 int system_executable_path(char* out, size_t size) {
   if (!out || size < 2) return 0;
@@ -75,7 +56,7 @@ int drain(int fd, std::string* out, int* overflow) {
   for (;;) {
     const ssize_t n = read(fd, chunk, sizeof chunk);
     if (n > 0) {
-      if (out->size() + static_cast<size_t>(n) > PICK_OUTPUT_MAX)
+      if (out->size() + static_cast<size_t>(n) > DIALOG_OUTPUT_MAX)
         *overflow = 1;
       else
         out->append(chunk, static_cast<size_t>(n));
@@ -87,58 +68,180 @@ int drain(int fd, std::string* out, int* overflow) {
   }
 }
 
-// Asks the chooser to close, then makes it: its answer is no longer wanted.
+// Asks the dialog to close, then makes it: its answer is no longer wanted.
 void stop(pid_t pid, int* status) {
   kill(pid, SIGTERM);
-  for (int i = 0; i < PICK_STOP_GRACE_MS / PICK_POLL_MS; ++i) {
+  for (int i = 0; i < DIALOG_STOP_GRACE_MS / DIALOG_POLL_MS; ++i) {
     if (waitpid(pid, status, WNOHANG) == pid) return;
-    poll(nullptr, 0, PICK_POLL_MS);
+    poll(nullptr, 0, DIALOG_POLL_MS);
   }
   kill(pid, SIGKILL);
   while (waitpid(pid, status, 0) < 0 && errno == EINTR) {
   }
 }
 
-PlatformPickResult system_pick_file(const char* const* argv, PlatformWaitTurn turn, void* context, char** path) {
-  *path = nullptr;
+enum DialogEnd { DIALOG_EXITED, DIALOG_STOPPED, DIALOG_NOT_STARTED };
+
+struct DialogRun {
+  int status = 0;
+  std::string output;  // its standard output, and its standard error when asked for
+  int overflow = 0;
+};
+
+// Runs a dialog program (argv[0] looked up on PATH) and waits for it,
+// calling turn between checks: a turn that returns 0 ends the dialog.
+DialogEnd run_dialog(const char* const* argv, int with_errors, PlatformWaitTurn turn, void* context, DialogRun* run) {
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return PLATFORM_PICK_FAILED;
-  const pid_t pid = platform_spawn_process(argv, 1, fds[1]);
+  if (pipe2(fds, O_CLOEXEC) != 0) return DIALOG_NOT_STARTED;
+  const pid_t pid = platform_spawn_process(argv, 1, fds[1], with_errors ? fds[1] : -1);
   close(fds[1]);
   if (pid < 0) {
     close(fds[0]);
-    return PLATFORM_PICK_FAILED;
+    return DIALOG_NOT_STARTED;
   }
   fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
-  std::string output;
-  int overflow = 0, status = 0;
   for (;;) {
-    drain(fds[0], &output, &overflow);
-    const pid_t done = waitpid(pid, &status, WNOHANG);
+    drain(fds[0], &run->output, &run->overflow);
+    const pid_t done = waitpid(pid, &run->status, WNOHANG);
     if (done == pid || (done < 0 && errno != EINTR)) {
       // Its answer was written before it ended; take what is left and stop,
       // even if a descendant still holds the pipe open.
-      drain(fds[0], &output, &overflow);
+      drain(fds[0], &run->output, &run->overflow);
       break;
     }
     if (turn && !turn(context)) {
-      stop(pid, &status);
+      stop(pid, &run->status);
       close(fds[0]);
-      return PLATFORM_PICK_CANCELLED;
+      return DIALOG_STOPPED;
     }
     if (!turn) {
       pollfd p{fds[0], POLLIN, 0};
-      poll(&p, 1, PICK_POLL_MS);
+      poll(&p, 1, DIALOG_POLL_MS);
     }
   }
   close(fds[0]);
-  if (!WIFEXITED(status)) return PLATFORM_PICK_FAILED;
-  if (WEXITSTATUS(status) == 1) return PLATFORM_PICK_CANCELLED;
-  if (WEXITSTATUS(status) != 0 || overflow) return PLATFORM_PICK_FAILED;
+  return DIALOG_EXITED;
+}
+
+PlatformPickResult system_pick_file(const char* const* argv, PlatformWaitTurn turn, void* context, char** path) {
+  *path = nullptr;
+  DialogRun run;
+  switch (run_dialog(argv, 0, turn, context, &run)) {
+    case DIALOG_NOT_STARTED:
+      return PLATFORM_PICK_FAILED;
+    case DIALOG_STOPPED:
+      return PLATFORM_PICK_CANCELLED;
+    case DIALOG_EXITED:
+      break;
+  }
+  if (!WIFEXITED(run.status)) return PLATFORM_PICK_FAILED;
+  if (WEXITSTATUS(run.status) == 1) return PLATFORM_PICK_CANCELLED;
+  if (WEXITSTATUS(run.status) != 0 || run.overflow) return PLATFORM_PICK_FAILED;
+  std::string& output = run.output;
   if (!output.empty() && output.back() == '\n') output.pop_back();
   if (output.empty() || output.find('\0') != std::string::npos) return PLATFORM_PICK_FAILED;
   *path = strdup(output.c_str());
   return *path ? PLATFORM_PICK_CHOSEN : PLATFORM_PICK_FAILED;
+}
+
+// ---- message boxes ----
+
+// Where a message goes that no box can show.
+int message_fd = STDERR_FILENO;
+
+enum BoxOutcome { BOX_ANSWERED_YES, BOX_ANSWERED_NO, BOX_UNSHOWN, BOX_NO_ZENITY };
+
+int display_named() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && value[0]) return 1;
+  }
+  return 0;
+}
+
+// The box through zenity, waited for through the caller's loop. Closing it
+// with the OK button answers yes; its close box, Escape, No or a quit
+// request answer no.
+BoxOutcome zenity_box(SDL_Window* owner, const char* kind, int plain, const char* title, const char* text,
+                      PlatformWaitTurn turn, void* context) {
+  const std::string title_arg = std::string("--title=") + (title ? title : "");
+  const std::string text_arg = std::string("--text=") + (text ? text : "");
+  // No markup: a path in the text may hold '&' or '<'.
+  std::vector<const char*> argv = {ZENITY, kind, title_arg.c_str(), text_arg.c_str(), "--no-markup"};
+  if (plain) argv.push_back(ZENITY_NO_ICON);
+  // Kept over its owner by the window manager.
+  const unsigned long owner_id = platform_window_x11_id(owner);
+  const std::string attach_arg = std::string(ZENITY_ATTACH) + std::to_string(owner_id);
+  if (owner_id) argv.push_back(attach_arg.c_str());
+  argv.push_back(nullptr);
+  DialogRun run;
+  switch (run_dialog(argv.data(), 1, turn, context, &run)) {
+    case DIALOG_NOT_STARTED:
+      return BOX_NO_ZENITY;
+    case DIALOG_STOPPED:
+      return BOX_ANSWERED_NO;
+    case DIALOG_EXITED:
+      break;
+  }
+  if (!WIFEXITED(run.status)) return BOX_UNSHOWN;
+  // GTK tells a missing display only in words, and zenity then ends as if
+  // the box had been closed.
+  if (run.output.find(ZENITY_NO_DISPLAY) != std::string::npos) return BOX_UNSHOWN;
+  switch (WEXITSTATUS(run.status)) {
+    case 0:
+      return BOX_ANSWERED_YES;
+    case 1:
+      return BOX_ANSWERED_NO;
+    default:
+      return BOX_UNSHOWN;
+  }
+}
+
+// SDL's own box, for a desktop without zenity. SDL waits for it without
+// any loop of ours, and shows it without an owner, which it cannot always
+// do on X11.
+BoxOutcome sdl_box(Uint32 flags, const char* title, const char* text, int question) {
+  enum { ANSWER_NO = 0, ANSWER_YES = 1 };
+  const SDL_MessageBoxButtonData yes_no[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, ANSWER_YES, "Yes"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, ANSWER_NO, "No"},
+  };
+  const SDL_MessageBoxButtonData ok[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, ANSWER_YES, "OK"}};
+  const SDL_MessageBoxData box = {flags,  nullptr, title, text, question ? 2 : 1, question ? yes_no : ok,
+                                  nullptr};
+  int answer = ANSWER_NO;
+  if (SDL_ShowMessageBox(&box, &answer) != 0) return BOX_UNSHOWN;
+  return answer == ANSWER_YES ? BOX_ANSWERED_YES : BOX_ANSWERED_NO;
+}
+
+BoxOutcome show_any_box(SDL_Window* owner, const char* kind, Uint32 flags, const char* title, const char* text,
+                        int question, PlatformWaitTurn turn, void* context) {
+  BoxOutcome outcome = BOX_UNSHOWN;
+  if (display_named()) {
+    outcome = zenity_box(owner, kind, flags == 0, title, text, turn, context);
+    if (outcome == BOX_NO_ZENITY) outcome = sdl_box(flags, title, text, question);
+  }
+  // No display to show it on: the message must still reach the user.
+  if (outcome == BOX_UNSHOWN || outcome == BOX_NO_ZENITY) {
+    std::fflush(stderr);
+    dprintf(message_fd, "%s: %s\n", title ? title : "", text ? text : "");
+  }
+  return outcome;
+}
+
+void system_show_box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text, PlatformWaitTurn turn,
+                     void* context) {
+  const char* kind = icon == PLATFORM_BOX_ERROR ? ZENITY_ERROR : ZENITY_INFO;
+  const Uint32 flags = icon == PLATFORM_BOX_ERROR         ? SDL_MESSAGEBOX_ERROR
+                       : icon == PLATFORM_BOX_INFORMATION ? SDL_MESSAGEBOX_INFORMATION
+                                                          : 0;
+  show_any_box(owner, kind, flags, title, text, 0, turn, context);
+}
+
+int system_ask(SDL_Window* owner, const char* title, const char* text, PlatformWaitTurn turn, void* context) {
+  return show_any_box(owner, ZENITY_QUESTION, SDL_MESSAGEBOX_WARNING, title, text, 1, turn, context) ==
+         BOX_ANSWERED_YES;
 }
 
 constexpr PlatformDesktop SYSTEM_DESKTOP = {system_show_box, system_spawn, system_pick_file, system_executable_path,
@@ -150,11 +253,13 @@ const PlatformDesktop* current_desktop = &SYSTEM_DESKTOP;
 
 const PlatformDesktop* platform_desktop() { return current_desktop; }
 
+void platform_set_message_fd(int fd) { message_fd = fd >= 0 ? fd : STDERR_FILENO; }
+
 void platform_desktop_set(const PlatformDesktop* desktop) { current_desktop = desktop ? desktop : &SYSTEM_DESKTOP; }
 
 const PlatformDesktop* platform_desktop_system() { return &SYSTEM_DESKTOP; }
 
-pid_t platform_spawn_process(const char* const* argv, int search_path, int stdout_fd) {
+pid_t platform_spawn_process(const char* const* argv, int search_path, int stdout_fd, int stderr_fd) {
   if (!argv || !argv[0]) {
     errno = EINVAL;
     return -1;
@@ -170,7 +275,9 @@ pid_t platform_spawn_process(const char* const* argv, int search_path, int stdou
   if (!err)
     err = stdout_fd >= 0 ? posix_spawn_file_actions_adddup2(&actions, stdout_fd, STDOUT_FILENO)
                          : posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, NULL_DEVICE, O_WRONLY, 0);
-  if (!err) err = posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, NULL_DEVICE, O_WRONLY, 0);
+  if (!err)
+    err = stderr_fd >= 0 ? posix_spawn_file_actions_adddup2(&actions, stderr_fd, STDERR_FILENO)
+                         : posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, NULL_DEVICE, O_WRONLY, 0);
   // The parent's log, locks and windowing connections stay its own.
   if (!err) err = posix_spawn_file_actions_addclosefrom_np(&actions, FIRST_UNSHARED_FD);
   // Its own session, so it outlives a terminal that the parent leaves, with
@@ -197,9 +304,10 @@ pid_t platform_spawn_process(const char* const* argv, int search_path, int stdou
   return pid;
 }
 
-int platform_reap(pid_t pid) {
+int platform_reap(pid_t pid, int* succeeded) {
   int status = 0;
   const pid_t r = waitpid(pid, &status, WNOHANG);
+  if (succeeded) *succeeded = r != pid || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
   if (r == pid) return 1;
   if (r == 0) return 0;
   return errno == EINTR ? 0 : 1;

@@ -115,6 +115,10 @@ int shell_capture_key(SDL_Window* owner) {
   if (!c.window) return 0;
   c.window_id = SDL_GetWindowID(c.window);
   c.pixels.assign(static_cast<size_t>(CAPTURE_W) * CAPTURE_H, CAPTURE_BACKGROUND);
+  // Drawn first: SDL's X11 driver makes the window's surface on first use
+  // and may create the X window anew then, which would lose the modal
+  // hint, the raise and the focus given to the old one.
+  draw(&c);
   // Not every video driver knows modal windows; the loop keeps the owner
   // still either way.
   if (owner) SDL_SetWindowModalFor(c.window, owner);
@@ -122,7 +126,6 @@ int shell_capture_key(SDL_Window* owner) {
   // Keys must reach this window wherever the pointer is, with or without a
   // window manager to hand it the focus.
   SDL_SetWindowInputFocus(c.window);
-  draw(&c);
   while (shell_modal_turn(&modal, capture_event, &c)) {
   }
   if (modal.quit) c.scancode = 0;

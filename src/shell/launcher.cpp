@@ -23,6 +23,7 @@
 #include "platform/mgba.h"
 #include "shell/library.h"
 #include "shell/menu.h"
+#include "shell/modal.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ constexpr const char* TEXT_UNSAVED = "The game's save could not be written: ";
 char unsaved_text[FILE_PATH_MAX + 256];
 
 void show_error(const char* text, SDL_Window* owner = nullptr) {
-  platform_desktop()->show_box(owner, PLATFORM_BOX_ERROR, BOX_TITLE, text);
+  shell_show_box(owner, PLATFORM_BOX_ERROR, BOX_TITLE, text);
 }
 
 // The SHA-1 of a ROM file: only a regular file, opened without blocking (a
@@ -176,7 +177,19 @@ void show_start_failure(const std::string& log) {
   std::free(text);
 }
 
+// For the launch's time, a message no box can show goes to the standard
+// error the process was started with, not into the start-up log.
+struct TerminalKept {
+  int fd = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  TerminalKept() { platform_set_message_fd(fd); }
+  ~TerminalKept() {
+    platform_set_message_fd(-1);
+    if (fd >= 0) close(fd);
+  }
+};
+
 int desktop_launch(char* program, const char* rom, int resume, GameRunner runner) {
+  const TerminalKept terminal;
   char* folder_text = launcher_save_folder_told(nullptr, rom);
   if (!folder_text) return 1;
   const std::string folder = folder_text;

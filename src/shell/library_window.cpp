@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "shell/library_view.h"
 #include "shell/menu.h"
 #include "shell/menu_window.h"
+#include "shell/modal.h"
 #include "shell/settings_store.h"
 #include "shell/surface.h"
 #include "uitext/font.h"
@@ -45,6 +47,8 @@ constexpr const char* TEXT_NO_QUICK_SAVE =
 // The menu's load failure: the quick state is the ROM or its battery save.
 constexpr const char* TEXT_RESUME_REFUSED =
     "The state could not be loaded. Save a state first, or choose an existing state file.";
+constexpr const char* FOLDER_TITLE = "Save folder";
+constexpr const char* TEXT_FOLDER_NOT_OPENED = "No file browser could open the game's save folder. It is:\n\n";
 constexpr const char* PICKER_TITLE = "Open ROM";
 constexpr const char* TEXT_PICKER_FAILED = "The ROM picker could not open or read the selected path. Please try again.";
 
@@ -80,12 +84,18 @@ struct LibraryWindow {
   float scale;  // output pixels per window unit
   int running;
   int dirty;
+  // Keys down as this window saw them: a key-down of a key already down is
+  // a repeat, even when SDL lost track of it while the focus was away.
+  uint8_t keys_down[SDL_NUM_SCANCODES];
+  // The key-ups that came straight before the current event, with nothing
+  // else between them.
+  uint8_t just_released[SDL_NUM_SCANCODES];
 };
 
 SDL_Window* window_of(const LibraryWindow* w) { return w->display.window; }
 
 void box(LibraryWindow* w, PlatformBoxIcon icon, const char* title, const char* text) {
-  platform_desktop()->show_box(window_of(w), icon, title, text);
+  shell_show_box(window_of(w), icon, title, text);
 }
 
 // ---- drawing ----
@@ -261,12 +271,17 @@ void launch(LibraryWindow* w, int resume) {
   launcher_spawn(window_of(w), rom, resume);
 }
 
+// Where no file browser opens the folder, the user learns where it is.
+void tell_unopened_folder(LibraryWindow* w, const char* folder) {
+  box(w, PLATFORM_BOX_INFORMATION, FOLDER_TITLE, (std::string(TEXT_FOLDER_NOT_OPENED) + folder).c_str());
+}
+
 void open_save_folder(LibraryWindow* w) {
   const char* rom = library_selected_path(&w->lib);
   if (!rom) return;
   char* folder = launcher_save_folder_told(window_of(w), rom);
   if (!folder) return;
-  launcher_open_folder(folder);
+  if (!launcher_open_folder(folder)) tell_unopened_folder(w, folder);
   SDL_free(folder);
 }
 
@@ -306,9 +321,12 @@ void menu_command(LibraryWindow* w, int id) {
 // ---- events ----
 
 void on_key(LibraryWindow* w, const SDL_KeyboardEvent& key) {
+  const size_t code = static_cast<size_t>(key.keysym.scancode);
+  const int held = code < SDL_NUM_SCANCODES && w->keys_down[code];
+  if (code < SDL_NUM_SCANCODES) w->keys_down[code] = 1;
   const LibraryLayout layout = library_view_layout(w->canvas_w, w->canvas_h, w->scale);
   const LibraryKeyResult r = library_view_key(&w->view, &w->lib, layout, key.keysym.sym,
-                                              (key.keysym.mod & KMOD_SHIFT) != 0, key.repeat != 0);
+                                              (key.keysym.mod & KMOD_SHIFT) != 0, key.repeat != 0 || held);
   if (r.control) activate(w, r.control);
   w->dirty = 1;
 }
@@ -337,11 +355,20 @@ void on_wheel(LibraryWindow* w, const SDL_MouseWheelEvent& wheel) {
 }
 
 void on_event(LibraryWindow* w, SDL_Event* e) {
+  const int focus_lost = e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+  if (e->type != SDL_KEYUP && !focus_lost) std::fill(std::begin(w->just_released), std::end(w->just_released), 0);
   switch (e->type) {
     case SDL_QUIT:
       w->running = 0;
       return;
     case SDL_WINDOWEVENT:
+      // When the focus leaves, SDL lets go of the keys held (key-ups right
+      // before the focus loss), and a key still held when the focus comes
+      // back arrives as a new press (the next auto-repeat, or SDL's reading
+      // of the keyboard): the window keeps them down meanwhile.
+      if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        for (size_t i = 0; i < SDL_NUM_SCANCODES; ++i) w->keys_down[i] |= w->just_released[i];
+      }
       if (e->window.event == SDL_WINDOWEVENT_EXPOSED || e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           e->window.event == SDL_WINDOWEVENT_FOCUS_LOST || e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
         w->dirty = 1;
@@ -357,6 +384,12 @@ void on_event(LibraryWindow* w, SDL_Event* e) {
       return;
     case SDL_KEYDOWN:
       on_key(w, e->key);
+      return;
+    case SDL_KEYUP:
+      if (static_cast<size_t>(e->key.keysym.scancode) < SDL_NUM_SCANCODES) {
+        w->keys_down[e->key.keysym.scancode] = 0;
+        w->just_released[e->key.keysym.scancode] = 1;
+      }
       return;
     case SDL_MOUSEWHEEL:
       on_wheel(w, e->wheel);
@@ -406,8 +439,8 @@ int open_window(LibraryWindow* w) {
   if (!display_create_in(&w->display, window, BASE_W, BASE_H, 1)) return 0;
   if (!display_set_inset(&w->display, MENU_STRIP_HEIGHT)) return 0;
   if (!display_set_mode(&w->display, DISPLAY_MODE_NATIVE)) return 0;
-  SDL_SetWindowMinimumSize(window, MIN_W, MIN_H);
   shell_menu_window_init(&w->menu, window, 0);
+  SDL_SetWindowMinimumSize(window, std::max(MIN_W, shell_menu_window_min_width(&w->menu)), MIN_H);
   w->menu.context = w;
   w->menu.present = present_layers;
   w->menu.set_strip = set_strip;
@@ -453,6 +486,10 @@ int library_run() {
   w->dirty = 1;
   while (w->running) {
     launcher_reap_children();
+    while (char* folder = launcher_take_unopened_folder()) {
+      tell_unopened_folder(w, folder);
+      std::free(folder);
+    }
     if (!follow_size(w)) break;
     if (w->dirty) {
       draw(w);

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "host/display.h"
 #include "platform/desktop.h"
 #include "shell/launcher.h"
@@ -73,6 +75,10 @@ void shell_attach_menu(SDL_Window* window, Display* display) {
   game_menu.display = display;
   shell_refresh_menu(&game_menu.menu.menu, shell_binding.settings);
   if (!display_set_inset(display, MENU_STRIP_HEIGHT)) return;
+  // Every menu stays within reach however narrow the window is made.
+  int min_w = 0, min_h = 0;
+  display_minimum_size(display, &min_w, &min_h);
+  display_set_minimum_size(display, std::max(min_w, shell_menu_window_min_width(&game_menu.menu)), min_h);
   game_menu.attached = 1;
   update_strip();
 }

@@ -102,6 +102,12 @@ void shell_menu_bar_layout(const MenuView& view, MenuBarLayout* bar) {
   }
 }
 
+int32_t shell_menu_bar_width(const MenuView& view) {
+  MenuBarLayout bar;
+  shell_menu_bar_layout(view, &bar);
+  return bar.count > 0 ? bar.rect[bar.count - 1].x + bar.rect[bar.count - 1].w : 0;
+}
+
 int shell_menu_bar_hit(const MenuBarLayout& bar, int x, int y) {
   for (int i = 0; i < bar.count; ++i)
     if (contains(bar.rect[i], x, y)) return bar.item[i];

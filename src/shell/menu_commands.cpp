@@ -28,7 +28,7 @@ constexpr const char* HELP_TITLE = "FE8 help";
 constexpr const char* HELP_TEXT =
     "Vantorin\n\nAdd a .gba ROM to the library, then choose Play.\nResume State loads that game's last quick save.\n\n"
     "In game: I opens Armory, F5 saves a state, F8 loads it,\nF6 toggles extended rendering. Settings lets you "
-    "rebind keys.\n\nWindows uses the SDL renderer; CRT shader presets are not available.";
+    "rebind keys.\n\nThis build draws with SDL's renderer; CRT shader presets are not available.";
 constexpr const char* STATE_EXTENSION = ".ss";
 constexpr const char* REPLACE_TITLE = "Save state";
 
@@ -60,7 +60,7 @@ constexpr std::array<double, MENU_ZOOM_PRESET_COUNT> ZOOM_PRESETS = {
     ZOOM_SENSITIVITY_LOW, ZOOM_SENSITIVITY_MEDIUM, ZOOM_SENSITIVITY_HIGH};
 
 void box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text) {
-  platform_desktop()->show_box(owner, icon, title, text);
+  shell_show_box(owner, icon, title, text);
 }
 
 void settings_changed(Settings* settings) {
@@ -97,16 +97,11 @@ int run_state_callback(ShellStateCallback callback, const char* path) {
   return callback(shell_binding.core, path);
 }
 
-int modal_wait_turn(void* context) { return shell_modal_turn(static_cast<ShellModal*>(context), nullptr, nullptr); }
-
 // Runs a file chooser over the window; the chosen path, or empty when the
 // user cancelled. *failed tells that the chooser itself could not run.
 std::string choose_file(SDL_Window* window, const char* const* argv, int* failed) {
-  ShellModal modal;
-  shell_modal_begin(&modal, window);
   char* path = nullptr;
-  const PlatformPickResult result = platform_desktop()->pick_file(argv, modal_wait_turn, &modal, &path);
-  shell_modal_end(&modal);
+  const PlatformPickResult result = shell_pick_file(window, argv, &path);
   *failed = result == PLATFORM_PICK_FAILED;
   std::string chosen = result == PLATFORM_PICK_CHOSEN && path ? path : "";
   std::free(path);
@@ -127,7 +122,7 @@ int complete_state_name(SDL_Window* window, std::string* path) {
   struct stat st;
   if (stat(path->c_str(), &st) != 0) return 1;
   const std::string question = std::string("'") + base_name(*path) + "' already exists. Replace it?";
-  return platform_desktop()->ask(window, REPLACE_TITLE, question.c_str());
+  return shell_ask(window, REPLACE_TITLE, question.c_str());
 }
 
 void save_state_as(SDL_Window* window) {

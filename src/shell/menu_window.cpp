@@ -127,6 +127,13 @@ void shell_menu_window_init(ShellMenuWindow* mw, SDL_Window* window, int in_game
   mw->pressed = MENU_NO_ITEM;
   mw->scale = 1.0f;
   shell_build_menu(&mw->menu, in_game);
+  // SDL's X11 driver drops a click that comes with the focus by default.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+}
+
+int shell_menu_window_min_width(const ShellMenuWindow* mw) {
+  if (!mw) return 0;
+  return shell_menu_bar_width(MenuView{&mw->menu, 1.0f, 0, 0, measure});
 }
 
 void shell_menu_window_free(ShellMenuWindow* mw) {

@@ -31,7 +31,43 @@ int64_t input_window(const SDL_Event& e) {
   }
 }
 
+int modal_wait_turn(void* context) { return shell_modal_turn(static_cast<ShellModal*>(context), nullptr, nullptr); }
+
+// Runs a dialog's wait with SDL's events (and so its SIGTERM and SIGINT
+// handling) available, whoever asked.
+template <typename Show>
+void with_modal(SDL_Window* owner, Show show) {
+  const int own_events = !SDL_WasInit(SDL_INIT_EVENTS) && SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+  ShellModal modal;
+  shell_modal_begin(&modal, owner);
+  show(&modal);
+  shell_modal_end(&modal);
+  if (own_events) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 }  // namespace
+
+void shell_show_box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text) {
+  with_modal(owner, [&](ShellModal* modal) {
+    platform_desktop()->show_box(owner, icon, title, text, modal_wait_turn, modal);
+  });
+}
+
+PlatformPickResult shell_pick_file(SDL_Window* owner, const char* const* argv, char** path) {
+  PlatformPickResult result = PLATFORM_PICK_FAILED;
+  with_modal(owner, [&](ShellModal* modal) {
+    result = platform_desktop()->pick_file(argv, modal_wait_turn, modal, path);
+  });
+  return result;
+}
+
+int shell_ask(SDL_Window* owner, const char* title, const char* text) {
+  int answer = 0;
+  with_modal(owner, [&](ShellModal* modal) {
+    answer = platform_desktop()->ask(owner, title, text, modal_wait_turn, modal);
+  });
+  return answer;
+}
 
 void shell_modal_begin(ShellModal* modal, SDL_Window* owner) {
   modal->owner = owner;

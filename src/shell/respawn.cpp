@@ -4,6 +4,10 @@
 #include <limits.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -15,6 +19,7 @@ namespace {
 constexpr const char* BOX_TITLE = "Vantorin";
 constexpr const char* TEXT_SPAWN_FAILED =
     "The game window could not be started. Extract the complete ZIP and try again.";
+constexpr const char* FILE_BROWSER = "xdg-open";
 constexpr const char* PICKER_TITLE = "Open ROM";
 constexpr const char* TEXT_PICKER_FAILED = "The ROM picker could not open or read the selected path. Please try again.";
 
@@ -30,9 +35,13 @@ constexpr const char* ROM_PICKER_ARGV[] = {
 
 // Started processes not yet reaped. SDL reaps only what it starts itself,
 // so every child is waited for by its own pid.
-std::vector<pid_t> children;
-
-int modal_wait_turn(void* context) { return shell_modal_turn(static_cast<ShellModal*>(context), nullptr, nullptr); }
+struct Child {
+  pid_t pid;
+  std::string folder;  // for a file browser: the folder it was asked to open
+};
+std::vector<Child> children;
+// Folders whose file browser ended in failure, not yet told.
+std::deque<std::string> unopened;
 
 }  // namespace
 
@@ -43,42 +52,53 @@ int launcher_spawn(SDL_Window* owner, const char* rom, int resume) {
   const char* library[] = {program, nullptr};
   const pid_t pid = platform_desktop()->spawn(rom ? game : library);
   if (pid < 0) {
-    platform_desktop()->show_box(owner, PLATFORM_BOX_ERROR, BOX_TITLE, TEXT_SPAWN_FAILED);
+    shell_show_box(owner, PLATFORM_BOX_ERROR, BOX_TITLE, TEXT_SPAWN_FAILED);
     return 0;
   }
-  children.push_back(pid);
+  children.push_back(Child{pid, {}});
   return 1;
 }
 
-void launcher_open_folder(const char* folder) {
-  if (!folder) return;
-  const char* argv[] = {"xdg-open", folder, nullptr};
-  // Without a file browser nothing opens, and nothing is said.
-  const pid_t pid = platform_spawn_process(argv, 1, -1);
-  if (pid > 0) children.push_back(pid);
+int launcher_open_folder(const char* folder) {
+  if (!folder) return 0;
+  const char* argv[] = {FILE_BROWSER, folder, nullptr};
+  const pid_t pid = platform_spawn_process(argv, 1, -1, -1);
+  if (pid <= 0) return 0;
+  children.push_back(Child{pid, folder});
+  return 1;
 }
 
 int launcher_reap_children() {
-  children.erase(std::remove_if(children.begin(), children.end(), [](pid_t pid) { return platform_reap(pid) != 0; }),
+  children.erase(std::remove_if(children.begin(), children.end(),
+                                [](const Child& child) {
+                                  int succeeded = 1;
+                                  if (!platform_reap(child.pid, &succeeded)) return false;
+                                  if (!succeeded && !child.folder.empty()) unopened.push_back(child.folder);
+                                  return true;
+                                }),
                  children.end());
   return static_cast<int>(children.size());
+}
+
+char* launcher_take_unopened_folder() {
+  if (unopened.empty()) return nullptr;
+  char* folder = strdup(unopened.front().c_str());
+  unopened.pop_front();
+  return folder;
 }
 
 char* launcher_pick_rom(SDL_Window* owner, int* cancelled) {
   int ignored = 0;
   if (!cancelled) cancelled = &ignored;
   *cancelled = 0;
-  ShellModal modal;
-  shell_modal_begin(&modal, owner);
   char* path = nullptr;
-  const PlatformPickResult result = platform_desktop()->pick_file(ROM_PICKER_ARGV, modal_wait_turn, &modal, &path);
-  shell_modal_end(&modal);
+  const PlatformPickResult result = shell_pick_file(owner, ROM_PICKER_ARGV, &path);
   if (result == PLATFORM_PICK_CHOSEN && path) return path;
   std::free(path);
   if (result == PLATFORM_PICK_CANCELLED) {
     *cancelled = 1;
     return nullptr;
   }
-  platform_desktop()->show_box(owner, PLATFORM_BOX_ERROR, PICKER_TITLE, TEXT_PICKER_FAILED);
+  shell_show_box(owner, PLATFORM_BOX_ERROR, PICKER_TITLE, TEXT_PICKER_FAILED);
   return nullptr;
 }

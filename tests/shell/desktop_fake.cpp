@@ -7,8 +7,10 @@ namespace {
 
 DesktopFake* active = nullptr;
 
-void fake_box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text) {
+void fake_box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text, PlatformWaitTurn turn,
+              void* context) {
   active->boxes.push_back(BoxCall{title ? title : "", text ? text : "", icon, owner != nullptr});
+  if (active->box_real) platform_desktop_system()->show_box(owner, icon, title, text, turn, context);
 }
 
 pid_t fake_spawn(const char* const* argv) {
@@ -33,8 +35,9 @@ int fake_executable(char* out, size_t size) {
   return 1;
 }
 
-int fake_ask(SDL_Window* owner, const char* title, const char* text) {
+int fake_ask(SDL_Window* owner, const char* title, const char* text, PlatformWaitTurn turn, void* context) {
   active->questions.push_back(BoxCall{title ? title : "", text ? text : "", PLATFORM_BOX_PLAIN, owner != nullptr});
+  if (active->box_real) return platform_desktop_system()->ask(owner, title, text, turn, context);
   return active->answer_yes ? 1 : 0;
 }
 

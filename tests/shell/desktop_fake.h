@@ -23,6 +23,7 @@ struct DesktopFake {
   bool spawn_real = false;     // pass spawns through to the system
   pid_t spawn_result = 4242;   // what a recorded spawn returns
   bool pick_real = false;      // run the real chooser
+  bool box_real = false;       // show boxes and questions through the system (noted all the same)
   PlatformPickResult pick_result = PLATFORM_PICK_CANCELLED;
   std::string pick_path;
   std::string executable = "/opt/vantorin/vantorin";  // empty: no path

@@ -1,27 +1,35 @@
 // The key capture on a real X server: the window appears over a game
-// window, and a key typed into it by xdotool is the one bound. Skipped
-// without DISPLAY.
+// window and takes the keyboard focus itself, with or without a window
+// manager, and one key typed by xdotool without any click is the one
+// bound. Skipped without DISPLAY.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "shell/key_capture.h"
-
-extern char** environ;
+#include "x11_harness.h"
 
 namespace {
 
 const std::string SCREENSHOT = std::string(VANTORIN_BINARY_DIR) + "/key-capture-x11.png";
+const std::string DRIVER_LOG = std::string(VANTORIN_BINARY_DIR) + "/key-capture-x11-driver.err";
+// Bounds of the driver's waits, in tenths of a second.
+constexpr int DRIVER_WAIT_TENTHS = 100;
 
-int run(const std::string& command) { return std::system(command.c_str()); }
+class KeyCaptureX11 : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    xtest_become_reaper();
+  }
+  // Whatever happened, nothing the test started outlives it.
+  void TearDown() override { xtest_end_all(); }
+};
 
-TEST(KeyCaptureX11, KeyTypedIntoTheWindowIsBound) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+TEST_F(KeyCaptureX11, OneKeyPressWithoutAClickIsBound) {
   // This test is about the X11 driver, whatever the headless default says.
   setenv("SDL_VIDEODRIVER", "x11", 1);
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
@@ -33,19 +41,19 @@ TEST(KeyCaptureX11, KeyTypedIntoTheWindowIsBound) {
   SDL_RenderClear(renderer);
   SDL_RenderPresent(renderer);
 
-  // The pointer stays over the game window: the capture takes the focus itself.
-  // An X server under load can lose a key sent the moment the window maps, so
-  // F1 is sent again until the window is gone (or the attempts run out and
-  // the watchdog below ends the capture).
-  const std::string user = "xdotool search --sync --name '^Keyboard binding$' >/dev/null && sleep 0.3 && "
-                           "import -window root '" + SCREENSHOT + "' && "
-                           "for i in $(seq 40); do "
-                           "xdotool search --name '^Keyboard binding$' >/dev/null || exit 0; "
-                           "xdotool mousemove 300 330 key F1; sleep 0.5; done; exit 1";
-  const char* user_argv[] = {"/bin/sh", "-c", user.c_str(), nullptr};
-  pid_t driver = -1;
-  ASSERT_EQ(posix_spawn(&driver, user_argv[0], nullptr, nullptr, const_cast<char* const*>(user_argv), environ), 0);
-  // Should every key be lost, a quit ends the capture rather than the test
+  // The user: the pointer stays over the game window and nothing is
+  // clicked; once the capture window holds the keyboard focus, F1 is
+  // pressed once. Exit code 2: the capture window never got the focus.
+  const std::string user =
+      "i=0; until w=$(xdotool search --onlyvisible --name '^Keyboard binding$' | head -1) && [ -n \"$w\" ]; do "
+      "i=$((i+1)); [ $i -gt " + std::to_string(DRIVER_WAIT_TENTHS) + " ] && exit 1; sleep 0.1; done; "
+      "xdotool mousemove 300 330; "
+      "i=0; until [ \"$(xdotool getwindowfocus getwindowname)\" = 'Keyboard binding' ]; do "
+      "i=$((i+1)); [ $i -gt " + std::to_string(DRIVER_WAIT_TENTHS) + " ] && exit 2; sleep 0.1; done; "
+      "import -window root '" + SCREENSHOT + "'; xdotool key F1";
+  pid_t driver = xtest_start({"/bin/sh", "-c", user}, nullptr, DRIVER_LOG);
+  ASSERT_GT(driver, 0);
+  // Should the key be lost, a quit ends the capture rather than the test
   // waiting forever.
   SDL_TimerID watchdog = SDL_AddTimer(
       30000,
@@ -58,13 +66,11 @@ TEST(KeyCaptureX11, KeyTypedIntoTheWindowIsBound) {
       nullptr);
   const int scancode = shell_capture_key(game);
   SDL_RemoveTimer(watchdog);
-  int status = -1;
-  waitpid(driver, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(xtest_wait_exit(&driver, 5000), 0) << "1: no capture window, 2: it never had the keyboard focus";
   EXPECT_EQ(scancode, 58);
   // The keyboard is the game window's again.
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  EXPECT_EQ(run("xdotool key F2"), 0);
+  xtest_sh("xdotool key F2");
   bool game_got_key = false;
   for (int i = 0; i < 200 && !game_got_key; ++i) {
     SDL_Event e;

@@ -45,6 +45,8 @@ std::string runner_record;
 int runner_result = 0;
 // When set, the runner tells that the battery save could not be written.
 const char* runner_unsaved_reason = nullptr;
+// Boxes shown by the system's own code, on a machine without a display.
+bool boxes_without_display = false;
 
 int fake_runner(int argc, char** argv) {
   std::fprintf(stderr, "%s\n", RUNNER_LINE);
@@ -81,6 +83,11 @@ LaunchRun launch(const ShellHome& home, const std::vector<std::string>& args, in
     std::string noted;
     {
       DesktopFake fake;
+      fake.box_real = boxes_without_display;
+      if (boxes_without_display) {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+      }
       std::vector<char*> argv;
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
@@ -279,6 +286,22 @@ TEST(DesktopLaunch, FailedRunnerShowsTheLogPath) {
   EXPECT_EQ(r.boxes[0].text, "The game could not start. Choose a valid, extracted GBA ROM.\n\nDetails were saved to:\n" +
                                  folder_of(r) + "startup.log");
   EXPECT_EQ(r.terminal, "");
+}
+
+// Without a display the start failure reaches the terminal the launch was
+// started from, not the start-up log it names.
+TEST(DesktopLaunch, WithoutADisplayTheFailureReachesTheTerminal) {
+  ShellHome home;
+  const std::string rom = home.path("x.gba");
+  write_text(rom, "not a ROM");
+  boxes_without_display = true;
+  LaunchRun r = launch(home, {PROGRAM, rom}, 1);
+  boxes_without_display = false;
+  EXPECT_EQ(r.exit_code, 1);
+  const std::string told = "Vantorin: The game could not start. Choose a valid, extracted GBA ROM.\n\nDetails were "
+                           "saved to:\n" + folder_of(r) + "startup.log\n";
+  EXPECT_EQ(r.terminal, told);
+  EXPECT_EQ(read_text(folder_of(r) + "startup.log"), std::string(RUNNER_LINE) + "\n");
 }
 
 TEST(DesktopLaunch, ReadFailuresAreToldAndEndWithOne) {

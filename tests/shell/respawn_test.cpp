@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 
 #include "desktop_fake.h"
 #include "shell/launcher.h"
+#include "shell/modal.h"
 #include "shell_home.h"
 
 namespace {
@@ -121,6 +123,7 @@ case "$ZENITY_MODE" in
   cancel) exit 1 ;;
   error) exit 5 ;;
   hang) exec sleep 30 ;;
+  nodisplay) echo "(zenity:1): Gtk-WARNING **: cannot open display: :0" >&2; exit 1 ;;
 esac
 exit 9
 )";
@@ -144,7 +147,31 @@ class Picker : public testing::Test {
     setenv("PATH", saved_path.c_str(), 1);
     for (const char* name : {"ZENITY_ARGS", "ZENITY_PID", "ZENITY_MODE", "ZENITY_PATH"}) unsetenv(name);
   }
+  // The user quits (closes the window) once the stand-in is up.
+  std::thread quit_once_open() {
+    return std::thread([this] {
+      if (!wait_for_file(home.path("pid.txt"))) return;
+      SDL_Event quit = {};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    });
+  }
+  // The stand-in is gone and reaped, and the quit is queued again.
+  void expect_gone_and_quit_queued() {
+    const pid_t zenity = static_cast<pid_t>(std::atol(read_text(home.path("pid.txt")).c_str()));
+    ASSERT_GT(zenity, 0);
+    EXPECT_EQ(kill(zenity, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    SDL_PumpEvents();
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 1);
+    SDL_Quit();
+  }
+  // The stand-in in the given mode; null: no zenity on PATH at all.
   void use_stub(const char* mode) {
+    if (!mode) {
+      setenv("PATH", home.path("empty").c_str(), 1);
+      return;
+    }
     setenv("PATH", (home.path("bin") + ":/usr/bin:/bin").c_str(), 1);
     setenv("ZENITY_MODE", mode, 1);
   }
@@ -164,10 +191,7 @@ TEST_P(PickerOutcome, ReturnsThePathOrTellsWhyNot) {
   const PickCase& c = GetParam();
   const std::string chosen = home.path(std::string(AWKWARD) + "/Game.gba");
   setenv("ZENITY_PATH", chosen.c_str(), 1);
-  if (c.mode)
-    use_stub(c.mode);
-  else
-    setenv("PATH", home.path("empty").c_str(), 1);
+  use_stub(c.mode);
 
   int cancelled = -1;
   char* path = launcher_pick_rom(nullptr, &cancelled);
@@ -199,13 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PickerOutcome,
 TEST_F(Picker, QuitWhileOpenEndsTheChooserAndIsDeliveredAgain) {
   ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
   use_stub("hang");
-  // The user quits once the chooser is up.
-  std::thread quitter([this] {
-    if (!wait_for_file(home.path("pid.txt"))) return;
-    SDL_Event quit = {};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-  });
+  std::thread quitter = quit_once_open();
   const auto start = std::chrono::steady_clock::now();
   int cancelled = -1;
   char* path = launcher_pick_rom(nullptr, &cancelled);
@@ -214,14 +232,133 @@ TEST_F(Picker, QuitWhileOpenEndsTheChooserAndIsDeliveredAgain) {
   EXPECT_EQ(cancelled, 1);
   EXPECT_TRUE(fake.boxes.empty());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-  // The chooser is gone and reaped.
+  expect_gone_and_quit_queued();
+}
+
+// ---------------------------------------------------------------- message boxes
+
+class Box : public Picker {
+ protected:
+  std::string saved_display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  std::string saved_wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+
+  void SetUp() override {
+    Picker::SetUp();
+    fake.box_real = true;
+    // A display to show boxes on, as far as zenity's stand-in cares; no
+    // server answers there, so SDL's own box cannot show.
+    setenv("DISPLAY", ":159.7", 1);
+    unsetenv("WAYLAND_DISPLAY");
+  }
+  void TearDown() override {
+    restore("DISPLAY", saved_display);
+    restore("WAYLAND_DISPLAY", saved_wayland);
+    Picker::TearDown();
+  }
+  static void restore(const char* name, const std::string& value) {
+    if (value.empty())
+      unsetenv(name);
+    else
+      setenv(name, value.c_str(), 1);
+  }
+};
+
+// zenity gets the kind, title and text as given, never read as markup.
+TEST_F(Box, ZenityShowsTheBoxAndAsksTheQuestion) {
+  use_stub("ok");
+  shell_show_box(nullptr, PLATFORM_BOX_ERROR, "Vantorin", "Saved to /tmp/a&b <c>");
+  EXPECT_EQ(lines_of(read_text(home.path("args.txt"))),
+            (std::vector<std::string>{"--error", "--title=Vantorin", "--text=Saved to /tmp/a&b <c>", "--no-markup"}));
+  shell_show_box(nullptr, PLATFORM_BOX_INFORMATION, "Add ROM", "text");
+  EXPECT_EQ(lines_of(read_text(home.path("args.txt"))),
+            (std::vector<std::string>{"--info", "--title=Add ROM", "--text=text", "--no-markup"}));
+  shell_show_box(nullptr, PLATFORM_BOX_PLAIN, "FE8 help", "text");  // without an icon
+  EXPECT_EQ(lines_of(read_text(home.path("args.txt"))),
+            (std::vector<std::string>{"--info", "--title=FE8 help", "--text=text", "--no-markup", "--icon-name="}));
+  EXPECT_EQ(shell_ask(nullptr, "Save state", "Replace it?"), 1);
+  EXPECT_EQ(lines_of(read_text(home.path("args.txt"))),
+            (std::vector<std::string>{"--question", "--title=Save state", "--text=Replace it?", "--no-markup"}));
+  use_stub("cancel");
+  EXPECT_EQ(shell_ask(nullptr, "Save state", "Replace it?"), 0);
+}
+
+// A message no box can show goes to standard error: no display named, zenity
+// without a display, or neither zenity nor SDL's box able to show it.
+TEST_F(Box, WithoutADisplayTheMessageGoesToStandardError) {
+  struct Case {
+    const char* name;
+    const char* mode;  // nullptr: no zenity on PATH
+    bool display;
+  };
+  for (const Case& c : {Case{"no display named", "ok", false}, Case{"zenity finds no display", "nodisplay", true},
+                        Case{"no zenity, no display for SDL", nullptr, true}}) {
+    SCOPED_TRACE(c.name);
+    std::remove(home.path("args.txt").c_str());
+    use_stub(c.mode);
+    if (!c.display) unsetenv("DISPLAY");
+    testing::internal::CaptureStderr();
+    shell_show_box(nullptr, PLATFORM_BOX_ERROR, "Vantorin", "The game could not start.");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Vantorin: The game could not start.\n");
+    EXPECT_EQ(exists(home.path("args.txt")), c.display && c.mode != nullptr);
+    setenv("DISPLAY", ":159.7", 1);
+  }
+}
+
+TEST_F(Box, QuitWhileOpenEndsTheBoxAndIsDeliveredAgain) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  use_stub("hang");
+  std::thread quitter = quit_once_open();
+  EXPECT_EQ(shell_ask(nullptr, "Save state", "Replace it?"), 0);
+  quitter.join();
+  expect_gone_and_quit_queued();
+}
+
+// Before SDL runs (the launcher's boxes), SIGTERM closes the box too.
+TEST_F(Box, SigtermBeforeSdlRunsClosesTheBox) {
+  ASSERT_EQ(SDL_WasInit(SDL_INIT_EVENTS), 0u);
+  use_stub("hang");
+  std::thread terminator([this] {
+    if (wait_for_file(home.path("pid.txt"))) kill(getpid(), SIGTERM);
+  });
+  shell_show_box(nullptr, PLATFORM_BOX_ERROR, "Vantorin", "This game is already running.");
+  terminator.join();
   const pid_t zenity = static_cast<pid_t>(std::atol(read_text(home.path("pid.txt")).c_str()));
   ASSERT_GT(zenity, 0);
   EXPECT_EQ(kill(zenity, 0), -1);
-  EXPECT_EQ(errno, ESRCH);
-  SDL_PumpEvents();
-  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 1);
-  SDL_Quit();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_EVENTS), 0u);
+}
+
+// ---------------------------------------------------------------- the save folder
+
+// A file browser that cannot start, or ends in failure, leaves the folder
+// to be told; one that opens it leaves nothing.
+TEST_F(Picker, AFolderNoFileBrowserOpenedIsHandedOut) {
+  const std::string browser = home.path("bin/xdg-open");
+  struct Case {
+    const char* name;
+    const char* script;  // nullptr: no xdg-open on PATH
+    int started;
+    bool told;
+  };
+  for (const Case& c : {Case{"opened", "#!/bin/sh\nexit 0\n", 1, false},
+                        Case{"failed", "#!/bin/sh\nexit 3\n", 1, true}, Case{"missing", nullptr, 0, false}}) {
+    SCOPED_TRACE(c.name);
+    if (c.script) {
+      write_text(browser, c.script);
+      chmod(browser.c_str(), 0755);
+      setenv("PATH", home.path("bin").c_str(), 1);
+    } else {
+      setenv("PATH", home.path("empty").c_str(), 1);
+    }
+    const std::string folder = home.path(std::string(AWKWARD) + "/");
+    EXPECT_EQ(launcher_open_folder(folder.c_str()), c.started);
+    for (int i = 0; i < 1000 && launcher_reap_children() > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    char* told = launcher_take_unopened_folder();
+    EXPECT_EQ(told ? std::string(told) : std::string("(none)"), c.told ? folder : std::string("(none)"));
+    std::free(told);
+    EXPECT_EQ(launcher_take_unopened_folder(), nullptr);
+  }
 }
 
 }  // namespace

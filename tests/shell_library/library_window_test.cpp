@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -233,6 +234,24 @@ TEST_F(LibraryWindowRun, EntriesThatCannotBeResumedAreToldAtOnce) {
   EXPECT_TRUE(desktop.spawned.empty());
   EXPECT_FALSE(exists(home.path("opened")));
   EXPECT_EQ(read_text(linked), "rom linked.gba");
+}
+
+// Where no file browser can be started, a box names the folder instead.
+TEST_F(LibraryWindowRun, SaveFolderWithoutAFileBrowserNamesTheFolder) {
+  const std::string a = rom("a.gba");
+  write_text(settings_file, "[Software\\Vantorin\\Library]\nCount=1\nGame0=" + a + "\n");
+  std::remove(home.path("bin/xdg-open").c_str());
+  setenv("PATH", home.path("bin").c_str(), 1);
+  click_button(4);
+  ASSERT_EQ(run(), 0);
+  char* folder = launcher_save_folder(a.c_str());
+  ASSERT_NE(folder, nullptr);
+  const std::string expected = std::string("No file browser could open the game's save folder. It is:\n\n") + folder;
+  SDL_free(folder);
+  ASSERT_EQ(desktop.boxes.size(), 1u);
+  EXPECT_EQ(desktop.boxes[0].title, "Save folder");
+  EXPECT_EQ(desktop.boxes[0].icon, PLATFORM_BOX_INFORMATION);
+  EXPECT_EQ(desktop.boxes[0].text, expected);
 }
 
 TEST_F(LibraryWindowRun, AddRomFromTheButtonAndTheMenus) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "shell/menu.h"
 #include "shell/menu_bar.h"
@@ -56,6 +57,30 @@ TEST_F(MenuBar, BarItemsSitSideBySideOnTheStrip) {
   MenuBarLayout wide{};
   shell_menu_bar_layout(big, &wide);
   EXPECT_EQ(wide.strip_h, 2 * MENU_STRIP_HEIGHT);
+}
+
+// The least window width is what the bar's items take side by side, in
+// either menu and at any scale: File State Settings Armory Help, or File
+// Settings Help, each 8 units of room on both sides.
+TEST(MenuBarWidth, IsTheItemsSideBySide) {
+  struct Case {
+    int in_game;
+    float scale;
+    int32_t width;
+  };
+  const int32_t game = 7 * (4 + 5 + 8 + 6 + 4) + 5 * 16, library = 7 * (4 + 8 + 4) + 3 * 16;
+  for (const Case& c : {Case{1, 1.0f, game}, Case{0, 1.0f, library}, Case{1, 2.0f, 2 * game}}) {
+    SCOPED_TRACE(std::to_string(c.in_game) + " at " + std::to_string(c.scale));
+    ShellMenu menu{};
+    shell_build_menu(&menu, c.in_game);
+    const MenuView view{&menu, c.scale, 100, 100, [](const char* text, float size) {
+                          return static_cast<int32_t>(7 * std::strlen(text) * size / MENU_TEXT_SIZE);
+                        }};
+    EXPECT_EQ(shell_menu_bar_width(view), c.width);
+    MenuBarLayout bar{};
+    shell_menu_bar_layout(view, &bar);
+    for (int i = 0; i < bar.count; ++i) EXPECT_LE(bar.rect[i].x + bar.rect[i].w, shell_menu_bar_width(view));
+  }
 }
 
 TEST_F(MenuBar, PopupsStayInsideTheOutput) {

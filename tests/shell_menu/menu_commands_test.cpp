@@ -126,7 +126,7 @@ TEST_F(MenuCommands, HelpIsAPlainBox) {
   EXPECT_EQ(desktop.boxes[0].text,
             "Vantorin\n\nAdd a .gba ROM to the library, then choose Play.\nResume State loads that game's last "
             "quick save.\n\nIn game: I opens Armory, F5 saves a state, F8 loads it,\nF6 toggles extended rendering. "
-            "Settings lets you rebind keys.\n\nWindows uses the SDL renderer; CRT shader presets are not available.");
+            "Settings lets you rebind keys.\n\nThis build draws with SDL's renderer; CRT shader presets are not available.");
   EXPECT_EQ(desktop.boxes[0].icon, PLATFORM_BOX_PLAIN);
   EXPECT_TRUE(desktop.boxes[0].owned);
   EXPECT_EQ(settings.change_counter, 0);

@@ -1,16 +1,16 @@
 // The built program on a real X server, as a player meets it: the game
 // window's menu strip (a settings switch, the keyboard controls and their
-// capture window, Close game) and the ROM library (Add ROM..., Play, the
-// "already running" and "no quick save" boxes). zenity and xdg-open are
-// stand-ins on PATH that note what they were asked; homes are temporary.
-// Skipped without DISPLAY.
+// capture window, Close game, a first click on an inactive window), the ROM
+// library (Add ROM..., Play, the "already running" and "no quick save"
+// boxes, Enter held), the least width of both windows, and SIGTERM while a
+// box is open. zenity and xdg-open are stand-ins on PATH that note what
+// they were asked (a test that must see a box has them show the real one);
+// homes are temporary. Every process started is ended and reaped at
+// TearDown, and every wait is bounded. Skipped without DISPLAY.
 #include <SDL2/SDL.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,6 +27,7 @@
 #include "shell/menu.h"
 #include "shell/menu_bar.h"
 #include "uitext/text.h"
+#include "x11_harness.h"
 
 extern char** environ;
 
@@ -36,17 +37,7 @@ const std::string BUILD = VANTORIN_BINARY_DIR;
 const std::string PROGRAM = BUILD + "/vantorin";
 const std::string CARTRIDGE = BUILD + "/test-cartridge.gba";
 
-std::string sh(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char chunk[256];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) out.append(chunk, n);
-    pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
+std::string sh(const std::string& command) { return xtest_sh(command); }
 
 std::string read_all(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,48 +46,49 @@ std::string read_all(const std::string& path) {
   return s.str();
 }
 
-bool wait_for(const std::function<bool()>& done, int ms = 8000) {
-  for (int waited = 0; waited < ms; waited += 50) {
-    if (done()) return true;
-    usleep(50000);
-  }
-  return done();
-}
+bool wait_for(const std::function<bool()>& done, int ms = 8000) { return xtest_poll(done, ms); }
 
+// A window's size; points on it are given in its own coordinates, which
+// xdotool and import turn into the screen's (xdotool's own report of a
+// framed window's position counts the frame twice).
 struct Geometry {
-  int x = 0, y = 0, w = 0, h = 0;
+  std::string window;
+  int w = 0, h = 0;
 };
 
 Geometry geometry(const std::string& window) {
   Geometry g;
+  g.window = window;
   std::istringstream lines(sh("xdotool getwindowgeometry --shell " + window));
   for (std::string line; std::getline(lines, line);) {
     const size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     const std::string key = line.substr(0, eq);
     const int value = std::atoi(line.c_str() + eq + 1);
-    if (key == "X") g.x = value;
-    if (key == "Y") g.y = value;
     if (key == "WIDTH") g.w = value;
     if (key == "HEIGHT") g.h = value;
   }
   return g;
 }
 
-// A press and release at a root point, as a hand would.
-void click(int x, int y) {
-  sh("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
-     " sleep 0.2 mousedown 1 sleep 0.05 mouseup 1 sleep 0.2");
+std::string move_to(const Geometry& g, int x, int y) {
+  return "xdotool mousemove --window " + g.window + " " + std::to_string(x) + " " + std::to_string(y);
 }
 
-void hover(int x, int y) { sh("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3"); }
+// A press and release at a point of the window, as a hand would.
+void click(const Geometry& g, int x, int y) {
+  sh(move_to(g, x, y) + " sleep 0.2 mousedown 1 sleep 0.05 mouseup 1 sleep 0.2");
+}
+
+void hover(const Geometry& g, int x, int y) { sh(move_to(g, x, y) + " sleep 0.3"); }
 
 void screenshot(const std::string& name) { sh("import -window root '" + BUILD + "/" + name + "'"); }
 
-// The colour at a root point, in canvas order with alpha forced opaque.
-uint32_t pixel_at(int x, int y) {
+// The colour at a point of the window, in canvas order with alpha forced
+// opaque.
+uint32_t pixel_at(const Geometry& g, int x, int y) {
   const std::string bmp = BUILD + "/shell-x11-" + std::to_string(getpid()) + ".bmp";
-  sh("import -window root 'bmp3:" + bmp + "'");
+  sh("import -window " + g.window + " 'bmp3:" + bmp + "'");
   Picture picture;
   const bool ok = picture_load(bmp, &picture);
   std::remove(bmp.c_str());
@@ -121,10 +113,10 @@ struct MenuGeometry {
       if (menu.items[i].kind == MENU_ITEM_POPUP && std::strcmp(menu.items[i].label, label) == 0) return i;
     return MENU_NO_ITEM;
   }
+  // A bar item, popup or command, by its label.
   MenuRect bar_item(const char* label) const {
-    const int item = find_popup(label);
     for (int i = 0; i < bar.count; ++i)
-      if (bar.item[i] == item) return bar.rect[i];
+      if (std::strcmp(menu.items[bar.item[i]].label, label) == 0) return bar.rect[i];
     return MenuRect{};
   }
   // The popups open once `path` (a bar popup, then sub-menus) is followed.
@@ -145,19 +137,24 @@ struct MenuGeometry {
 class ShellX11 : public testing::Test {
  protected:
   std::string home;
+  std::string real_zenity;
   pid_t child = -1;
 
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     if (sh("command -v xdotool").empty() || sh("command -v import").empty()) GTEST_SKIP() << "no xdotool or import";
+    xtest_become_reaper();
+    real_zenity = sh("command -v zenity");
     home = (std::filesystem::temp_directory_path() / "vantorin-x11-XXXXXX").string();
     ASSERT_NE(mkdtemp(home.data()), nullptr);
     std::filesystem::create_directories(home + "/bin");
-    write_stub("zenity", "case \"$1\" in --file-selection) echo '" + CARTRIDGE + "' ;; esac\n");
+    write_zenity(false);
     write_stub("xdg-open", "");
   }
   void TearDown() override {
-    end(child);
+    // Failing or not: every process started, and all they started, ends.
+    xtest_end_all();
+    child = -1;
     std::error_code ignored;
     if (!home.empty()) std::filesystem::remove_all(home, ignored);
   }
@@ -168,8 +165,19 @@ class ShellX11 : public testing::Test {
                         << "exit 0\n";
     chmod(path.c_str(), 0700);
   }
+  // The chooser always picks the cartridge; boxes are only noted, or shown
+  // by the real zenity when a test must see them.
+  void write_zenity(bool show_boxes) {
+    std::string boxes = show_boxes && !real_zenity.empty() ? "*) exec '" + real_zenity + "' \"$@\" ;; " : "";
+    write_stub("zenity", "case \"$1\" in --file-selection) echo '" + CARTRIDGE + "' ;; " + boxes + "esac\n");
+  }
   std::string log(const std::string& name) { return read_all(home + "/" + name); }
   std::string stored() { return log("config/Vantorin/settings.ini"); }
+  void store_library(const std::string& rom) {
+    std::filesystem::create_directories(home + "/config/Vantorin");
+    std::ofstream(home + "/config/Vantorin/settings.ini")
+        << "[Software\\Vantorin\\Library]\nCount=1\nGame0=" << rom << "\n";
+  }
 
   // Starts the program with the temporary homes and the stand-ins first on
   // PATH, its standard error into <home>/<name>.err.
@@ -190,75 +198,58 @@ class ShellX11 : public testing::Test {
           key != "PATH" && key != "ASAN_OPTIONS")
         env.push_back(entry);
     }
-    std::vector<char*> envp, argv;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> all = {PROGRAM};
-    all.insert(all.end(), args.begin(), args.end());
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string err = home + "/" + name + ".err";
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, PROGRAM.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    std::vector<std::string> argv = {PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return xtest_start(argv, &env, home + "/" + name + ".err");
   }
 
-  // The exit code once the process ends by itself, -1 after a timeout.
-  static int wait_exit(pid_t pid, int ms = 8000) {
-    int status = 0;
-    for (int waited = 0; waited <= ms; waited += 50) {
-      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      usleep(50000);
-    }
-    return -1;
-  }
+  // The exit code once the process has ended and is reaped (pid then -1),
+  // -1 while it still runs after ms.
+  static int wait_exit(pid_t& pid, int ms = 8000) { return xtest_wait_exit(&pid, ms); }
 
-  static void end(pid_t& pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    if (wait_exit(pid, 3000) < 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    pid = -1;
+  // Starts the program as `child` and waits for its window titled `title`:
+  // the window, or empty when either failed.
+  std::string open_child(const std::vector<std::string>& args, const std::string& name, const std::string& title) {
+    child = start(args, name);
+    return child > 0 ? window_of(child, title) : std::string();
   }
 
   static std::string window_of(pid_t pid, const std::string& name) {
-    return sh("xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " --name '" + name + "' | head -1");
+    return xtest_find_window("--pid " + std::to_string(pid) + " --name '" + name + "'");
+  }
+  // Activates a window as a user would (through the window manager when
+  // one runs) and waits until it holds the keyboard focus.
+  static bool focus(const std::string& window) {
+    sh((xtest_window_manager_runs() ? "xdotool windowactivate " : "xdotool windowfocus ") + window);
+    return wait_for([&] { return xtest_focused_window() == window; }, 5000);
   }
 };
 
 TEST_F(ShellX11, GameWindowMenu) {
-  child = start({"--rom", CARTRIDGE}, "game");
-  ASSERT_GT(child, 0);
-  const std::string window = window_of(child, "^Vantorin$");
-  ASSERT_FALSE(window.empty());
+  const std::string window = open_child({"--rom", CARTRIDGE}, "game", "^Vantorin$");
+  ASSERT_FALSE(window.empty()) << log("game.err");
   usleep(1500000);
   const Geometry g = geometry(window);
   ASSERT_GT(g.w, 0);
   MenuGeometry menu(1, g.w, g.h);
   screenshot("shell-x11-game.png");
-  EXPECT_EQ(pixel_at(g.x + g.w - 3, g.y + 3), 0xfff3f3f3u) << "no menu strip";
-  EXPECT_NE(pixel_at(g.x + g.w / 2, g.y + g.h / 2), 0xfff3f3f3u);
+  EXPECT_EQ(pixel_at(g, g.w - 3, 3), 0xfff3f3f3u) << "no menu strip";
+  EXPECT_NE(pixel_at(g, g.w / 2, g.h / 2), 0xfff3f3f3u);
 
   // Settings > Keyboard controls...: the binding items name their keys.
   const MenuRect settings = menu.bar_item("&Settings");
-  click(g.x + settings.x + settings.w / 2, g.y + settings.h / 2);
+  click(g, settings.x + settings.w / 2, settings.h / 2);
   const MenuTrack keys = menu.open({"&Settings", "Keyboard controls..."});
   const MenuRect keys_row = menu.row(keys, 0, menu.find_popup("Keyboard controls..."));
-  hover(g.x + keys_row.x + keys_row.w / 2, g.y + keys_row.y + keys_row.h / 2);
+  hover(g, keys_row.x + keys_row.w / 2, keys_row.y + keys_row.h / 2);
   screenshot("shell-x11-keyboard-controls.png");
   const MenuRect sub = keys.rect[1];
-  EXPECT_EQ(pixel_at(g.x + sub.x + sub.w - 6, g.y + sub.y + MENU_POPUP_BORDER + 4), 0xfff2f2f2u) << "no sub-menu";
+  EXPECT_EQ(pixel_at(g, sub.x + sub.w - 6, sub.y + MENU_POPUP_BORDER + 4), 0xfff2f2f2u) << "no sub-menu";
 
   // A real click on Mouse controls: stored, then applied at the next pass.
   const MenuTrack top = menu.open({"&Settings"});
   const MenuRect mouse = menu.row(top, 0, shell_menu_find(&menu.menu, CMD_TOGGLE_MOUSE));
-  click(g.x + mouse.x + mouse.w / 2, g.y + mouse.y + mouse.h / 2);
+  click(g, mouse.x + mouse.w / 2, mouse.y + mouse.h / 2);
   EXPECT_TRUE(wait_for([&] { return stored().find("Mouse=0") != std::string::npos; })) << stored();
   EXPECT_TRUE(wait_for([&] {
     const std::string err = log("game.err");
@@ -266,13 +257,18 @@ TEST_F(ShellX11, GameWindowMenu) {
   })) << log("game.err");
 
   // "A: Z..." opens the capture window; F1 binds A.
-  click(g.x + settings.x + settings.w / 2, g.y + settings.h / 2);
-  hover(g.x + keys_row.x + keys_row.w / 2, g.y + keys_row.y + keys_row.h / 2);
+  click(g, settings.x + settings.w / 2, settings.h / 2);
+  hover(g, keys_row.x + keys_row.w / 2, keys_row.y + keys_row.h / 2);
   const MenuRect a_row = menu.row(keys, 1, shell_menu_find(&menu.menu, CMD_BIND_BUTTON));
-  hover(g.x + a_row.x + a_row.w / 2, g.y + keys_row.y + keys_row.h / 2);
-  click(g.x + a_row.x + a_row.w / 2, g.y + a_row.y + a_row.h / 2);
-  ASSERT_FALSE(window_of(child, "^Keyboard binding$").empty());
-  usleep(300000);
+  hover(g, a_row.x + a_row.w / 2, keys_row.y + keys_row.h / 2);
+  click(g, a_row.x + a_row.w / 2, a_row.y + a_row.h / 2);
+  const std::string capture = window_of(child, "^Keyboard binding$");
+  ASSERT_FALSE(capture.empty());
+  // No click: the capture window takes the keyboard itself, and one press binds.
+  // SDL may replace the X window it first made, so the focus is told by
+  // the window's title.
+  EXPECT_TRUE(wait_for([&] { return xtest_focused_window_name() == "Keyboard binding"; }, 5000))
+      << "the focus is on " << xtest_focused_window_name();
   screenshot("shell-x11-key-capture.png");
   sh("xdotool key F1");
   EXPECT_TRUE(wait_for([&] { return stored().find("Binding0=58") != std::string::npos; })) << stored();
@@ -280,38 +276,33 @@ TEST_F(ShellX11, GameWindowMenu) {
   // File > Close game ends the game as a closed window would.
   usleep(300000);
   const MenuRect file = menu.bar_item("&File");
-  click(g.x + file.x + file.w / 2, g.y + file.h / 2);
+  click(g, file.x + file.w / 2, file.h / 2);
   const MenuTrack file_menu = menu.open({"&File"});
   const MenuRect close = menu.row(file_menu, 0, shell_menu_find(&menu.menu, CMD_CLOSE));
-  click(g.x + close.x + close.w / 2, g.y + close.y + close.h / 2);
+  click(g, close.x + close.w / 2, close.y + close.h / 2);
   EXPECT_EQ(wait_exit(child), 0) << log("game.err");
-  child = -1;
 }
 
 TEST_F(ShellX11, RomLibrary) {
-  child = start({}, "library");
-  ASSERT_GT(child, 0);
-  const std::string window = window_of(child, "^Vantorin - ROM Library$");
-  ASSERT_FALSE(window.empty());
+  const std::string window = open_child({}, "library", "^Vantorin - ROM Library$");
+  ASSERT_FALSE(window.empty()) << log("library.err");
   usleep(800000);
   const Geometry g = geometry(window);
   EXPECT_EQ(g.w, 960);
   EXPECT_EQ(g.h, 560);
   screenshot("shell-x11-library-empty.png");
-  const int buttons_y = g.y + MENU_STRIP_HEIGHT + (g.h - MENU_STRIP_HEIGHT) - 50 + 16;
-  auto button_x = [&](int k) { return g.x + 16 + 126 * k + 58; };
+  const int buttons_y = MENU_STRIP_HEIGHT + (g.h - MENU_STRIP_HEIGHT) - 50 + 16;
+  auto button_x = [](int k) { return 16 + 126 * k + 58; };
 
-  click(button_x(0), buttons_y);  // Add ROM...: the stand-in picks the cartridge
+  click(g, button_x(0), buttons_y);  // Add ROM...: the stand-in picks the cartridge
   EXPECT_TRUE(wait_for([&] { return stored().find("Game0=" + CARTRIDGE) != std::string::npos; }))
       << stored() << log("zenity.log") << log("library.err");
   usleep(300000);
   screenshot("shell-x11-library-listed.png");
 
-  click(button_x(1), buttons_y);  // Play: a game window and its data folder
-  const std::string game = sh("xdotool search --sync --onlyvisible --name '^Vantorin$' | head -1");
+  click(g, button_x(1), buttons_y);  // Play: a game window and its data folder
+  const std::string game = xtest_find_window("--name '^Vantorin$'");
   ASSERT_FALSE(game.empty());
-  const std::string game_pid = sh("xdotool getwindowpid " + game);
-  pid_t started = std::atoi(game_pid.c_str());
   EXPECT_TRUE(wait_for([&] {
     for (const auto& entry : std::filesystem::directory_iterator(home + "/data/Vantorin"))
       if (std::filesystem::exists(entry.path() / "startup.log")) return true;
@@ -321,20 +312,157 @@ TEST_F(ShellX11, RomLibrary) {
   screenshot("shell-x11-library-playing.png");
 
   // Again while it runs: the new process says so and ends.
-  sh("xdotool windowraise " + window + " sleep 0.3");
-  click(button_x(1), buttons_y);
+  focus(window);
+  click(g, button_x(1), buttons_y);
   EXPECT_TRUE(wait_for([&] { return log("zenity.log").find("This game is already running.") != std::string::npos; }))
       << log("zenity.log");
   // Resume State without a quick save.
-  click(button_x(2), buttons_y);
+  click(g, button_x(2), buttons_y);
   EXPECT_TRUE(
       wait_for([&] { return log("zenity.log").find("No quick save exists for this game yet.") != std::string::npos; }))
       << log("zenity.log");
 
-  if (started > 0) kill(started, SIGTERM);
   kill(child, SIGTERM);
   EXPECT_EQ(wait_exit(child), 0);
-  child = -1;
+}
+
+// A box closed as a user would lets the program carry on; a box still open
+// when the program is asked to end goes with it: the program ends at once
+// with its usual exit code, and nothing is left.
+TEST_F(ShellX11, SigtermWhileABoxIsOpenEndsEverything) {
+  if (real_zenity.empty()) GTEST_SKIP() << "no zenity";
+  write_zenity(true);
+  store_library(CARTRIDGE);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* window;
+    const char* box;  // the box's title
+  };
+  const Case cases[] = {
+      {"game", {"--rom", CARTRIDGE}, "^Vantorin$", "^FE8 help$"},
+      {"library", {}, "^Vantorin - ROM Library$", "^Resume State$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string window = open_child(c.args, c.name, c.window);
+    ASSERT_FALSE(window.empty()) << log(std::string(c.name) + ".err");
+    ASSERT_TRUE(focus(window));
+    const Geometry g = geometry(window);
+    const std::string box_criteria = std::string("--name '") + c.box + "'";
+    auto open_box = [&] {
+      if (c.args.empty()) {
+        click(g, 16 + 126 * 2 + 58, g.h - 50 + 16);  // Resume State without a quick save
+      } else {
+        const MenuRect help = MenuGeometry(1, g.w, g.h).bar_item("&Help");
+        click(g, help.x + help.w / 2, help.h / 2);
+      }
+      return xtest_find_window(box_criteria);
+    };
+    // Closed as a user would, the box goes and the program carries on.
+    const std::string box = open_box();
+    ASSERT_FALSE(box.empty()) << log(std::string(c.name) + ".err");
+    ASSERT_TRUE(focus(box));
+    sh("xdotool key Return");
+    EXPECT_TRUE(wait_for([&] { return sh("xdotool search --onlyvisible " + box_criteria).empty(); }, 3000));
+    EXPECT_EQ(wait_exit(child, 0), -1) << "the program ended with the box";
+    // Open again, and the program is asked to end.
+    ASSERT_FALSE(open_box().empty()) << log(std::string(c.name) + ".err");
+    kill(child, SIGTERM);
+    EXPECT_EQ(wait_exit(child, 2000), 0) << "still running 2 s after SIGTERM";
+    EXPECT_TRUE(wait_for([] { return xtest_descendants().empty(); }, 1000)) << "a process was left behind";
+    xtest_end_all();
+    child = -1;
+  }
+}
+
+// With a window manager, a click that activates the game window is a click:
+// on the strip it opens the menu at once.
+TEST_F(ShellX11, OneClickOnAnInactiveGameWindowsStripOpensTheMenu) {
+  if (!xtest_window_manager_runs()) GTEST_SKIP() << "no window manager";
+  const std::string window = open_child({"--rom", CARTRIDGE}, "game", "^Vantorin$");
+  ASSERT_FALSE(window.empty()) << log("game.err");
+  // The library opens over the game window's middle, clear of its strip,
+  // and takes the focus.
+  pid_t other = start({}, "library");
+  ASSERT_GT(other, 0);
+  const std::string other_window = window_of(other, "^Vantorin - ROM Library$");
+  ASSERT_FALSE(other_window.empty());
+  ASSERT_TRUE(focus(other_window));
+  const Geometry g = geometry(window);
+  MenuGeometry menu(1, g.w, g.h);
+  const MenuRect file = menu.bar_item("&File");
+  const MenuRect popup = menu.open({"&File"}).rect[0];
+  const uint32_t before = pixel_at(g, popup.x + popup.w - 6, popup.y + MENU_POPUP_BORDER + 4);
+  click(g, file.x + file.w / 2, file.h / 2);
+  EXPECT_TRUE(wait_for(
+      [&] { return pixel_at(g, popup.x + popup.w - 6, popup.y + MENU_POPUP_BORDER + 4) == 0xfff2f2f2u; },
+      3000))
+      << "no popup after one click; before it the pixel was " << std::hex << before;
+  screenshot("shell-x11-first-click.png");
+}
+
+// Enter held on the list starts the selected game once, even as the focus
+// goes to the new game window and comes back while it is still held.
+TEST_F(ShellX11, HoldingEnterOnTheLibraryListStartsOneGame) {
+  if (!xtest_window_manager_runs()) GTEST_SKIP() << "no window manager";
+  store_library(CARTRIDGE);
+  const std::string library = open_child({}, "library", "^Vantorin - ROM Library$");
+  ASSERT_FALSE(library.empty()) << log("library.err");
+  ASSERT_TRUE(focus(library));
+  sh("xdotool keydown Return");
+  const std::string game = xtest_find_window("--name '^Vantorin$'");
+  EXPECT_FALSE(game.empty()) << log("library.err") << log("zenity.log");
+  // The new game takes the focus; the user brings the library back while
+  // Enter is still down, waits, and lets go.
+  wait_for([&] { return xtest_focused_window() == game; }, 3000);
+  EXPECT_TRUE(focus(library));
+  sh("sleep 1");
+  sh("xdotool keyup Return");
+  // A second start would show up as a second process saying so.
+  EXPECT_FALSE(wait_for([&] { return log("zenity.log").find("already running") != std::string::npos; }, 2000))
+      << log("zenity.log") << log("library.err");
+  EXPECT_EQ(sh("xdotool search --onlyvisible --name '^Vantorin$' | wc -l"), "1");
+}
+
+// However narrow the user makes a window, the strip's items all stay in it.
+TEST_F(ShellX11, LeastWidthHoldsEveryMenuItem) {
+  if (!xtest_window_manager_runs()) GTEST_SKIP() << "no window manager (it alone keeps the least size)";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* window;
+    int in_game;
+    int asked_w;
+  };
+  const Case cases[] = {
+      {"game", {"--rom", CARTRIDGE}, "^Vantorin$", 1, 150},
+      {"game", {"--rom", CARTRIDGE}, "^Vantorin$", 1, 1},
+      {"library", {}, "^Vantorin - ROM Library$", 0, 150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " asked for " + std::to_string(c.asked_w));
+    const std::string window = open_child(c.args, c.name, c.window);
+    ASSERT_FALSE(window.empty()) << log(std::string(c.name) + ".err");
+    ASSERT_TRUE(focus(window));  // in the window manager's hands
+    if (c.in_game) {
+      // The game opens maximised; a double click on its title bar restores it.
+      const Geometry maximised = geometry(window);
+      sh("xdotool mousemove --window " + window + " " + std::to_string(maximised.w / 2) +
+         " -8 click --repeat 2 --delay 80 1");
+      ASSERT_TRUE(wait_for([&] { return geometry(window).w < maximised.w; }, 3000)) << "not restored";
+    }
+    const Geometry before = geometry(window);
+    sh("xdotool windowsize " + window + " " + std::to_string(c.asked_w) + " 400");
+    wait_for([&] { return geometry(window).w != before.w; }, 3000);
+    const Geometry g = geometry(window);
+    MenuGeometry menu(c.in_game, g.w, g.h);
+    const MenuRect last = menu.bar.rect[menu.bar.count - 1];
+    EXPECT_LT(g.w, before.w) << "the window did not get narrower";
+    EXPECT_GE(g.w, last.x + last.w) << "items measured: " << menu.bar.count;
+    xtest_end_all();
+    child = -1;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,219 @@
+#include "x11_harness.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* NULL_DEVICE = "/dev/null";
+constexpr const char* SHELL = "/bin/sh";
+constexpr int POLL_MS = 50;
+constexpr int REAP_MS = 10;
+// After SIGKILL a process ends at once; this only bounds a broken system.
+constexpr int KILL_WAIT_MS = 5000;
+
+long long now_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> p;
+  for (std::string& s : strings) p.push_back(s.data());
+  p.push_back(nullptr);
+  return p;
+}
+
+// Spawns with standard input on /dev/null, standard output on out_fd (or
+// /dev/null) and standard error into err_path (or /dev/null); in a process
+// group of its own when own_group is set.
+pid_t spawn(std::vector<std::string> argv, const std::vector<std::string>* envp, int out_fd,
+            const std::string& err_path, bool own_group) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attr);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, NULL_DEVICE, O_RDONLY, 0);
+  if (out_fd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, NULL_DEVICE, O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.empty() ? NULL_DEVICE : err_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_APPEND, 0600);
+  if (own_group) {
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+  }
+  std::vector<std::string> env = envp ? *envp : std::vector<std::string>{};
+  std::vector<char*> args = pointers(argv), vars = pointers(env);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, args[0], &actions, &attr, args.data(), envp ? vars.data() : environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+void reap_all_ended() {
+  int status = 0;
+  while (waitpid(-1, &status, WNOHANG) > 0) {
+  }
+}
+
+void signal_all(int sig) {
+  for (pid_t pid : xtest_descendants()) kill(pid, sig);
+}
+
+}  // namespace
+
+void xtest_become_reaper() { prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0); }
+
+pid_t xtest_start(const std::vector<std::string>& argv, const std::vector<std::string>* envp,
+                  const std::string& err_path) {
+  return spawn(argv, envp, -1, err_path, false);
+}
+
+std::string xtest_sh(const std::string& command, int timeout_ms, const std::string& err_path) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return "";
+  const pid_t pid = spawn({SHELL, "-c", command}, nullptr, fds[1], err_path, true);
+  close(fds[1]);
+  std::string out;
+  if (pid < 0) {
+    close(fds[0]);
+    return out;
+  }
+  const long long deadline = now_ms() + timeout_ms;
+  for (;;) {
+    const long long left = deadline - now_ms();
+    if (left <= 0) break;
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char chunk[4096];
+    const ssize_t n = read(fds[0], chunk, sizeof chunk);
+    if (n > 0) {
+      out.append(chunk, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  close(fds[0]);
+  // A command that outlived its bound is ended with everything it started.
+  if (waitpid(pid, nullptr, WNOHANG) != pid) {
+    kill(-pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+int xtest_wait_exit(pid_t* pid, int ms) {
+  if (!pid || *pid <= 0) return -1;
+  const long long deadline = now_ms() + ms;
+  for (;;) {
+    int status = 0;
+    const pid_t r = waitpid(*pid, &status, WNOHANG);
+    if (r == *pid) {
+      *pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    if (r < 0 && errno != EINTR) return -1;
+    if (now_ms() >= deadline) return -1;
+    usleep(REAP_MS * 1000);
+  }
+}
+
+std::vector<pid_t> xtest_descendants() {
+  std::multimap<pid_t, pid_t> children;  // parent -> child
+  if (DIR* proc = opendir("/proc")) {
+    while (dirent* entry = readdir(proc)) {
+      const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+      if (pid <= 0) continue;
+      std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+      std::string line;
+      if (!std::getline(stat, line)) continue;
+      // The name in parentheses may hold blanks; the parent follows the state.
+      const size_t close = line.rfind(')');
+      if (close == std::string::npos) continue;
+      char state = 0;
+      int parent = 0;
+      if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2)
+        children.emplace(static_cast<pid_t>(parent), pid);
+    }
+    closedir(proc);
+  }
+  std::vector<pid_t> found;
+  std::vector<pid_t> todo = {getpid()};
+  while (!todo.empty()) {
+    const pid_t parent = todo.back();
+    todo.pop_back();
+    const auto range = children.equal_range(parent);
+    for (auto it = range.first; it != range.second; ++it) {
+      found.push_back(it->second);
+      todo.push_back(it->second);
+    }
+  }
+  return found;
+}
+
+void xtest_end_all(int grace_ms) {
+  signal_all(SIGTERM);
+  const long long term_deadline = now_ms() + grace_ms;
+  for (;;) {
+    reap_all_ended();
+    if (xtest_descendants().empty()) return;
+    if (now_ms() >= term_deadline) break;
+    usleep(REAP_MS * 1000);
+  }
+  const long long kill_deadline = now_ms() + KILL_WAIT_MS;
+  do {
+    // Orphans of the killed come to this process; they are killed in turn.
+    signal_all(SIGKILL);
+    reap_all_ended();
+    if (xtest_descendants().empty()) return;
+    usleep(REAP_MS * 1000);
+  } while (now_ms() < kill_deadline);
+  std::fprintf(stderr, "xtest_end_all: processes still running after SIGKILL\n");
+}
+
+bool xtest_poll(const std::function<bool()>& done, int ms) {
+  const long long deadline = now_ms() + ms;
+  while (now_ms() < deadline) {
+    if (done()) return true;
+    usleep(POLL_MS * 1000);
+  }
+  return done();
+}
+
+std::string xtest_find_window(const std::string& criteria, int ms) {
+  std::string window;
+  xtest_poll(
+      [&] {
+        window = xtest_sh("xdotool search --onlyvisible " + criteria + " | head -1");
+        return !window.empty();
+      },
+      ms);
+  return window;
+}
+
+std::string xtest_focused_window() { return xtest_sh("xdotool getwindowfocus"); }
+
+std::string xtest_focused_window_name() { return xtest_sh("xdotool getwindowfocus getwindowname"); }
+
+bool xtest_window_manager_runs() { return !xtest_sh("xdotool get_num_desktops").empty(); }
