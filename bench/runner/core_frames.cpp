@@ -4,6 +4,7 @@
 // per iteration from BENCH_FRAMES, else 600.
 #include <benchmark/benchmark.h>
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -27,12 +28,18 @@ long frames_per_iteration() {
   return n > 0 ? n : DEFAULT_FRAMES;
 }
 
-// The core as the runner sets it up: config, video buffer, reset.
+// The runner's logger writes nowhere; the library's default one would print
+// every DMA the ROM starts, and time the console instead of the core.
+void discard_log(struct mLogger*, int, enum mLogLevel, const char*, va_list) {}
+struct mLogger quiet_logger = {discard_log, nullptr};
+
+// The core as the runner sets it up: logger, config, video buffer, reset.
 struct BareCore {
   struct mCore* core = nullptr;
   std::vector<uint32_t> video = std::vector<uint32_t>(GBA_W * GBA_H);
 
   int open(const std::string& path) {
+    mLogSetDefaultLogger(&quiet_logger);
     struct VFile* vf = VFileOpen(path.c_str(), MGBA_OPEN_READ);
     if (!vf) return 0;
     core = mCoreFindVF(vf);

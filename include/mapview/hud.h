@@ -48,8 +48,8 @@ struct HudOverlay {
   OverlayImage published;  // null pixels = no overlay this pass
   int32_t hud_percent;
   uint8_t extraction_enabled;
-  uint8_t pointer_only;
-  int32_t last_output_w, last_output_h;
+  uint8_t pointer_only;  // the published image holds only the arrow
+  int32_t last_output_w, last_output_h;  // the size of the tracked buffer (below)
   HudRect pointer_rect;  // where the arrow was last drawn
   // Working layers of the extraction: the sprites that belong to a panel and
   // all other sprites. Too large for the stack, and kept here so a pass

@@ -33,7 +33,7 @@ int read_output_size(const Display* display, int* w, int* h) {
 }
 
 // A streaming texture of the given size in `texture`, kept when its size is
-// already right; 0 when it cannot be made. *made is set when it is new.
+// already right; 0 when it cannot be made. *made_new tells a new texture.
 int ensure_texture(SDL_Renderer* r, SDL_Texture** texture, int32_t* tw, int32_t* th, int w, int h,
                    int* made_new = nullptr) {
   if (made_new) *made_new = 0;

@@ -128,8 +128,8 @@ void copy_frame(GameSession* s) {
 }
 
 void present(GameSession* s) {
-  const uint64_t start = SDL_GetPerformanceCounter();
   hud_finish_overlay(s->hud);
+  const uint64_t start = SDL_GetPerformanceCounter();
   const int ok = display_present(&s->display, s->canvas, &s->hud->published);
   s->perf.present += SDL_GetPerformanceCounter() - start;
   ++s->perf.frames_presented;

@@ -174,8 +174,12 @@ bool terrain_render_map(const ByteReader* reader, const MapRenderDesc* desc, con
   const PaletteLearning* record = desc->learning;
   if (record) xmap_palette_map_complete(record, &completed);
 
-  for (int row = 0; row < viewport->canvas_h; ++row)
-    std::fill_n(canvas + static_cast<size_t>(row) * static_cast<size_t>(stride), viewport->canvas_w, XMAP_BACKDROP);
+  // One row filled, then copied: a block copy is far quicker than a fill
+  // with a 32-bit value.
+  std::fill_n(canvas, viewport->canvas_w, XMAP_BACKDROP);
+  for (int row = 1; row < viewport->canvas_h; ++row)
+    std::memcpy(canvas + static_cast<size_t>(row) * static_cast<size_t>(stride), canvas,
+                static_cast<size_t>(viewport->canvas_w) * sizeof(uint32_t));
 
   const int32_t left = desc->camera_x - viewport->gba_x, top = desc->camera_y - viewport->gba_y;
   const int tx0 = std::max(floor_div16(left), 0);

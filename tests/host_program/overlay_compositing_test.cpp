@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/display.h"
+#include "hud_holder.h"
 #include "mapview/hud.h"
 #include "mapview/hud_pointer.h"
 
@@ -60,19 +61,6 @@ uint32_t window_pixel(int x, int y, uint32_t text) {
   const uint32_t pick = (static_cast<uint32_t>(x + 2 * y) + text) % 7u;
   if (pick == 5) return 0;
   return (pick == 3 ? 0x80000000u : 0xff000000u) | colour;
-}
-
-struct HudFree {
-  void operator()(HudOverlay* hud) const {
-    hud_free_overlay(hud);
-    std::free(hud);
-  }
-};
-using HudHolder = std::unique_ptr<HudOverlay, HudFree>;
-HudHolder new_hud() {
-  HudHolder hud(static_cast<HudOverlay*>(std::calloc(1, sizeof(HudOverlay))));
-  if (hud) hud->extraction_enabled = 1;
-  return hud;
 }
 
 void set_windows(HudOverlay* hud, const Pass& pass) {

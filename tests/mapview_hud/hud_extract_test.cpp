@@ -9,25 +9,12 @@
 
 #include "cut_view.h"
 #include "hud_scene.h"
+#include "hud_holder.h"
 #include "mapview/hud.h"
 #include "mapview/hud_extract.h"
 #include "shared.h"
 
 namespace {
-
-struct HudFree {
-  void operator()(HudOverlay* hud) const {
-    hud_free_overlay(hud);
-    std::free(hud);
-  }
-};
-using HudHolder = std::unique_ptr<HudOverlay, HudFree>;
-HudHolder new_hud() {
-  HudHolder hud(static_cast<HudOverlay*>(std::calloc(1, sizeof(HudOverlay))));
-  hud->hud_percent = 150;
-  hud->extraction_enabled = 1;
-  return hud;
-}
 
 bool rgb_within(uint32_t a, uint32_t b, int tolerance) {
   for (int s = 0; s < 24; s += 8) {

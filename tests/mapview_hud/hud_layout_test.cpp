@@ -9,26 +9,13 @@
 #include "host/display.h"
 #include "host/keyboard.h"
 #include "hud_scene.h"
+#include "hud_holder.h"
 #include "mapview/hud.h"
 #include "mapview/hud_extract.h"
 #include "shared.h"
 #include "shared/letterbox.h"
 
 namespace {
-
-struct HudFree {
-  void operator()(HudOverlay* hud) const {
-    hud_free_overlay(hud);
-    std::free(hud);
-  }
-};
-using HudHolder = std::unique_ptr<HudOverlay, HudFree>;
-HudHolder new_hud(int percent = 150) {
-  HudHolder hud(static_cast<HudOverlay*>(std::calloc(1, sizeof(HudOverlay))));
-  hud->hud_percent = percent;
-  hud->extraction_enabled = 1;
-  return hud;
-}
 
 Display display_of(int canvas_w, int canvas_h, int output_w, int output_h) {
   Display d{};
