@@ -31,6 +31,7 @@
 
 #include "../shell/desktop_fake.h"
 #include "host/session.h"
+#include "file_prints.h"
 #include "program_run.h"
 #include "shell/menu.h"
 #include "shell/menu_model.h"
@@ -49,51 +50,15 @@ const std::string SAVING_ROM = BUILD + "/test-roms/sram-a.gba";
 const std::string CARTRIDGE = BUILD + "/test-cartridge.gba";
 constexpr size_t SRAM_MARK_BYTES = 16;
 constexpr char SRAM_MARK = '\xA1';
-// Files this large are compared by size and time: reading them would take
-// longer than the run.
-constexpr uintmax_t HASHED_SIZE_MAX = 64u << 20;
 constexpr uintmax_t HUGE_STATE_SIZE = 3ull << 30;
 constexpr uintmax_t HUGE_STORE_SIZE = 100u << 20;
 // How long the runs that play on are left to play before they are asked to
 // end: long enough for the game's first save to be flushed.
 constexpr int RUN_SECONDS = 3;
 
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string read_all(const fs::path& path) { return file_bytes(path.string()); }
 
-uint64_t fnv1a(const std::string& bytes) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
-  return h;
-}
-
-// What an entry of the folder is: its kind and, for a file, a checksum of
-// its bytes; for a link, where it points.
-std::string fingerprint(const fs::path& path) {
-  std::error_code ec;
-  const fs::file_status st = fs::symlink_status(path, ec);
-  if (fs::is_symlink(st)) return "link to " + fs::read_symlink(path, ec).string();
-  if (fs::is_fifo(st)) return "pipe";
-  if (fs::is_directory(st)) return "folder";
-  const uintmax_t size = fs::file_size(path, ec);
-  struct stat info {};
-  stat(path.c_str(), &info);
-  std::string mode = " mode " + std::to_string(info.st_mode & 07777);
-  if (size > HASHED_SIZE_MAX)
-    return "file of " + std::to_string(size) + " bytes, changed at " + std::to_string(info.st_mtim.tv_sec) + mode;
-  return "file of " + std::to_string(size) + " bytes, checksum " + std::to_string(fnv1a(read_all(path))) + mode;
-}
-
-// Every entry under the folder, by its path relative to it; links to
-// folders are noted, not followed.
-std::map<std::string, std::string> folder_fingerprints(const fs::path& dir) {
-  std::map<std::string, std::string> out;
-  for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
-    out[e.path().lexically_relative(dir).string()] = fingerprint(e.path());
-  return out;
-}
+std::map<std::string, std::string> folder_fingerprints(const fs::path& dir) { return folder_prints(dir.string()); }
 
 // The folder of the first desktop launch's start-up log under `dir`, or
 // empty.
@@ -146,11 +111,8 @@ class BadInput : public testing::TestWithParam<BadInputCase> {
  protected:
   void SetUp() override {
     if (!fs::exists(CARTRIDGE) || !fs::exists(SAVING_ROM)) GTEST_SKIP() << "test ROMs not built";
-    std::string pattern = (fs::path(BUILD) / "user-files-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    // Open to the unprivileged user the write-protection cases run as.
-    fs::permissions(dir_, fs::perms::all);
+    ASSERT_FALSE(folder_.path.empty());
+    dir_ = folder_.path;
     fs::copy_file(GetParam().rom == MAP ? CARTRIDGE : SAVING_ROM, dir_ / "game.gba");
     std::ofstream(dir_ / "old.sav", std::ios::binary) << std::string(32768, '\x5A');
     std::ofstream(dir_ / "notes.txt") << "The user's own notes.\n";
@@ -182,10 +144,7 @@ class BadInput : public testing::TestWithParam<BadInputCase> {
     fs::create_directory(dir_ / "home");
     fs::permissions(dir_ / "home", fs::perms::all);
   }
-  void TearDown() override {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
-  }
+  RunFolder folder_{"user-files"};
   fs::path dir_;
 };
 
@@ -386,9 +345,9 @@ TEST(BatterySave, AGameSaveOutlivesAKilledProcess) {
 // never become states, nor are they read as one.
 TEST(MenuStateCommands, NeverTakeTheRunningRomOrBatterySave) {
   if (!fs::exists(SAVING_ROM)) GTEST_SKIP() << "test ROMs not built";
-  const fs::path dir = program_scratch("user-files", "menu");
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  RunFolder folder("user-files-menu");
+  ASSERT_FALSE(folder.path.empty());
+  const fs::path dir = folder.path;
   const std::string rom = (dir / "game.gba").string(), save = (dir / "game.sav").string();
   fs::copy_file(SAVING_ROM, rom);
   std::ofstream(save, std::ios::binary) << std::string(32768, '\x5A');
@@ -431,8 +390,6 @@ TEST(MenuStateCommands, NeverTakeTheRunningRomOrBatterySave) {
   }
   shell_store_set_path(nullptr);
   EXPECT_EQ(read_all(rom), read_all(SAVING_ROM));
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 }  // namespace

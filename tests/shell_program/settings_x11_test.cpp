@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "file_prints.h"
 #include "program_run.h"
 
 namespace fs = std::filesystem;
@@ -34,44 +35,6 @@ constexpr const char* EARLIER_BROKEN_TEXT = "an earlier broken store\n";
 // The run is asked to end (as a closed window asks) after this long; the
 // keys are pressed well before.
 constexpr int RUN_SECONDS = 6;
-
-std::string sh(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char chunk[256];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) out.append(chunk, n);
-    pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
-
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// What an entry is: a link and where it points, a pipe, or a file with its
-// mode and bytes.
-std::string fingerprint(const fs::path& path) {
-  std::error_code ec;
-  const fs::file_status st = fs::symlink_status(path, ec);
-  if (fs::is_symlink(st)) return "link to " + fs::read_symlink(path, ec).string();
-  if (fs::is_fifo(st)) return "pipe";
-  struct stat info {};
-  stat(path.c_str(), &info);
-  return "file mode " + std::to_string(info.st_mode & 07777) + ": " + read_all(path);
-}
-
-std::map<std::string, std::string> entries(const fs::path& dir) {
-  std::map<std::string, std::string> out;
-  for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
-    out[e.path().lexically_relative(dir).string()] = fingerprint(e.path());
-  return out;
-}
 
 struct StoreCase {
   const char* name;
@@ -88,23 +51,17 @@ class SettingsOnX11 : public testing::TestWithParam<StoreCase> {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    if (sh("command -v xdotool").empty()) GTEST_SKIP() << "no xdotool";
+    if (program_shell("command -v xdotool").empty()) GTEST_SKIP() << "no xdotool";
     if (!fs::exists(CARTRIDGE)) GTEST_SKIP() << "test cartridge not built";
-    std::string pattern = (fs::path(BUILD) / "settings-x11-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    // Open to the unprivileged user of the write-protection case.
-    fs::permissions(dir_, fs::perms::all);
+    ASSERT_FALSE(folder_.path.empty());
+    dir_ = folder_.path;
     fs::create_directories(dir_ / "config" / "Vantorin");
     fs::permissions(dir_ / "config", fs::perms::all);
     fs::permissions(dir_ / "config" / "Vantorin", fs::perms::all);
     fs::copy_file(CARTRIDGE, dir_ / "game.gba");
     fs::permissions(dir_ / "game.gba", fs::perms::all);
   }
-  void TearDown() override {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
-  }
+  RunFolder folder_{"settings-x11"};
   fs::path dir_;
 };
 
@@ -112,7 +69,7 @@ TEST_P(SettingsOnX11, F6LeavesTheStoreAsItShould) {
   const StoreCase& c = GetParam();
   const fs::path config = dir_ / "config";
   c.make(config / "Vantorin" / "settings.ini");
-  std::map<std::string, std::string> expected = entries(config);
+  std::map<std::string, std::string> expected = folder_prints(config.string());
   c.after(&expected);
 
   ProgramRunSetup setup;
@@ -125,9 +82,9 @@ TEST_P(SettingsOnX11, F6LeavesTheStoreAsItShould) {
   });
   // The game's window, given the keyboard (no window manager needed), then
   // F6 twice.
-  const std::string window = sh("timeout 5 xdotool search --sync --onlyvisible --name '^Vantorin$' | head -1");
+  const std::string window = program_shell("timeout 5 xdotool search --sync --onlyvisible --name '^Vantorin$' | head -1");
   ASSERT_FALSE(window.empty()) << "no game window";
-  sh("xdotool windowfocus --sync " + window + " sleep 0.5 key F6 sleep 0.3 key F6");
+  program_shell("xdotool windowfocus --sync " + window + " sleep 0.5 key F6 sleep 0.3 key F6");
   const ProgramRun r = run.get();
 
   EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -138,7 +95,7 @@ TEST_P(SettingsOnX11, F6LeavesTheStoreAsItShould) {
     line.replace(line.find("@/"), 2, config.string() + "/");
     EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), line), 1) << r.err;
   }
-  const std::map<std::string, std::string> after = entries(config);
+  const std::map<std::string, std::string> after = folder_prints(config.string());
   EXPECT_EQ(after, expected);
 }
 
@@ -154,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::ofstream(store) << STORE_TEXT;
                     fs::permissions(store, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
                   },
-                  [](std::map<std::string, std::string>* e) { (*e)["Vantorin/settings.ini.lock"] = "file mode 384: "; },
+                  [](std::map<std::string, std::string>* e) { (*e)["Vantorin/settings.ini.lock"] = file_print_of("", 0600); },
                   "Unable to write settings '@/Vantorin/settings.ini': Permission denied; changes apply to this run "
                   "only",
                   true},
@@ -165,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                     fs::create_symlink("../real.ini", store);
                   },
                   [](std::map<std::string, std::string>* e) {
-                    (*e)["Vantorin/settings.ini.lock"] = "file mode 384: ";
-                    (*e)["real.ini"] = std::string("file mode 420: ") + STORE_TEXT;
+                    (*e)["Vantorin/settings.ini.lock"] = file_print_of("", 0600);
+                    (*e)["real.ini"] = file_print_of(STORE_TEXT, 0644);
                   },
                   nullptr},
         // Set aside under a name not taken yet; the earlier one stays.
@@ -176,9 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
                     std::ofstream(store.string() + ".bad") << EARLIER_BROKEN_TEXT;
                   },
                   [](std::map<std::string, std::string>* e) {
-                    (*e)["Vantorin/settings.ini.lock"] = "file mode 384: ";
-                    (*e)["Vantorin/settings.ini.bad.1"] = std::string("file mode 420: ") + BROKEN_TEXT;
-                    (*e)[STORE] = "file mode 420: [Software\\Vantorin]\nExtended=1\n";
+                    (*e)["Vantorin/settings.ini.lock"] = file_print_of("", 0600);
+                    (*e)["Vantorin/settings.ini.bad.1"] = file_print_of(BROKEN_TEXT, 0644);
+                    (*e)[STORE] = file_print_of("[Software\\Vantorin]\nExtended=1\n", 0644);
                   },
                   nullptr},
         // Never opened for reading (the start would wait for a writer);
@@ -186,9 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
         StoreCase{"pipe",
                   [](const fs::path& store) { ASSERT_EQ(mkfifo(store.c_str(), 0644), 0); },
                   [](std::map<std::string, std::string>* e) {
-                    (*e)["Vantorin/settings.ini.lock"] = "file mode 384: ";
+                    (*e)["Vantorin/settings.ini.lock"] = file_print_of("", 0600);
                     (*e)["Vantorin/settings.ini.bad"] = "pipe";
-                    (*e)[STORE] = "file mode 420: [Software\\Vantorin]\nExtended=1\n";
+                    (*e)[STORE] = file_print_of("[Software\\Vantorin]\nExtended=1\n", 0644);
                   },
                   nullptr}),
     [](const testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });

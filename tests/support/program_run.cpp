@@ -65,6 +65,18 @@ ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSet
   return r;
 }
 
+std::string program_shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char chunk[256];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) out.append(chunk, n);
+    pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
 bool picture_load(const std::string& path, Picture* picture) {
   *picture = Picture{};
   SDL_Surface* file = SDL_LoadBMP(path.c_str());

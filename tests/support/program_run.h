@@ -36,6 +36,10 @@ struct ProgramRunSetup {
 };
 ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSetup& setup);
 
+// Runs a shell command and returns what it printed, without the trailing
+// newlines and blanks (xdotool's window ids, say).
+std::string program_shell(const std::string& command);
+
 struct Picture {
   int w = 0, h = 0;
   std::vector<uint32_t> pixels;  // canvas order (bytes R, G, B, A), top row first, alpha forced opaque
