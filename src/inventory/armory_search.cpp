@@ -128,7 +128,7 @@ int32_t armory_search_match(const char* search, const ItemListEntry* entry, cons
 }
 
 int32_t armory_unit_matches_search(const InventoryState* state, const RosterSnapshot* roster, int32_t unit_index) {
-  if (!state || !roster || unit_index < 0 || unit_index >= roster->unit_count || unit_index >= ROSTER_UNIT_MAX)
+  if (!state || !roster || unit_index < 0 || unit_index >= roster->unit_count || unit_index >= ARMY_UNIT_COUNT)
     return 0;
   const RosterUnit& unit = roster->units[unit_index];
   ItemListEntry entry{};

@@ -73,7 +73,7 @@ int compare_entries(const ItemListEntry& a, const ItemListEntry& b, int32_t key)
 }
 
 const RosterUnit* unit_by_addr(const RosterSnapshot* roster, uint32_t addr, int32_t* index) {
-  for (int i = 0; i < roster->unit_count && i < ROSTER_UNIT_MAX; ++i) {
+  for (int i = 0; i < roster->unit_count && i < ARMY_UNIT_COUNT; ++i) {
     if (roster->units[i].record_addr == addr) {
       if (index) *index = i;
       return &roster->units[i];

@@ -21,7 +21,7 @@ const char* item_name(const RosterSnapshot* roster, SlotRef ref) {
 
 const char* owner_name(const RosterSnapshot* roster, SlotRef ref) {
   if (roster && ref.kind == SLOT_KIND_UNIT)
-    for (int i = 0; i < roster->unit_count && i < ROSTER_UNIT_MAX; ++i)
+    for (int i = 0; i < roster->unit_count && i < ARMY_UNIT_COUNT; ++i)
       if (roster->units[i].record_addr == ref.owner) return roster->units[i].name;
   return "Supply";
 }

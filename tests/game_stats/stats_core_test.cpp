@@ -102,7 +102,7 @@ class StatsCoreTest : public ::testing::Test {
   void create(int build) {
     std::vector<StatsDigest> digests(size_t(build), StatsDigest{});
     digests.back() = own_digest_;
-    stats_ = stats_core_create_with_digests(live_, digests);
+    stats_ = stats_core_create_with_digests(live_, profile_default(), digests);
     ASSERT_NE(stats_, nullptr);
     ASSERT_EQ(stats_->build, build);
   }
@@ -202,10 +202,10 @@ TEST_F(StatsCoreTest, RecognisesOnlyListedDigests) {
   const StatsDigest other_only[] = {other};
 
   EXPECT_EQ(stats_probe_identify_rom(live_), 0);
-  EXPECT_EQ(stats_core_create(live_), nullptr);
+  EXPECT_EQ(stats_core_create(live_, profile_default()), nullptr);
   EXPECT_EQ(stats_probe_identify_rom_in(live_, own_second), 2);
   EXPECT_EQ(stats_probe_identify_rom_in(live_, other_only), 0);
-  EXPECT_EQ(stats_core_create_with_digests(live_, other_only), nullptr);
+  EXPECT_EQ(stats_core_create_with_digests(live_, profile_default(), other_only), nullptr);
   EXPECT_EQ(stats_probe_identify_rom_in(nullptr, own_second), 0);
   stats_core_destroy(nullptr);
 }
@@ -443,7 +443,7 @@ TEST_F(StatsCoreTest, RefreshRefusesAnotherCoreOrAnOversizedRoster) {
   expect_no_totals(unit);
 
   ASSERT_TRUE(stats_probe_refresh(stats_, live_, roster_.get()));
-  roster_->unit_count = ROSTER_UNIT_MAX + 1;
+  roster_->unit_count = ARMY_UNIT_COUNT + 1;
   EXPECT_FALSE(stats_probe_refresh(stats_, live_, roster_.get()));
   expect_no_totals(unit);
 }

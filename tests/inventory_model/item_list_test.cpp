@@ -180,7 +180,7 @@ TEST(ItemList, TheScrollIsClampedToTheLastRowAndAMissingRosterEmptiesTheList) {
 TEST(ItemList, AFullArmyAndConvoyFillAllRowsAndTheUnitSlotsComeFirst) {
   RosterHolder r = roster_fixture_new();
   r->supply_capacity = SUPPLY_MAX;
-  for (int u = 0; u < ROSTER_UNIT_MAX; ++u) {
+  for (int u = 0; u < ARMY_UNIT_COUNT; ++u) {
     RosterUnit* unit = roster_fixture_add_unit(r.get(), "Unit", "Class");
     for (int slot = 0; slot < UNIT_ITEM_SLOTS; ++slot) roster_fixture_give(unit, slot, HAND_AXE);
   }
