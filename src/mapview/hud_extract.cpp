@@ -20,7 +20,6 @@ constexpr uint32_t VRAM_BASE = 0x06000000;
 constexpr uint32_t OBJ_TILE_BASE = 0x06010000;
 constexpr uint32_t SCREEN_BLOCK_BYTES = 2048;
 constexpr uint32_t CHAR_BLOCK_BYTES = 16384;
-constexpr uint32_t TILE_BYTES = 32;
 constexpr uint32_t TILE_ROW_BYTES = 4;
 // A screen block row: 32 map entries of two bytes, 256 pixels wide.
 constexpr uint32_t MAP_ROW_BYTES = 64;

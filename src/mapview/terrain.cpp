@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint32_t TILE_BYTES = 32;
 constexpr uint32_t TILE_ROW_BYTES = 4;
 // Every tile a 10-bit tile number can name, from the tile base.
 constexpr uint32_t TILE_AREA_BYTES = TILE_BYTES * 1024;
