@@ -13,10 +13,12 @@
 constexpr int32_t ARMORY_SCALE_MIN = 80;
 constexpr int32_t ARMORY_SCALE_MAX = 200;
 constexpr int32_t ARMORY_SCALE_STEP = 10;
-// The size the fit percent is measured against, and below which only the
-// enlarge message is drawn.
+// The size the fit percent is measured against, below which only the
+// enlarge message is drawn; also the smallest window the Armory allows.
 constexpr int32_t ARMORY_MIN_WIDTH = 640;
 constexpr int32_t ARMORY_MIN_HEIGHT = 480;
+// One row of the convoy list in the by-unit view.
+constexpr int32_t ARMORY_SUPPLY_ROW_H = 32;
 
 // The by-item browser's columns, left to right.
 enum ArmoryColumn : int32_t {

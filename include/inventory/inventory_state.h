@@ -7,6 +7,7 @@
 
 struct ItemInfo;
 struct RosterSnapshot;
+struct RosterUnit;
 
 constexpr int ITEM_LIST_MAX = 510;
 constexpr int INV_MESSAGE_MAX = 192;
@@ -183,3 +184,15 @@ void inv_hover_set(InventoryState* state, const RosterSnapshot* roster, int32_t 
 const ItemInfo* inv_item_info_at_ref(const RosterSnapshot* roster, SlotRef ref);
 // Writes a message into the state's status line, cut to fit.
 void inv_set_message(InventoryState* state, const char* text);
+
+// True when both name the same slot of the same owner.
+inline bool slot_ref_equal(SlotRef a, SlotRef b) { return a.kind == b.kind && a.owner == b.owner && a.slot == b.slot; }
+// The roster unit whose record lies at record_addr, or null (also for a null
+// roster); `index`, when not null, receives its place in the roster.
+const RosterUnit* inv_unit_by_addr(const RosterSnapshot* roster, uint32_t record_addr, int32_t* index);
+// The unit chosen to exchange with, or null when none is chosen.
+const RosterUnit* inv_recipient(const InventoryState* state, const RosterSnapshot* roster);
+// Forgets what lies under the pointer.
+void inv_hover_clear(InventoryState* state);
+// Ends the move under way, saying why in the status line.
+void inv_drop_move(InventoryState* state, const char* message);

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t SUPPLY_ROW_H = 32;
 constexpr int32_t POPUP_ROW_H = 40;
 constexpr int32_t POPUP_ROWS = 5;
 
@@ -59,7 +58,7 @@ int32_t hit_chrome(const InventoryState* state, const ArmoryLayout& l, int32_t l
 
 int32_t hit_sidebar(const InventoryState* state, const RosterSnapshot* roster, const ArmoryLayout& l, int32_t lx,
                     int32_t ly, int32_t* index) {
-  const bool has_recipient = state->recipient >= 0 && state->recipient < roster->unit_count;
+  const bool has_recipient = inv_recipient(state, roster);
   if (has_recipient && armory_rect_contains(armory_recipient_name_rect(l), lx, ly)) {
     *index = state->recipient;
     return INV_HIT_UNIT_CHARACTER;
@@ -229,10 +228,10 @@ int32_t armory_hit_test_by_unit(const InventoryState* state, const RosterSnapsho
   if (l.supply_w > 0 && in(lx, l.supply_x, l.supply_x + l.supply_w) && in(ly, l.roster_y, l.footer_y)) {
     int32_t rows[ITEM_LIST_MAX];
     const int32_t count = armory_visible_supply_rows(state, roster, rows);
-    const int32_t v = (l.footer_y - l.roster_y) / SUPPLY_ROW_H;
+    const int32_t v = (l.footer_y - l.roster_y) / ARMORY_SUPPLY_ROW_H;
     const int32_t first = std::clamp(state->supply_scroll, 0, std::max(0, count - v));
-    const int32_t k = first + (ly - l.roster_y) / SUPPLY_ROW_H;
-    if (k < count && ly < l.roster_y + SUPPLY_ROW_H * v) {
+    const int32_t k = first + (ly - l.roster_y) / ARMORY_SUPPLY_ROW_H;
+    if (k < count && ly < l.roster_y + ARMORY_SUPPLY_ROW_H * v) {
       *index = rows[k];
       return state->dragging || lx < l.supply_x + l.supply_w - 56 ? INV_HIT_LIST_ROW : INV_HIT_ROW_ACTION;
     }

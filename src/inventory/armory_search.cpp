@@ -26,9 +26,7 @@ void search_changed(InventoryState* state) {
   state->roster_scroll = 0;
   state->supply_scroll = 0;
   state->list_scroll = 0;
-  state->hover_valid = 0;
-  state->hover_type = 0;
-  state->hover_unit = 0;
+  inv_hover_clear(state);
 }
 
 // Steps *p to the next word of a search: true with the word's start and

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr size_t TEXT_MAX = 160;
 // The sidebar's left edge and the inset of its rows.
 constexpr int32_t SIDE_X = 12;
 constexpr int32_t ROW_X = 18;
@@ -26,10 +25,8 @@ constexpr int32_t STRIP_CELL_NARROW_W = 60;
 
 constexpr const char* STAT_LABEL[STAT_MOV + 1] = {"Pow", "Skl", "Spd", "Lck", "Def", "Res", "Con", "Mov"};
 
-bool same_ref(SlotRef a, SlotRef b) { return a.kind == b.kind && a.owner == b.owner && a.slot == b.slot; }
-
 bool unit_slot_is(const SlotRef& ref, const RosterUnit& unit, int32_t slot) {
-  return same_ref(ref, SlotRef{SLOT_KIND_UNIT, unit.record_addr, slot});
+  return slot_ref_equal(ref, SlotRef{SLOT_KIND_UNIT, unit.record_addr, slot});
 }
 
 // The item the player holds: the moving slot, else the selected one.
@@ -47,7 +44,7 @@ void draw_card(ArmoryCanvas* c, const InventoryState* s, const RosterUnit& u, co
     armory_draw_portrait(c, &u, 20, t + 6, 72, 64);
   else
     armory_draw_portrait(c, &u, 20, t + 6, 80, 72);
-  char text[TEXT_MAX];
+  char text[ARMORY_TEXT_MAX];
   if (sw > CARD_TEXT_X - 2) {
     const int32_t w = sw - (CARD_TEXT_X - 2);
     const ArmoryRect name = armory_recipient_name_rect(l), class_line = armory_recipient_class_rect(l);
@@ -84,7 +81,7 @@ void draw_card(ArmoryCanvas* c, const InventoryState* s, const RosterUnit& u, co
 
 void draw_loadout(ArmoryCanvas* c, const InventoryState* s, const RosterUnit& u, const ArmoryLayout& l) {
   const int32_t sw = l.sidebar_w, sh = l.slot_h;
-  char text[TEXT_MAX];
+  char text[ARMORY_TEXT_MAX];
   if (l.height >= LOADOUT_HEADING_H && sw > 20) {
     const auto carried = std::count_if(u.items, u.items + UNIT_ITEM_SLOTS, [](uint16_t w) { return w != 0; });
     std::snprintf(text, sizeof text, "LOADOUT   %d / 5", static_cast<int>(carried));
@@ -137,7 +134,7 @@ void draw_recipients(ArmoryCanvas* c, const InventoryState* s, const RosterSnaps
   const int32_t sw = l.sidebar_w, sh = l.slot_h, rows = l.recipient_rows, n = roster->unit_count;
   const int32_t first = std::clamp(s->recipient_scroll, 0, std::max(0, n - rows));
   const ItemInfo* item = item_in_hand(s, roster);
-  char text[TEXT_MAX];
+  char text[ARMORY_TEXT_MAX];
   if (item)
     std::snprintf(text, sizeof text, "CAN USE %s?", item->name);
   else
@@ -202,8 +199,8 @@ void armory_draw_sidebar(ArmoryCanvas* canvas, const InventoryState* state, cons
   if (!canvas || !state || !roster || !layout) return;
   const ArmoryLayout& l = *layout;
   armory_fill_cut_rect(canvas, SIDE_X, l.body_top, l.sidebar_w, l.body_bottom - l.body_top, ARMORY_COLOUR_PANEL);
-  if (state->recipient >= 0 && state->recipient < roster->unit_count) {
-    const RosterUnit& u = roster->units[state->recipient];
+  if (const RosterUnit* recipient = inv_recipient(state, roster)) {
+    const RosterUnit& u = *recipient;
     draw_card(canvas, state, u, l);
     draw_loadout(canvas, state, u, l);
   } else if (l.sidebar_w > 32) {
