@@ -98,11 +98,12 @@ class StatsCoreTest : public ::testing::Test {
     test_core_destroy(live_);
   }
 
-  // Recognises the test ROM as the given build.
-  void create(int build) {
+  // Recognises the test ROM as the given build, its army where the profile
+  // says.
+  void create(int build, const GameProfile* profile = profile_default()) {
     std::vector<StatsDigest> digests(size_t(build), StatsDigest{});
     digests.back() = own_digest_;
-    stats_ = stats_core_create_with_digests(live_, profile_default(), digests);
+    stats_ = stats_core_create_with_digests(live_, profile, digests);
     ASSERT_NE(stats_, nullptr);
     ASSERT_EQ(stats_->build, build);
   }
@@ -387,6 +388,20 @@ TEST_F(StatsCoreTest, LastSlotOfTheArrayIsRun) {
   RosterUnit* unit = add_unit(t);
   EXPECT_TRUE(stats_probe_refresh(stats_, live_, roster_.get()));
   EXPECT_EQ(totals_of(unit), expected_totals(t, 0));
+}
+
+// The army is where the profile says: with it one record further on, the
+// record in slot 0 lies before it and is not run, the one in slot 1 is its
+// first.
+TEST_F(StatsCoreTest, OnlyTheProfilesArmyIsRun) {
+  GameProfile shifted = *profile_default();
+  shifted.faction00_units_addr = PLAYER_UNITS + UNIT_SIZE;
+  create(2, &shifted);
+  const RosterUnit* before_army = add_unit(EIRIKA_LIKE);
+  const RosterUnit* first = add_unit(SETH_LIKE);
+  EXPECT_FALSE(stats_probe_refresh(stats_, live_, roster_.get()));
+  expect_no_totals(before_army);
+  EXPECT_EQ(totals_of(first), expected_totals(SETH_LIKE, 0));
 }
 
 // The routines would answer for a ROM the live game is no longer running.
