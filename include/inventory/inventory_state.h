@@ -14,6 +14,8 @@ constexpr int INV_MESSAGE_MAX = 192;
 constexpr int INV_SEARCH_MAX = 64;
 constexpr int32_t INV_UI_SCALE_DEFAULT = 100;
 constexpr int ARMORY_PIN_MAX = 62;
+// The owner name of every convoy slot.
+constexpr const char* INV_SUPPLY_OWNER_NAME = "Supply";
 // Frames the destination of the last transfer or undo stays highlighted.
 constexpr int32_t TRANSFER_HIGHLIGHT_FRAMES = 120;
 
@@ -190,6 +192,9 @@ inline bool slot_ref_equal(SlotRef a, SlotRef b) { return a.kind == b.kind && a.
 // The roster unit whose record lies at record_addr, or null (also for a null
 // roster); `index`, when not null, receives its place in the roster.
 const RosterUnit* inv_unit_by_addr(const RosterSnapshot* roster, uint32_t record_addr, int32_t* index);
+// The name of the unit whose slot the reference names; "Supply" for a convoy
+// slot or an owner the roster does not hold.
+const char* inv_owner_name(const RosterSnapshot* roster, SlotRef ref);
 // The unit chosen to exchange with, or null when none is chosen.
 const RosterUnit* inv_recipient(const InventoryState* state, const RosterSnapshot* roster);
 // Forgets what lies under the pointer.

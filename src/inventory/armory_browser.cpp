@@ -162,7 +162,7 @@ bool cell_text(const Browser& b, const ItemListEntry& entry, int32_t column, cha
       std::snprintf(text, ARMORY_TEXT_MAX, "%s",
                     entry.owner_index >= 0 && entry.owner_index < b.roster->unit_count
                         ? b.roster->units[entry.owner_index].name
-                        : "Supply");
+                        : INV_SUPPLY_OWNER_NAME);
       *colour = ARMORY_COLOUR_TEXT;
       return true;
     case COLUMN_RANK:

@@ -33,11 +33,6 @@ constexpr const char* BROWSE_HINT =
     "Browse the army's equipment or drag between loadout slots. Inspecting an item never changes the inventory.";
 constexpr const char* COMPARE_PROMPT = "Choose a carried weapon's vs control to compare.";
 
-const char* owner_name(const RosterSnapshot* roster, SlotRef ref) {
-  const RosterUnit* unit = ref.kind == SLOT_KIND_UNIT ? inv_unit_by_addr(roster, ref.owner, nullptr) : nullptr;
-  return unit ? unit->name : "Supply";
-}
-
 bool unbreakable(const ItemInfo* info) { return info->attributes & ITEM_ATTR_UNBREAKABLE; }
 
 // The slot's item when it holds one.
@@ -60,7 +55,7 @@ void draw_strip(ArmoryCanvas* c, const InventoryState* s, const RosterSnapshot* 
   // Room for the longest verdict with the recipient's name.
   char text[ARMORY_TEXT_MAX + USABILITY_MAX];
   if (v.item) {
-    std::snprintf(text, sizeof text, "%s \xC2\xB7 %s", v.item->name, owner_name(roster, v.ref));
+    std::snprintf(text, sizeof text, "%s \xC2\xB7 %s", v.item->name, inv_owner_name(roster, v.ref));
     armory_text(c, x, y - 4, cw - 110, 22, text, ARMORY_COLOUR_TEXT, 14.0f, 1, 0);
     if ((v.item->attributes & ITEM_ATTR_WEAPON) && v.compare) {
       std::snprintf(text, sizeof text,
@@ -95,7 +90,7 @@ void draw_item(ArmoryCanvas* c, const InventoryState* s, const RosterSnapshot* r
               s->moving ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT_SECONDARY, 10.0f, 1, 0);
   armory_text(c, x, y + 22, cw, 32, item->name, ARMORY_COLOUR_TEXT, short_panel ? 20.0f : 23.0f, 1, 0);
   std::snprintf(text, sizeof text, "%s \xC2\xB7 %s%s", TYPE_CHIP_LABEL[armory_type_chip(item)],
-                owner_name(roster, v.ref), item->movable ? "" : " \xC2\xB7 Fixed");
+                inv_owner_name(roster, v.ref), item->movable ? "" : " \xC2\xB7 Fixed");
   armory_text(c, x, y + 58, cw, 20, text, ARMORY_COLOUR_TEXT_SECONDARY, 11.0f, 0, 0);
   char uses[32];
   if (unbreakable(item))
@@ -257,7 +252,7 @@ void armory_draw_compare(ArmoryCanvas* canvas, const InventoryState* state, cons
   }
   const ItemInfo* ref = v.compare;
   char text[COMPARE_TITLE_MAX];
-  std::snprintf(text, sizeof text, "vs %s's %s", owner_name(roster, v.compare_ref), ref->name);
+  std::snprintf(text, sizeof text, "vs %s's %s", inv_owner_name(roster, v.compare_ref), ref->name);
   armory_text(canvas, x, y, w, 20, text, ARMORY_COLOUR_TEXT_SECONDARY, 11.0f, 1, 0);
   static constexpr const char* SHORT_LABEL[3] = {"Mt", "Hit", "Wt"};
   static constexpr const char* LONG_LABEL[3] = {"MIGHT", "HIT", "WEIGHT"};

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t POPUP_ROW_H = 40;
 constexpr int32_t POPUP_ROWS = 5;
 
 bool in(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v < hi; }
@@ -19,9 +18,10 @@ bool in(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v < hi; }
 bool is_weapon(const ItemInfo& info) { return (info.attributes & ITEM_ATTR_WEAPON) != 0; }
 
 int32_t hit_popup(const ArmoryLayout& l, int32_t lx, int32_t ly, int32_t* index) {
-  if (lx < l.popup_x + 12) return INV_HIT_POPUP_OUTSIDE;
-  if (in(ly, l.popup_rows_y, l.popup_rows_y + POPUP_ROWS * POPUP_ROW_H) && lx < l.popup_x + l.popup_w - 12) {
-    *index = (ly - l.popup_rows_y) / POPUP_ROW_H;
+  if (lx < l.popup_x + ARMORY_POPUP_MARGIN) return INV_HIT_POPUP_OUTSIDE;
+  if (in(ly, l.popup_rows_y, l.popup_rows_y + POPUP_ROWS * ARMORY_POPUP_ROW_PITCH) &&
+      lx < l.popup_x + l.popup_w - ARMORY_POPUP_MARGIN) {
+    *index = (ly - l.popup_rows_y) / ARMORY_POPUP_ROW_PITCH;
     return INV_HIT_POPUP_ROW;
   }
   return INV_HIT_POPUP_OUTSIDE;

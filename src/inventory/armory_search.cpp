@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr const char* SUPPLY_OWNER_NAME = "Supply";
 constexpr const char* SUPPLY_OWNER_CLASS = "Convoy";
 
 bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -106,7 +105,7 @@ int32_t armory_text_contains_ci(const char* text, const char* word, int32_t leng
 int32_t armory_search_match(const char* search, const ItemListEntry* entry, const RosterSnapshot* roster) {
   if (!entry) return 0;
   if (!search) return 1;
-  const char* owner_name = SUPPLY_OWNER_NAME;
+  const char* owner_name = INV_SUPPLY_OWNER_NAME;
   const char* owner_class = SUPPLY_OWNER_CLASS;
   if (roster && entry->owner_index >= 0 && entry->owner_index < roster->unit_count) {
     owner_name = roster->units[entry->owner_index].name;

@@ -79,7 +79,8 @@ void invp_owner_line(char* out, size_t size, const RosterSnapshot* roster, const
   if (!out || !size) return;
   const ItemInfo* info = entry ? entry->info : nullptr;
   const bool unit_owner = roster && entry && entry->owner_index >= 0 && entry->owner_index < roster->unit_count;
-  std::snprintf(out, size, "%s%s", unit_owner ? roster->units[entry->owner_index].name : "Supply", fixed_suffix(info));
+  std::snprintf(out, size, "%s%s", unit_owner ? roster->units[entry->owner_index].name : INV_SUPPLY_OWNER_NAME,
+                fixed_suffix(info));
 }
 
 void invp_restriction_text(char* out, size_t size, const RosterUnit* unit, const ItemInfo* info) {

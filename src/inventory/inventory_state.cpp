@@ -106,6 +106,11 @@ const RosterUnit* inv_unit_by_addr(const RosterSnapshot* roster, uint32_t record
   return nullptr;
 }
 
+const char* inv_owner_name(const RosterSnapshot* roster, SlotRef ref) {
+  const RosterUnit* unit = ref.kind == SLOT_KIND_UNIT ? inv_unit_by_addr(roster, ref.owner, nullptr) : nullptr;
+  return unit ? unit->name : INV_SUPPLY_OWNER_NAME;
+}
+
 const RosterUnit* inv_recipient(const InventoryState* state, const RosterSnapshot* roster) {
   if (!state || !roster) return nullptr;
   return state->recipient >= 0 && state->recipient < roster->unit_count ? &roster->units[state->recipient] : nullptr;

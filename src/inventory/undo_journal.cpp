@@ -17,11 +17,6 @@ const char* item_name(const RosterSnapshot* roster, SlotRef ref) {
   return info ? info->name : "Item";
 }
 
-const char* owner_name(const RosterSnapshot* roster, SlotRef ref) {
-  const RosterUnit* unit = ref.kind == SLOT_KIND_UNIT ? inv_unit_by_addr(roster, ref.owner, nullptr) : nullptr;
-  return unit ? unit->name : "Supply";
-}
-
 }  // namespace
 
 bool armory_transfer(UndoJournal* journal, const ByteReader* reader, const ByteWriter* writer,
@@ -53,17 +48,17 @@ void armory_report_transfer(InventoryState* state, const RosterSnapshot* roster,
   if (to_word && from_word) {
     std::snprintf(state->message, sizeof state->message, "%s%.*s → %.*s · %.*s → %.*s",
                   undo ? "Undid swap: " : "Swapped: ", REPORT_NAME_MAX, item_name(roster, from), REPORT_NAME_MAX,
-                  owner_name(roster, to), REPORT_NAME_MAX, item_name(roster, to), REPORT_NAME_MAX,
-                  owner_name(roster, from));
+                  inv_owner_name(roster, to), REPORT_NAME_MAX, item_name(roster, to), REPORT_NAME_MAX,
+                  inv_owner_name(roster, from));
   } else if (to_word) {
     // An empty slot was picked up: the one item went the other way.
     std::snprintf(state->message, sizeof state->message, "%s%.*s moved from %.*s to %.*s.", undo ? "Undo: " : "",
-                  REPORT_NAME_MAX, item_name(roster, to), REPORT_NAME_MAX, owner_name(roster, to), REPORT_NAME_MAX,
-                  owner_name(roster, from));
+                  REPORT_NAME_MAX, item_name(roster, to), REPORT_NAME_MAX, inv_owner_name(roster, to),
+                  REPORT_NAME_MAX, inv_owner_name(roster, from));
   } else {
     std::snprintf(state->message, sizeof state->message, "%s%.*s moved from %.*s to %.*s.", undo ? "Undo: " : "",
-                  REPORT_NAME_MAX, item_name(roster, from), REPORT_NAME_MAX, owner_name(roster, from), REPORT_NAME_MAX,
-                  owner_name(roster, to));
+                  REPORT_NAME_MAX, item_name(roster, from), REPORT_NAME_MAX, inv_owner_name(roster, from),
+                  REPORT_NAME_MAX, inv_owner_name(roster, to));
   }
   state->last_transfer_ref = to;
   state->selected_ref = to;

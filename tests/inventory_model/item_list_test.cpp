@@ -571,6 +571,23 @@ TEST(Lookups, AUnitIsFoundByItsRecordAddressAndNothingElseMatches) {
   EXPECT_EQ(inv_unit_by_addr(nullptr, FIXTURE_UNIT_BASE, nullptr), nullptr);
 }
 
+TEST(Lookups, ASlotsOwnerIsNamedByItsUnitOrElseAsTheSupply) {
+  RosterHolder r = mixed_roster();
+  const struct {
+    SlotRef ref;
+    const char* owner;
+  } cases[] = {
+      {{SLOT_KIND_UNIT, r->units[1].record_addr, 3}, "Maren"},
+      {{SLOT_KIND_UNIT, r->units[2].record_addr, 0}, "Selka"},
+      {{SLOT_KIND_SUPPLY, FIXTURE_SUPPLY_ADDR, 0}, "Supply"},
+      // A convoy reference whose owner field holds a unit's address is still the convoy.
+      {{SLOT_KIND_SUPPLY, r->units[0].record_addr, 0}, "Supply"},
+      {{SLOT_KIND_UNIT, FIXTURE_UNIT_BASE + FIXTURE_UNIT_SIZE * 3u, 0}, "Supply"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(inv_owner_name(r.get(), c.ref), c.owner) << c.owner;
+  EXPECT_STREQ(inv_owner_name(nullptr, cases[0].ref), "Supply");
+}
+
 TEST(Lookups, TheRecipientIsTheChosenUnitOnlyWhileItIsInTheRoster) {
   RosterHolder r = mixed_roster();
   auto s = new_state();
