@@ -13,10 +13,20 @@
 #include "game/records.h"
 #include "game/roster.h"
 
-// SHA-1 of the two ROM builds whose stat routines are known.
-const std::array<StatsDigest, STATS_BUILD_COUNT> stats_build_digests = {{
-    {{0x22, 0x0d, 0x1d, 0x6b, 0x5f, 0x56, 0xc9, 0xe2, 0x5e, 0xb6,
-      0x66, 0xa7, 0xf3, 0xdd, 0x7c, 0x48, 0x6a, 0x75, 0x94, 0x17}},
+namespace {
+
+constexpr StatsDigest stats_digest_of(const uint8_t (&bytes)[STATS_DIGEST_SIZE]) {
+  StatsDigest digest{};
+  for (int i = 0; i < STATS_DIGEST_SIZE; ++i) digest.bytes[i] = bytes[i];
+  return digest;
+}
+
+}  // namespace
+
+// SHA-1 of the two ROM builds whose stat routines are known; build 1 is the
+// profile table's row 2.
+constinit const std::array<StatsDigest, STATS_BUILD_COUNT> stats_build_digests = {{
+    stats_digest_of(profile_digest_row2),
     {{0x57, 0xb8, 0xad, 0xbd, 0xea, 0xe1, 0xee, 0xef, 0x61, 0xd5,
       0x4c, 0x67, 0x15, 0xa5, 0x51, 0x82, 0xd5, 0x0d, 0x8a, 0x1b}},
 }};
