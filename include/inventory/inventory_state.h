@@ -16,6 +16,8 @@ constexpr int32_t INV_UI_SCALE_DEFAULT = 100;
 constexpr int ARMORY_PIN_MAX = 62;
 // The owner name of every convoy slot.
 constexpr const char* INV_SUPPLY_OWNER_NAME = "Supply";
+// Said when a move is given up before anything was exchanged.
+constexpr const char* INV_MSG_MOVE_CANCELLED = "Move cancelled. No items changed.";
 // Frames the destination of the last transfer or undo stays highlighted.
 constexpr int32_t TRANSFER_HIGHLIGHT_FRAMES = 120;
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const char* MSG_MOVE_CANCELLED = "Move cancelled. No items changed.";
 constexpr const char* MSG_SELECTION_CLEARED = "Selection cleared";
 
 static_assert(INV_SCANCODE_A == SDL_SCANCODE_A && INV_SCANCODE_D == SDL_SCANCODE_D &&
@@ -169,7 +168,7 @@ int handle_key_early(GameSession* s, const SDL_Event* event) {
   }
   switch (route.action) {
     case INV_KEY_PASS: return 0;
-    case INV_KEY_DRAG_CANCELLED: inv_set_message(inv, MSG_MOVE_CANCELLED); break;
+    case INV_KEY_DRAG_CANCELLED: inv_set_message(inv, INV_MSG_MOVE_CANCELLED); break;
     case INV_KEY_SEARCH_TEXT: armory_search_append(inv, event->text.text); break;
     case INV_KEY_SEARCH_BACKSPACE: armory_search_backspace(inv); break;
     case INV_KEY_SEARCH_CLEAR: armory_search_clear(inv); break;
@@ -183,7 +182,7 @@ int handle_key_early(GameSession* s, const SDL_Event* event) {
       break;
     case INV_KEY_MOVE_CANCEL:
       armory_cancel_all(inv);
-      inv_set_message(inv, MSG_MOVE_CANCELLED);
+      inv_set_message(inv, INV_MSG_MOVE_CANCELLED);
       break;
     default: break;
   }

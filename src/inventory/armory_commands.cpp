@@ -15,7 +15,6 @@ constexpr int32_t SORT_COLUMN_KEYS = 4;
 // into a loadout slot): never more than two passes.
 constexpr int DISPATCH_PASSES = 2;
 
-constexpr const char* MSG_MOVE_CANCELLED = "Move cancelled. No items changed.";
 constexpr const char* MSG_SWAP_CANCELLED = "Swap cancelled. No items changed.";
 constexpr const char* MSG_SWAP_STALE = "Swap cancelled: the inventory changed.";
 constexpr const char* MSG_EMPTY_SLOT = "Drag an item here, or use Give beside an item.";
@@ -100,7 +99,7 @@ Step slot_click(Command& c) {
   SlotRef ref = inv_hit_to_ref(s, c.roster, *c.code, *c.index);
   if (s->moving) {
     if (slot_ref_equal(ref, s->moving_ref)) {
-      inv_drop_move(s, MSG_MOVE_CANCELLED);
+      inv_drop_move(s, INV_MSG_MOVE_CANCELLED);
     } else {
       c.result = 0;  // the game loop transfers from moving_ref to this slot
     }
@@ -314,7 +313,7 @@ Step dispatch_pass(Command& c) {
       return item_action(c);
     case INV_HIT_CANCEL_MOVE:
       armory_cancel_all(s);
-      inv_set_message(s, MSG_MOVE_CANCELLED);
+      inv_set_message(s, INV_MSG_MOVE_CANCELLED);
       return Step::Done;
     case INV_HIT_ROW_ACTION:
     case INV_HIT_SLOT_ACTION:
