@@ -51,10 +51,7 @@ void draw_card(ArmoryCanvas* c, const InventoryState* s, const RosterUnit& u, co
     armory_text(c, name.x, name.y, name.w, name.h, u.name, ARMORY_COLOUR_TEXT, 19.0f, 1, 0);
     armory_text(c, class_line.x, class_line.y, class_line.w, class_line.h, u.class_name, ARMORY_COLOUR_TEXT_SECONDARY,
                 12.0f, 0, 0);
-    if (u.exp == 255)
-      std::snprintf(text, sizeof text, "Lv %u \xC2\xB7 EXP --", unsigned{u.level});
-    else
-      std::snprintf(text, sizeof text, "Lv %u \xC2\xB7 EXP %u", unsigned{u.level}, unsigned{u.exp});
+    armory_level_text(&u, text, sizeof text);
     armory_text(c, CARD_TEXT_X, t + 51, w, 16, text, ARMORY_COLOUR_TEXT_SECONDARY, 10.0f, 0, 0);
     std::snprintf(text, sizeof text, "HP %u / %d", unsigned{u.hp}, roster_unit_stat(&u, STAT_HP, base_only));
     armory_text(c, CARD_TEXT_X, t + 68, w, 16, text, ARMORY_COLOUR_ACCENT, 11.0f, 1, 0);
@@ -167,6 +164,14 @@ void draw_recipients(ArmoryCanvas* c, const InventoryState* s, const RosterSnaps
 }
 
 }  // namespace
+
+void armory_level_text(const RosterUnit* unit, char* out, size_t size) {
+  if (!unit || !out || size == 0) return;
+  if (unit->exp == 255)
+    std::snprintf(out, size, "Lv %u \xC2\xB7 EXP --", unsigned{unit->level});
+  else
+    std::snprintf(out, size, "Lv %u \xC2\xB7 EXP %u", unsigned{unit->level}, unsigned{unit->exp});
+}
 
 void armory_draw_stat_strip(ArmoryCanvas* canvas, const InventoryState* state, const RosterUnit* unit, int32_t x,
                             int32_t y, int32_t w, int32_t per_row, int32_t row_h) {

@@ -73,10 +73,7 @@ void armory_draw_unit_card(ArmoryCanvas* canvas, const InventoryState* state, co
 
   armory_text(c, nx, h < CARD_TALL_H ? y + 24 : y + 30, portrait ? n - 62 : n - 18, short_card ? 12 : 16,
               u.class_name, ARMORY_COLOUR_TEXT_SECONDARY, short_card ? 9.0f : 10.0f, 0, 0);
-  if (u.exp == 255)
-    std::snprintf(text, sizeof text, "Lv %u \xC2\xB7 EXP --", unsigned{u.level});
-  else
-    std::snprintf(text, sizeof text, "Lv %u \xC2\xB7 EXP %u", unsigned{u.level}, unsigned{u.exp});
+  armory_level_text(&u, text, sizeof text);
   armory_text(c, x + 10, y + by_height(h, 36, 40, 48), n - 20, short_card ? 12 : 16, text,
               ARMORY_COLOUR_TEXT_SECONDARY, short_card ? 8.0f : 10.0f, 0, 0);
   if (h >= CARD_TALL_H) {
