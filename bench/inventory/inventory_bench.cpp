@@ -46,7 +46,7 @@ RosterHolder full_roster() {
   RosterHolder r = roster_fixture_new();
   r->supply_capacity = SUPPLY_MAX;
   int n = 0;
-  for (int u = 0; u < ROSTER_UNIT_MAX; ++u) {
+  for (int u = 0; u < ARMY_UNIT_COUNT; ++u) {
     RosterUnit* unit = roster_fixture_add_unit(r.get(), "Unit", "Class");
     for (int slot = 0; slot < UNIT_ITEM_SLOTS; ++slot) roster_fixture_give(unit, slot, varied_item(n++));
   }
@@ -101,7 +101,7 @@ bool start(Cartridge* c) {
   c->writer = ByteWriter{c->gba.core, mem_core_write8};
   c->profile = profile_select(&c->reader);
   if (!rom_text_ctx_init(&c->reader, c->profile, &c->text)) return false;
-  c->stats = stats_core_create(c->gba.core);
+  c->stats = stats_core_create(c->gba.core, c->profile);
   bool read = false;
   for (int i = 0; i < BOOT_FRAME_LIMIT && !read; ++i) {
     test_core_run(&c->gba, 1);

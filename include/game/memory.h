@@ -32,6 +32,12 @@ constexpr uint32_t GBA_VRAM_BASE = 0x06000000;
 constexpr uint32_t GBA_OAM_BASE = 0x07000000;
 constexpr uint32_t GBA_ROM_BASE = 0x08000000;
 constexpr uint32_t GBA_ROM_SPACE = 0x2000000;
+// A 4-bit tile in VRAM or ROM: 8 x 8 pixels, 4 bytes per row, left pixel in
+// the low nibble.
+constexpr uint32_t TILE_BYTES = 32;
+constexpr uint32_t TILE_ROW_BYTES = 4;
+// Every tile a 10-bit tile number can name, from a tile base.
+constexpr uint32_t TILE_AREA_BYTES = TILE_BYTES * 1024;
 
 constexpr int MEM_VIEW_MAX_REGIONS = 8;
 

@@ -45,8 +45,9 @@ constexpr int GAME_PROFILE_COUNT = 3;
 // The profile table, rows 0 (the base game), 1 and 2 (the derived builds).
 extern const GameProfile GAME_PROFILES[GAME_PROFILE_COUNT];
 
-// SHA-1 of the second derived build's ROM.
-extern const uint8_t profile_digest_row2[20];
+// SHA-1 of the second derived build's ROM (also the stats core's build 1).
+inline constexpr uint8_t profile_digest_row2[20] = {0x22, 0x0d, 0x1d, 0x6b, 0x5f, 0x56, 0xc9, 0xe2, 0x5e, 0xb6,
+                                                    0x66, 0xa7, 0xf3, 0xdd, 0x7c, 0x48, 0x6a, 0x75, 0x94, 0x17};
 
 bool profile_rom_is_fe8(const ByteReader* reader);
 bool snap_rom_is_fe8(const ByteReader* reader);

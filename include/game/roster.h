@@ -13,7 +13,6 @@
 #include "game/swap.h"
 #include "shared.h"
 
-constexpr int ROSTER_UNIT_MAX = 62;
 constexpr int SUPPLY_MAX = 200;
 constexpr int ROSTER_NAME_MAX = 28;          // bytes, NUL included
 constexpr int ROSTER_DESCRIPTION_MAX = 256;  // bytes, NUL included
@@ -47,14 +46,14 @@ struct RosterUnit {
 
 struct RosterSnapshot {
   uint8_t map_id;
-  uint8_t unit_count;  // 0..ROSTER_UNIT_MAX
+  uint8_t unit_count;  // 0..ARMY_UNIT_COUNT
   uint16_t supply_used;
   uint16_t supply_list_len;
   uint16_t supply_capacity;     // at most SUPPLY_MAX
   uint16_t supply_first_empty;  // supply_capacity when no slot is empty
   uint32_t supply_addr;
   uint8_t preparations;  // the preparations screen is up
-  RosterUnit units[ROSTER_UNIT_MAX];  // in the game's unit array order
+  RosterUnit units[ARMY_UNIT_COUNT];  // in the game's unit array order
   uint16_t supply_words[SUPPLY_MAX];
   ItemInfo supply_infos[SUPPLY_MAX];
   // Convoy slots in display order: the used ones ascending, then the first

@@ -12,6 +12,7 @@
 #include "shared.h"
 
 struct mCore;
+struct GameProfile;
 struct RosterSnapshot;
 
 constexpr int STATS_DIGEST_SIZE = 20;
@@ -47,6 +48,7 @@ struct StatsCore {
   uint64_t state_size;
   uint64_t rom_size;  // the live ROM's length
   int32_t build;      // 1 or 2
+  uint32_t army_addr;  // the profile's player army; only its records are run
 };
 
 // 0 for a null or non-GBA core or an unknown ROM, else the build (1 or 2).
@@ -54,12 +56,14 @@ int stats_probe_identify_rom(struct mCore* core);
 // The same against a digest list of the caller's: position + 1 on a match.
 int stats_probe_identify_rom_in(struct mCore* core, std::span<const StatsDigest> digests);
 
-// A stats core for the live core's ROM, or null when the build is unknown or
-// the second core cannot be made.
-StatsCore* stats_core_create(struct mCore* live_core);
+// A stats core for the live core's ROM, whose army lies where the profile
+// says (the default profile's when it is null), or null when the build is
+// unknown or the second core cannot be made.
+StatsCore* stats_core_create(struct mCore* live_core, const GameProfile* profile);
 // The same, recognising builds by the caller's digest list (tests pass their
 // own ROM's digest).
-StatsCore* stats_core_create_with_digests(struct mCore* live_core, std::span<const StatsDigest> digests);
+StatsCore* stats_core_create_with_digests(struct mCore* live_core, const GameProfile* profile,
+                                          std::span<const StatsDigest> digests);
 // Null is allowed.
 void stats_core_destroy(StatsCore* stats);
 

@@ -8,19 +8,8 @@
 
 #include "game/memory.h"
 #include "game/profile.h"
+#include "game/records.h"
 #include "shared.h"
-
-// The player army: 62 unit records of 72 bytes at the profile's
-// faction00_units_addr.
-constexpr uint32_t ARMY_UNIT_COUNT = 62;
-constexpr uint32_t UNIT_RECORD_SIZE = 72;
-constexpr uint32_t ARMY_ARRAY_BYTES = ARMY_UNIT_COUNT * UNIT_RECORD_SIZE;
-// A unit's five item words, u16 each, at +30.
-constexpr uint32_t UNIT_ITEMS_OFFSET = 30;
-constexpr int UNIT_ITEM_SLOTS = 5;
-// Room a unit's character record must have in ROM for the army to count as
-// a live game.
-constexpr uint32_t CHARACTER_RECORD_LIVE_BYTES = 52;
 
 // Convoy capacity used when the profile's is 0 or above SUPPLY_CAPACITY_MAX.
 constexpr uint32_t SUPPLY_CAPACITY_DEFAULT = 100;

@@ -4,6 +4,7 @@
 // order (bytes R, G, B, A in memory) as they are written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "inventory/armory_layout.h"
@@ -12,6 +13,9 @@
 struct ItemInfo;
 struct RosterSnapshot;
 struct RosterUnit;
+
+// Room for any one text an Armory element draws, NUL included.
+constexpr size_t ARMORY_TEXT_MAX = 160;
 
 // The palette, by role.
 constexpr uint32_t ARMORY_COLOUR_BACKGROUND = 0xff10151e;

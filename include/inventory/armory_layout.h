@@ -13,10 +13,16 @@
 constexpr int32_t ARMORY_SCALE_MIN = 80;
 constexpr int32_t ARMORY_SCALE_MAX = 200;
 constexpr int32_t ARMORY_SCALE_STEP = 10;
-// The size the fit percent is measured against, and below which only the
-// enlarge message is drawn.
+// The size the fit percent is measured against, below which only the
+// enlarge message is drawn; also the smallest window the Armory allows.
 constexpr int32_t ARMORY_MIN_WIDTH = 640;
 constexpr int32_t ARMORY_MIN_HEIGHT = 480;
+// One row of the convoy list in the by-unit view.
+constexpr int32_t ARMORY_SUPPLY_ROW_H = 32;
+// The exchange popup's rows (one per loadout slot) from popup_rows_y, and
+// their inset from the popup's sides; drawing and hit testing share both.
+constexpr int32_t ARMORY_POPUP_ROW_PITCH = 40;
+constexpr int32_t ARMORY_POPUP_MARGIN = 12;
 
 // The by-item browser's columns, left to right.
 enum ArmoryColumn : int32_t {

@@ -9,6 +9,8 @@
 
 #include "inventory/armory_draw.h"
 
+// "Lv 5 · EXP 42", or "EXP --" for a unit that gains no more (EXP 255).
+void armory_level_text(const RosterUnit* unit, char* out, size_t size);
 // A unit's eight stats Pow..Mov from x to x + w, per_row cells a row, rows
 // row_h high from y; the caller draws the background.
 void armory_draw_stat_strip(ArmoryCanvas* canvas, const InventoryState* state, const RosterUnit* unit, int32_t x,

@@ -7,12 +7,17 @@
 
 struct ItemInfo;
 struct RosterSnapshot;
+struct RosterUnit;
 
 constexpr int ITEM_LIST_MAX = 510;
 constexpr int INV_MESSAGE_MAX = 192;
 constexpr int INV_SEARCH_MAX = 64;
 constexpr int32_t INV_UI_SCALE_DEFAULT = 100;
 constexpr int ARMORY_PIN_MAX = 62;
+// The owner name of every convoy slot.
+constexpr const char* INV_SUPPLY_OWNER_NAME = "Supply";
+// Said when a move is given up before anything was exchanged.
+constexpr const char* INV_MSG_MOVE_CANCELLED = "Move cancelled. No items changed.";
 // Frames the destination of the last transfer or undo stays highlighted.
 constexpr int32_t TRANSFER_HIGHLIGHT_FRAMES = 120;
 
@@ -183,3 +188,18 @@ void inv_hover_set(InventoryState* state, const RosterSnapshot* roster, int32_t 
 const ItemInfo* inv_item_info_at_ref(const RosterSnapshot* roster, SlotRef ref);
 // Writes a message into the state's status line, cut to fit.
 void inv_set_message(InventoryState* state, const char* text);
+
+// True when both name the same slot of the same owner.
+inline bool slot_ref_equal(SlotRef a, SlotRef b) { return a.kind == b.kind && a.owner == b.owner && a.slot == b.slot; }
+// The roster unit whose record lies at record_addr, or null (also for a null
+// roster); `index`, when not null, receives its place in the roster.
+const RosterUnit* inv_unit_by_addr(const RosterSnapshot* roster, uint32_t record_addr, int32_t* index);
+// The name of the unit whose slot the reference names; "Supply" for a convoy
+// slot or an owner the roster does not hold.
+const char* inv_owner_name(const RosterSnapshot* roster, SlotRef ref);
+// The unit chosen to exchange with, or null when none is chosen.
+const RosterUnit* inv_recipient(const InventoryState* state, const RosterSnapshot* roster);
+// Forgets what lies under the pointer.
+void inv_hover_clear(InventoryState* state);
+// Ends the move under way, saying why in the status line.
+void inv_drop_move(InventoryState* state, const char* message);

@@ -13,10 +13,8 @@ constexpr uint32_t PORTRAIT_PALETTE = 8;
 constexpr uint32_t PORTRAIT_ADDRESS_MASK = 0x7FFFFFFF;
 constexpr uint32_t PORTRAIT_PALETTE_BYTES = PORTRAIT_PALETTE_SIZE * 2;
 
-// GBA 4-bit tiles: 8 x 8 pixels, 4 bytes per row, left pixel in the low
-// nibble.
+// GBA 4-bit tiles (TILE_BYTES each).
 constexpr int TILE = 8;
-constexpr int TILE_BYTES = 32;
 constexpr int SHEET_TILES_WIDE = 32;
 constexpr int MINI_TILES_WIDE = 4;
 constexpr int MINI_SIZE = MINI_TILES_WIDE * TILE;

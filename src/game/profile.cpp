@@ -73,9 +73,6 @@ const GameProfile GAME_PROFILES[GAME_PROFILE_COUNT] = {
     profile_row(0x0203B200, "Fire Emblem: Velquist", 0x09AA54F8, 0x08031500, 200, 0, 0x08B2BAE4),
 };
 
-const uint8_t profile_digest_row2[20] = {0x22, 0x0d, 0x1d, 0x6b, 0x5f, 0x56, 0xc9, 0xe2, 0x5e, 0xb6,
-                                         0x66, 0xa7, 0xf3, 0xdd, 0x7c, 0x48, 0x6a, 0x75, 0x94, 0x17};
-
 bool profile_rom_is_fe8(const ByteReader* reader) {
   if (!mem_reader_usable(reader)) return false;
   return bytes_match(reader, ROM_GAME_CODE_ADDR, FE8_GAME_CODE, 4) && bytes_match(reader, ROM_MAKER_ADDR, FE8_MAKER, 2);

@@ -3,50 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/records.h"
 #include "game/snapshot.h"
 
 namespace {
 
-// Unit record fields.
-constexpr uint32_t UNIT_CHARACTER = 0;
-constexpr uint32_t UNIT_CLASS = 4;
-constexpr uint32_t UNIT_LEVEL = 8;
-constexpr uint32_t UNIT_EXP = 9;
-constexpr uint32_t UNIT_STATE = 12;
-constexpr uint32_t UNIT_MAX_HP = 18;
-constexpr uint32_t UNIT_HP = 19;
-constexpr uint32_t UNIT_POW = 20;
-constexpr uint32_t UNIT_SKL = 21;
-constexpr uint32_t UNIT_SPD = 22;
-constexpr uint32_t UNIT_DEF = 23;
-constexpr uint32_t UNIT_RES = 24;
-constexpr uint32_t UNIT_LCK = 25;
-constexpr uint32_t UNIT_CON_BONUS = 26;
-constexpr uint32_t UNIT_MOV_BONUS = 29;
-constexpr uint32_t UNIT_RANKS = 40;
-constexpr uint32_t UNIT_STATUS = 48;
-constexpr uint32_t UNIT_STATE_NOT_TAKEN = 0x4;
-constexpr uint8_t UNIT_STATUS_MASK = 0x0F;
-
-// Character and class records share the name, description, number and
-// attribute fields.
-constexpr uint32_t RECORD_NAME_ID = 0;
-constexpr uint32_t RECORD_DESCRIPTION_ID = 2;
-constexpr uint32_t RECORD_NUMBER = 4;
-constexpr uint32_t RECORD_ATTRIBUTES = 40;
-constexpr uint32_t CHARACTER_PORTRAIT = 6;
-constexpr uint32_t CHARACTER_CON = 19;
-constexpr uint32_t CLASS_CON = 17;
-constexpr uint32_t CLASS_MOV = 18;
 // Room a class record needs for each use: its number, its name ids, the
 // Con, Mov and attribute fields.
 constexpr uint32_t CLASS_NUMBER_BYTES = 5;
 constexpr uint32_t CLASS_NAMES_BYTES = 4;
 constexpr uint32_t CLASS_STATS_BYTES = 44;
 
-constexpr uint32_t MAP_STATE_FLAGS = 4;
 constexpr uint32_t MAP_STATE_FLAGS_BYTES = 5;
-constexpr uint32_t CHAPTER_MAP_ID = 14;
 
 constexpr const char* UNKNOWN_UNIT_NAME = "Unknown unit";
 constexpr const char* UNKNOWN_CLASS_NAME = "Unknown class";

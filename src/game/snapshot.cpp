@@ -4,56 +4,16 @@
 #include <bitset>
 #include <cstring>
 
+#include "game/records.h"
 #include "shared.h"
 
 namespace {
 
 // Sizes the records must have room for before they are read.
-constexpr uint32_t MAP_STATE_SIZE = 44;
-constexpr uint32_t CHAPTER_STATE_SIZE = 20;
 constexpr uint32_t MAP_SIZE_SIZE = 4;
 constexpr uint32_t POINTER_SIZE = 4;
-constexpr uint32_t UNIT_RECORD_SIZE = 72;
-constexpr uint32_t ATTRIBUTE_RECORD_SIZE = 44;  // character and class records up to their attribute word
 constexpr uint32_t WINDOW_BLOCK_SIZE = 100;
 constexpr uint32_t BG1_BUFFER_SIZE = 2048;
-
-// Map state offsets.
-constexpr uint32_t MS_INPUT_LOCK = 1;
-constexpr uint32_t MS_STATE_BITS = 4;
-constexpr uint32_t MS_CAMERA_X = 12;
-constexpr uint32_t MS_CAMERA_Y = 14;
-constexpr uint32_t MS_CURSOR_X = 20;
-constexpr uint32_t MS_CURSOR_Y = 22;
-constexpr uint32_t MS_TARGET_PX_X = 28;
-constexpr uint32_t MS_TARGET_PX_Y = 30;
-constexpr uint32_t MS_CURSOR_PX_X = 32;
-constexpr uint32_t MS_CURSOR_PX_Y = 34;
-
-// Chapter state offsets.
-constexpr uint32_t CS_MAP_ID = 14;
-constexpr uint32_t CS_BYTE15 = 15;
-
-// Unit record offsets.
-constexpr uint32_t UNIT_CHARACTER = 0;
-constexpr uint32_t UNIT_CLASS = 4;
-constexpr uint32_t UNIT_INDEX = 11;
-constexpr uint32_t UNIT_STATE = 12;
-constexpr uint32_t UNIT_X = 16;
-constexpr uint32_t UNIT_Y = 17;
-constexpr uint32_t UNIT_MAX_HP = 18;
-constexpr uint32_t UNIT_HP = 19;
-constexpr uint32_t UNIT_SPRITE_HANDLE = 60;
-constexpr uint32_t RECORD_ATTRIBUTES = 40;  // in character and class records
-
-// Units whose state has any of these bits are not on the map (dead, hidden,
-// not deployed, rescued).
-constexpr uint32_t UNIT_STATE_OFF_MAP = 0x20D;
-
-// Unit arrays: player army, faction 0x80, faction 0x40.
-constexpr uint32_t PLAYER_UNIT_COUNT = 62;
-constexpr uint32_t FACTION80_UNIT_COUNT = 50;
-constexpr uint32_t FACTION40_UNIT_COUNT = 20;
 
 // Map-sprite list: a head node followed by 99 nodes of 12 bytes; every link
 // must name one of those nodes.
@@ -207,20 +167,20 @@ bool snap_read_map_header(const ByteReader* reader, const GameProfile* profile, 
   header->map_h = mem_read16(reader, profile->map_size_addr + 2);
   if (!map_dims_valid(header->map_w, header->map_h)) return false;
 
-  header->camera_x = rd16s(reader, ms + MS_CAMERA_X);
-  header->camera_y = rd16s(reader, ms + MS_CAMERA_Y);
+  header->camera_x = rd16s(reader, ms + MAP_STATE_CAMERA_X);
+  header->camera_y = rd16s(reader, ms + MAP_STATE_CAMERA_Y);
   // The game keeps the cursor tile as u16; only the low byte is meaningful.
-  header->cursor_x = mem_read8(reader, ms + MS_CURSOR_X);
-  header->cursor_y = mem_read8(reader, ms + MS_CURSOR_Y);
-  header->cursor_target_px_x = rd16s(reader, ms + MS_TARGET_PX_X);
-  header->cursor_target_px_y = rd16s(reader, ms + MS_TARGET_PX_Y);
-  header->cursor_px_x = rd16s(reader, ms + MS_CURSOR_PX_X);
-  header->cursor_px_y = rd16s(reader, ms + MS_CURSOR_PX_Y);
+  header->cursor_x = mem_read8(reader, ms + MAP_STATE_CURSOR_X);
+  header->cursor_y = mem_read8(reader, ms + MAP_STATE_CURSOR_Y);
+  header->cursor_target_px_x = rd16s(reader, ms + MAP_STATE_TARGET_PX_X);
+  header->cursor_target_px_y = rd16s(reader, ms + MAP_STATE_TARGET_PX_Y);
+  header->cursor_px_x = rd16s(reader, ms + MAP_STATE_CURSOR_PX_X);
+  header->cursor_px_y = rd16s(reader, ms + MAP_STATE_CURSOR_PX_Y);
   header->active_unit = mem_read32(reader, profile->active_unit_var);
-  header->state_bits = mem_read8(reader, ms + MS_STATE_BITS);
-  header->input_lock = mem_read8(reader, ms + MS_INPUT_LOCK);
-  header->map_id = mem_read8(reader, cs + CS_MAP_ID);
-  header->chapter_byte15 = mem_read8(reader, cs + CS_BYTE15);
+  header->state_bits = mem_read8(reader, ms + MAP_STATE_FLAGS);
+  header->input_lock = mem_read8(reader, ms + MAP_STATE_INPUT_LOCK);
+  header->map_id = mem_read8(reader, cs + CHAPTER_MAP_ID);
+  header->chapter_byte15 = mem_read8(reader, cs + CHAPTER_BYTE15);
   header->windows_visible = snap_windows_visible(reader, profile, header->input_lock) ? 1 : 0;
 
   if (header->active_unit != 0 && !mem_ewram_fits(header->active_unit, UNIT_RECORD_SIZE)) return false;
@@ -363,7 +323,7 @@ bool snap_read_tactical_map(const ByteReader* reader, const GameProfile* profile
     }
   }
 
-  snap_read_units(reader, profile->faction00_units_addr, PLAYER_UNIT_COUNT, MAP_FACTION_PLAYER, w, h, snapshot);
+  snap_read_units(reader, profile->faction00_units_addr, ARMY_UNIT_COUNT, MAP_FACTION_PLAYER, w, h, snapshot);
   snap_read_units(reader, profile->faction80_units_addr, FACTION80_UNIT_COUNT, MAP_FACTION_80, w, h, snapshot);
   snap_read_units(reader, profile->faction40_units_addr, FACTION40_UNIT_COUNT, MAP_FACTION_40, w, h, snapshot);
   if (snapshot->unit_count > 0) snapshot->flags |= SNAP_UNITS;

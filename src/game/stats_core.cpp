@@ -9,12 +9,24 @@
 #include <cstring>
 
 #include "game/memory.h"
+#include "game/profile.h"
+#include "game/records.h"
 #include "game/roster.h"
 
-// SHA-1 of the two ROM builds whose stat routines are known.
-const std::array<StatsDigest, STATS_BUILD_COUNT> stats_build_digests = {{
-    {{0x22, 0x0d, 0x1d, 0x6b, 0x5f, 0x56, 0xc9, 0xe2, 0x5e, 0xb6,
-      0x66, 0xa7, 0xf3, 0xdd, 0x7c, 0x48, 0x6a, 0x75, 0x94, 0x17}},
+namespace {
+
+constexpr StatsDigest stats_digest_of(const uint8_t (&bytes)[STATS_DIGEST_SIZE]) {
+  StatsDigest digest{};
+  for (int i = 0; i < STATS_DIGEST_SIZE; ++i) digest.bytes[i] = bytes[i];
+  return digest;
+}
+
+}  // namespace
+
+// SHA-1 of the two ROM builds whose stat routines are known; build 1 is the
+// profile table's row 2.
+constinit const std::array<StatsDigest, STATS_BUILD_COUNT> stats_build_digests = {{
+    stats_digest_of(profile_digest_row2),
     {{0x57, 0xb8, 0xad, 0xbd, 0xea, 0xe1, 0xee, 0xef, 0x61, 0xd5,
       0x4c, 0x67, 0x15, 0xa5, 0x51, 0x82, 0xd5, 0x0d, 0x8a, 0x1b}},
 }};
@@ -23,21 +35,8 @@ namespace {
 
 constexpr const char* STATS_CONFIG_PORT = "fe8-read-only-stats";
 
-// The player unit array the routines are given records from.
-constexpr uint32_t STATS_PLAYER_UNITS = 0x0202BE4C;
-constexpr uint32_t STATS_UNIT_SIZE = 72;
-constexpr uint32_t STATS_PLAYER_UNIT_COUNT = 62;
-
-// Unit record fields compared with the roster before a unit is run.
-constexpr uint32_t UNIT_CHARACTER = 0;
-constexpr uint32_t UNIT_CLASS = 4;
-constexpr uint32_t UNIT_MAX_HP = 18;
-constexpr uint32_t UNIT_HP = 19;
-constexpr uint32_t UNIT_ITEMS = 30;
-constexpr uint32_t RECORD_NUMBER = 4;  // character or class number in its ROM record
-
 // Pow, Skl, Spd, Lck, Def, Res in StatIndex order.
-constexpr std::array<uint32_t, 6> stats_base_offsets = {0x14, 0x15, 0x16, 0x19, 0x17, 0x18};
+constexpr std::array<uint32_t, 6> stats_base_offsets = {UNIT_POW, UNIT_SKL, UNIT_SPD, UNIT_LCK, UNIT_DEF, UNIT_RES};
 
 // Cleared before every routine so that no leftover battle or menu context of
 // the snapshot changes what the routines add.
@@ -94,7 +93,7 @@ bool stats_write_register(mCore* core, const char* name, int32_t value) {
 bool stats_unit_matches_live(mCore* live, const RosterUnit* unit) {
   const uint32_t record = unit->record_addr;
   for (int s = 0; s < UNIT_ITEM_SLOTS; ++s) {
-    if (live->busRead16(live, record + UNIT_ITEMS + 2 * uint32_t(s)) != unit->items[s]) return false;
+    if (live->busRead16(live, record + UNIT_ITEMS_OFFSET + 2 * uint32_t(s)) != unit->items[s]) return false;
   }
   const uint32_t character = live->busRead32(live, record + UNIT_CHARACTER);
   const uint32_t klass = live->busRead32(live, record + UNIT_CLASS);
@@ -109,10 +108,10 @@ bool stats_unit_matches_live(mCore* live, const RosterUnit* unit) {
          live->busRead8(live, record + UNIT_HP) == unit->hp;
 }
 
-bool stats_record_in_player_array(uint32_t record) {
-  if (record < STATS_PLAYER_UNITS) return false;
-  const uint32_t offset = record - STATS_PLAYER_UNITS;
-  return offset < STATS_PLAYER_UNIT_COUNT * STATS_UNIT_SIZE && offset % STATS_UNIT_SIZE == 0;
+bool stats_record_in_player_array(const StatsCore* stats, uint32_t record) {
+  if (record < stats->army_addr) return false;
+  const uint32_t offset = record - stats->army_addr;
+  return offset < ARMY_ARRAY_BYTES && offset % UNIT_RECORD_SIZE == 0;
 }
 
 // The private copy still equals the live ROM byte for byte: a ROM patched in
@@ -141,11 +140,12 @@ int stats_probe_identify_rom_in(mCore* core, std::span<const StatsDigest> digest
 
 int stats_probe_identify_rom(mCore* core) { return stats_probe_identify_rom_in(core, stats_build_digests); }
 
-StatsCore* stats_core_create(mCore* live_core) {
-  return stats_core_create_with_digests(live_core, stats_build_digests);
+StatsCore* stats_core_create(mCore* live_core, const GameProfile* profile) {
+  return stats_core_create_with_digests(live_core, profile, stats_build_digests);
 }
 
-StatsCore* stats_core_create_with_digests(mCore* live_core, std::span<const StatsDigest> digests) {
+StatsCore* stats_core_create_with_digests(mCore* live_core, const GameProfile* profile,
+                                          std::span<const StatsDigest> digests) {
   const int build = stats_probe_identify_rom_in(live_core, digests);
   if (build == 0) return nullptr;
   const uint64_t rom_size = live_core->romSize ? live_core->romSize(live_core) : 0;
@@ -158,6 +158,7 @@ StatsCore* stats_core_create_with_digests(mCore* live_core, std::span<const Stat
   stats->live_core = live_core;
   stats->build = build;
   stats->rom_size = rom_size;
+  stats->army_addr = (profile ? profile : profile_default())->faction00_units_addr;
 
   mCore* core = mCoreCreate(mPLATFORM_GBA);
   if (!core) {
@@ -257,14 +258,14 @@ bool stats_probe_call_routine(StatsCore* stats, uint32_t unit_address, int stat_
 
 bool stats_probe_refresh(StatsCore* stats, mCore* live_core, RosterSnapshot* roster) {
   if (!roster) return false;
-  const int count = roster->unit_count < ROSTER_UNIT_MAX ? roster->unit_count : ROSTER_UNIT_MAX;
+  const int count = roster->unit_count < ARMY_UNIT_COUNT ? roster->unit_count : ARMY_UNIT_COUNT;
   for (int u = 0; u < count; ++u) {
     std::memset(roster->units[u].totals, 0, sizeof roster->units[u].totals);
     roster->units[u].totals_valid = 0;
   }
 
   if (!stats || !stats->stats_core || stats->live_core != live_core) return false;
-  if (roster->unit_count > ROSTER_UNIT_MAX) return false;
+  if (roster->unit_count > ARMY_UNIT_COUNT) return false;
   if (live_core->stateSize(live_core) != stats->state_size) return false;
   if (!live_core->saveState(live_core, stats->state_buffer)) return false;
   if (!stats_roms_equal(stats)) return false;
@@ -272,7 +273,7 @@ bool stats_probe_refresh(StatsCore* stats, mCore* live_core, RosterSnapshot* ros
   bool all = true;
   for (int u = 0; u < count; ++u) {
     RosterUnit* unit = &roster->units[u];
-    if (!stats_record_in_player_array(unit->record_addr) || !stats_unit_matches_live(live_core, unit)) {
+    if (!stats_record_in_player_array(stats, unit->record_addr) || !stats_unit_matches_live(live_core, unit)) {
       all = false;
       continue;
     }

@@ -8,17 +8,13 @@
 #include "host/runner.h"
 #include "host/session.h"
 #include "inventory/armory.h"
+#include "inventory/armory_layout.h"
 #include "inventory/inventory_input.h"
 #include "inventory/inventory_screen.h"
 #include "inventory/transfer.h"
 
 namespace {
 
-// The smallest window the Armory can be worked in.
-constexpr int ARMORY_MIN_WINDOW_W = 640;
-constexpr int ARMORY_MIN_WINDOW_H = 480;
-
-constexpr const char* MSG_MOVE_CANCELLED = "Move cancelled. No items changed.";
 constexpr const char* MSG_SELECTION_CLEARED = "Selection cleared";
 
 static_assert(INV_SCANCODE_A == SDL_SCANCODE_A && INV_SCANCODE_D == SDL_SCANCODE_D &&
@@ -74,7 +70,7 @@ int take_over_display(GameSession* s) {
     display_minimum_size(&s->display, &w, &h);
     s->inv.saved_min_width = w;
     s->inv.saved_min_height = h;
-    display_set_minimum_size(&s->display, ARMORY_MIN_WINDOW_W, ARMORY_MIN_WINDOW_H);
+    display_set_minimum_size(&s->display, ARMORY_MIN_WIDTH, ARMORY_MIN_HEIGHT);
   }
   if (!display_set_mode(&s->display, DISPLAY_MODE_NATIVE)) return 0;
   if (!app_resize_canvas(s)) return 0;
@@ -172,7 +168,7 @@ int handle_key_early(GameSession* s, const SDL_Event* event) {
   }
   switch (route.action) {
     case INV_KEY_PASS: return 0;
-    case INV_KEY_DRAG_CANCELLED: inv_set_message(inv, MSG_MOVE_CANCELLED); break;
+    case INV_KEY_DRAG_CANCELLED: inv_set_message(inv, INV_MSG_MOVE_CANCELLED); break;
     case INV_KEY_SEARCH_TEXT: armory_search_append(inv, event->text.text); break;
     case INV_KEY_SEARCH_BACKSPACE: armory_search_backspace(inv); break;
     case INV_KEY_SEARCH_CLEAR: armory_search_clear(inv); break;
@@ -186,7 +182,7 @@ int handle_key_early(GameSession* s, const SDL_Event* event) {
       break;
     case INV_KEY_MOVE_CANCEL:
       armory_cancel_all(inv);
-      inv_set_message(inv, MSG_MOVE_CANCELLED);
+      inv_set_message(inv, INV_MSG_MOVE_CANCELLED);
       break;
     default: break;
   }
@@ -248,8 +244,7 @@ void handle_pointer_event(GameSession* s, const SDL_Event* event) {
       } else if (event->button.button == SDL_BUTTON_RIGHT && event->type == SDL_MOUSEBUTTONDOWN) {
         armory_cancel_all(inv);
         SDL_CaptureMouse(SDL_FALSE);
-        inv->moving = 0;
-        inv_set_message(inv, MSG_SELECTION_CLEARED);
+        inv_drop_move(inv, MSG_SELECTION_CLEARED);
       }
       break;
     case SDL_WINDOWEVENT:

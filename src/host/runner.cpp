@@ -234,7 +234,7 @@ void app_start_game_data(GameSession* s) {
   s->map_reader = s->reader;
   s->rom_is_fe8 = snap_rom_is_fe8(&s->reader) ? 1 : 0;
   std::fprintf(stderr, "FE8 extensions: %s\n", extensions_text(s));
-  s->stats = stats_core_create(s->core);
+  s->stats = stats_core_create(s->core, s->profile);
 }
 
 int app_resize_canvas(GameSession* s) {

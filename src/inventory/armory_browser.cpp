@@ -14,8 +14,6 @@
 
 namespace {
 
-// Room for any one text of the browser.
-constexpr size_t TEXT_MAX = 160;
 constexpr int32_t HEAD_BUTTON_H = 28;
 constexpr int32_t SEARCH_H = 30;
 constexpr int32_t HEADER_H = 26;
@@ -45,8 +43,6 @@ struct Browser {
   int32_t first_empty_supply;
 };
 
-bool same_ref(SlotRef a, SlotRef b) { return a.kind == b.kind && a.owner == b.owner && a.slot == b.slot; }
-
 bool unbreakable(const ItemInfo* info) { return info && (info->attributes & ITEM_ATTR_UNBREAKABLE); }
 
 bool has_free_slot(const RosterUnit& unit) {
@@ -61,7 +57,7 @@ void draw_head(const Browser& b) {
   armory_text(c, b.x + 10, b.top + 6, 86, 20, s->supply_only ? "Supply only" : "All items", ARMORY_COLOUR_ACCENT,
               HEAD_TEXT_SIZE, 1, 0);
 
-  char text[TEXT_MAX];
+  char text[ARMORY_TEXT_MAX];
   armory_fill_cut_rect(c, b.x + 112, b.top, 104, HEAD_BUTTON_H, ARMORY_COLOUR_BUTTON);
   std::snprintf(text, sizeof text, "Sort: %s", inv_sort_key_name(s->sort_key));
   armory_text(c, b.x + 122, b.top + 6, 84, 20, text, ARMORY_COLOUR_TEXT, HEAD_TEXT_SIZE, 0, 0);
@@ -81,7 +77,7 @@ void draw_search_row(const Browser& b) {
     if (s->search_focused) armory_draw_rect_outline(c, box.x, box.y, box.w, box.h, ARMORY_COLOUR_ACCENT);
   }
   if (b.w - g - 32 > 0) {
-    char text[TEXT_MAX];
+    char text[ARMORY_TEXT_MAX];
     std::snprintf(text, sizeof text, "%s%s", s->search[0] ? s->search : SEARCH_PLACEHOLDER,
                   s->search_focused ? " |" : "");
     armory_text(c, b.x + 10, sy + 6, b.w - g - 32, 20, text,
@@ -93,7 +89,7 @@ void draw_search_row(const Browser& b) {
   const bool on = s->usable_by && b.recipient;
   armory_fill_cut_rect(c, ux, usable.y, usable.w, usable.h, on ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
   if (on) armory_fill_rect(c, ux, usable.y + usable.h - 2, usable.w, 2, ARMORY_COLOUR_ACCENT);
-  char label[TEXT_MAX];
+  char label[ARMORY_TEXT_MAX];
   std::snprintf(label, sizeof label, "Usable by %s", b.recipient ? b.recipient->name : "ally");
   const uint32_t colour = !b.recipient ? ARMORY_COLOUR_TEXT_SECONDARY : on ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT;
   armory_text(c, ux + 10, sy + 7, g - 28, 20, label, colour, HEAD_TEXT_SIZE, s->usable_by ? 1 : 0, 0);
@@ -110,7 +106,7 @@ void draw_chips(const Browser& b) {
     const bool selected = i == b.state->type_filter;
     if (selected && cw > 4) armory_fill_cut_rect(b.canvas, cx, cy, cw - 4, 23, ARMORY_COLOUR_ACTIVE);
     if (cw <= 12) continue;
-    char label[TEXT_MAX];
+    char label[ARMORY_TEXT_MAX];
     std::snprintf(label, sizeof label, "%s %d", TYPE_CHIP_LABEL[i], counts[i]);
     const uint32_t colour = selected    ? ARMORY_COLOUR_ACCENT
                             : counts[i] ? ARMORY_COLOUR_TEXT_SECONDARY
@@ -129,7 +125,7 @@ void draw_header(const Browser& b) {
     // Uses sort most first, so its natural order points down.
     if (ARMORY_SORT_COLUMN_KEY[c] >= 0 && ARMORY_SORT_COLUMN_KEY[c] == b.state->sort_key)
       arrow = (b.state->sort_key == SORT_BY_USES) == (b.state->sort_reverse != 0) ? ARROW_UP : ARROW_DOWN;
-    char label[TEXT_MAX];
+    char label[ARMORY_TEXT_MAX];
     std::snprintf(label, sizeof label, "%s%s", ARMORY_COLUMN_LABEL[c], arrow);
     armory_text(b.canvas, l.column_x[c] + 7, ry - 20, l.column_w[c] - 10, 18, label, ARMORY_COLOUR_TEXT_SECONDARY,
                 HEADER_TEXT_SIZE, 1, 0);
@@ -148,47 +144,47 @@ bool cell_text(const Browser& b, const ItemListEntry& entry, int32_t column, cha
   *colour = ARMORY_COLOUR_TEXT_SECONDARY;
   switch (column) {
     case COLUMN_TYPE:
-      std::snprintf(text, TEXT_MAX, "%s", TYPE_CHIP_LABEL[chip]);
+      std::snprintf(text, ARMORY_TEXT_MAX, "%s", TYPE_CHIP_LABEL[chip]);
       *colour = TYPE_CHIP_COLOUR[chip];
       return true;
     case COLUMN_USES: {
       const unsigned uses = entry.word >> 8;
       if (unbreakable(info)) {
-        std::snprintf(text, TEXT_MAX, "--");
+        std::snprintf(text, ARMORY_TEXT_MAX, "--");
       } else {
-        std::snprintf(text, TEXT_MAX, "%u/%u", uses, unsigned{item.max_uses});
+        std::snprintf(text, ARMORY_TEXT_MAX, "%u/%u", uses, unsigned{item.max_uses});
       }
       const bool low = item.max_uses && !unbreakable(info) && uses * 4 <= item.max_uses;
       *colour = low ? ARMORY_COLOUR_AMBER : ARMORY_COLOUR_TEXT;
       return true;
     }
     case COLUMN_OWNER:
-      std::snprintf(text, TEXT_MAX, "%s",
+      std::snprintf(text, ARMORY_TEXT_MAX, "%s",
                     entry.owner_index >= 0 && entry.owner_index < b.roster->unit_count
                         ? b.roster->units[entry.owner_index].name
-                        : "Supply");
+                        : INV_SUPPLY_OWNER_NAME);
       *colour = ARMORY_COLOUR_TEXT;
       return true;
     case COLUMN_RANK:
-      std::snprintf(text, TEXT_MAX, "%c", armory_rank_letter(item.required_rank));
+      std::snprintf(text, ARMORY_TEXT_MAX, "%c", armory_rank_letter(item.required_rank));
       return true;
     case COLUMN_MIGHT:
-      std::snprintf(text, TEXT_MAX, "%u", unsigned{item.might});
+      std::snprintf(text, ARMORY_TEXT_MAX, "%u", unsigned{item.might});
       return true;
     case COLUMN_HIT:
-      std::snprintf(text, TEXT_MAX, "%u", unsigned{item.hit});
+      std::snprintf(text, ARMORY_TEXT_MAX, "%u", unsigned{item.hit});
       return true;
     case COLUMN_CRIT:
-      std::snprintf(text, TEXT_MAX, "%u", unsigned{item.crit});
+      std::snprintf(text, ARMORY_TEXT_MAX, "%u", unsigned{item.crit});
       return true;
     case COLUMN_WEIGHT:
-      std::snprintf(text, TEXT_MAX, "%u", unsigned{item.weight});
+      std::snprintf(text, ARMORY_TEXT_MAX, "%u", unsigned{item.weight});
       return true;
     case COLUMN_RANGE:
-      std::snprintf(text, TEXT_MAX, "%u-%u", unsigned{item.range_min}, unsigned{item.range_max});
+      std::snprintf(text, ARMORY_TEXT_MAX, "%u-%u", unsigned{item.range_min}, unsigned{item.range_max});
       return true;
     case COLUMN_USABILITY:
-      armory_usability_text(b.roster, b.recipient, info, text, TEXT_MAX);
+      armory_usability_text(b.roster, b.recipient, info, text, ARMORY_TEXT_MAX);
       *colour = armory_restriction_colour(b.recipient, info);
       return true;
     default:
@@ -233,9 +229,9 @@ void draw_row(const Browser& b, int32_t list_index, int32_t k) {
   const ItemListEntry& entry = s->items[list_index];
   const ItemInfo* info = entry.info;
   const int32_t rh = l.row_h, y = l.rows_y + k * rh;
-  const bool moving = s->moving && same_ref(s->moving_ref, entry.ref);
-  const bool selected = s->selected && same_ref(s->selected_ref, entry.ref);
-  const bool hovered = s->hover_valid && same_ref(s->hover_ref, entry.ref);
+  const bool moving = s->moving && slot_ref_equal(s->moving_ref, entry.ref);
+  const bool selected = s->selected && slot_ref_equal(s->selected_ref, entry.ref);
+  const bool hovered = s->hover_valid && slot_ref_equal(s->hover_ref, entry.ref);
   if (moving || selected || hovered) {
     armory_fill_rect(c, b.x, y, b.w - ROW_RIGHT_GAP, rh, moving ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
     if (moving || selected) armory_fill_rect(c, b.x, y + 2, 2, rh - 4, ARMORY_COLOUR_ACCENT);
@@ -248,7 +244,7 @@ void draw_row(const Browser& b, int32_t list_index, int32_t k) {
   if (item_w > 26)
     armory_text(c, item_x + 21, ty, item_w - 26, 20, info ? info->name : "Unknown item", ARMORY_COLOUR_TEXT,
                 NAME_TEXT_SIZE, selected ? 1 : 0, 0);
-  char text[TEXT_MAX];
+  char text[ARMORY_TEXT_MAX];
   uint32_t colour = 0;
   for (int32_t column = COLUMN_TYPE; column < ARMORY_COLUMN_COUNT; ++column) {
     if (l.column_w[column] <= 10 || !cell_text(b, entry, column, text, &colour)) continue;
@@ -271,7 +267,7 @@ void draw_footer(const Browser& b, int32_t shown) {
     armory_draw_rect_outline(c, b.x, fy, b.w, FOOTER_H, ARMORY_COLOUR_ACCENT);
   if (b.w > 114) {
     const char* phrase = j < 0 ? "Supply full" : s->moving ? "+ Place in supply" : "Supply has space";
-    char text[TEXT_MAX];
+    char text[ARMORY_TEXT_MAX];
     std::snprintf(text, sizeof text, "%d shown   \xC2\xB7   %s", shown, phrase);
     armory_text(c, b.x + 10, fy + 8, b.w - 114, 20, text,
                 s->moving && j >= 0 ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT_SECONDARY, CELL_TEXT_SIZE, 0, 0);
@@ -286,8 +282,7 @@ void armory_draw_browser(ArmoryCanvas* canvas, const InventoryState* state, cons
                          const ArmoryLayout* layout) {
   if (!canvas || !state || !roster || !layout) return;
   const ArmoryLayout& l = *layout;
-  const RosterUnit* recipient =
-      state->recipient >= 0 && state->recipient < roster->unit_count ? &roster->units[state->recipient] : nullptr;
+  const RosterUnit* recipient = inv_recipient(state, roster);
   const Browser b{canvas,      state,
                   roster,      l,
                   recipient,   l.browser_x,

@@ -15,7 +15,6 @@ constexpr int32_t SORT_COLUMN_KEYS = 4;
 // into a loadout slot): never more than two passes.
 constexpr int DISPATCH_PASSES = 2;
 
-constexpr const char* MSG_MOVE_CANCELLED = "Move cancelled. No items changed.";
 constexpr const char* MSG_SWAP_CANCELLED = "Swap cancelled. No items changed.";
 constexpr const char* MSG_SWAP_STALE = "Swap cancelled: the inventory changed.";
 constexpr const char* MSG_EMPTY_SLOT = "Drag an item here, or use Give beside an item.";
@@ -46,14 +45,6 @@ struct Command {
   int32_t result;
 };
 
-bool refs_equal(SlotRef a, SlotRef b) { return a.kind == b.kind && a.owner == b.owner && a.slot == b.slot; }
-
-void clear_hover(InventoryState* state) {
-  state->hover_valid = 0;
-  state->hover_type = 0;
-  state->hover_unit = 0;
-}
-
 void select_ref(InventoryState* state, SlotRef ref) {
   state->selected_ref = ref;
   state->selected = 1;
@@ -70,11 +61,6 @@ void pick_up(InventoryState* state, SlotRef ref) {
   state->moving = 1;
 }
 
-void drop_with(InventoryState* state, const char* message) {
-  state->moving = 0;
-  inv_set_message(state, message);
-}
-
 bool in_loadout_of(SlotRef ref, const RosterUnit* unit) {
   return unit && ref.kind == SLOT_KIND_UNIT && ref.owner == unit->record_addr;
 }
@@ -86,12 +72,6 @@ bool unit_slot_index_valid(const RosterSnapshot* roster, int32_t index) {
 }
 
 bool recipient_slot_valid(const Command& c, int32_t slot) { return c.recipient && slot >= 0 && slot < UNIT_ITEM_SLOTS; }
-
-const RosterUnit* unit_by_record(const RosterSnapshot* roster, uint32_t record_addr) {
-  for (int i = 0; i < roster->unit_count; ++i)
-    if (roster->units[i].record_addr == record_addr) return &roster->units[i];
-  return nullptr;
-}
 
 // Record address 0 is no unit, so a zeroed pin never matches.
 bool pin_matches(const ArmoryPin& pin, const RosterUnit& unit) {
@@ -118,8 +98,8 @@ Step slot_click(Command& c) {
   if (!valid) return Step::Done;
   SlotRef ref = inv_hit_to_ref(s, c.roster, *c.code, *c.index);
   if (s->moving) {
-    if (refs_equal(ref, s->moving_ref)) {
-      drop_with(s, MSG_MOVE_CANCELLED);
+    if (slot_ref_equal(ref, s->moving_ref)) {
+      inv_drop_move(s, INV_MSG_MOVE_CANCELLED);
     } else {
       c.result = 0;  // the game loop transfers from moving_ref to this slot
     }
@@ -159,11 +139,11 @@ Step item_action(Command& c) {
   else
     has_subject = false;
   if (!has_subject || !inv_item_info_at_ref(c.roster, subject) || !inv_item_at_ref(c.roster, subject)) {
-    drop_with(s, MSG_NO_SUBJECT);
+    inv_drop_move(s, MSG_NO_SUBJECT);
     return Step::Done;
   }
   if (!inv_slot_not_fixed(c.roster, subject)) {
-    drop_with(s, MSG_FIXED);
+    inv_drop_move(s, MSG_FIXED);
     return Step::Done;
   }
   if (*c.code == INV_HIT_MOVE_SWAP) {
@@ -173,9 +153,9 @@ Step item_action(Command& c) {
   }
   if (*c.code == INV_HIT_GIVE) {
     if (!c.recipient) {
-      drop_with(s, MSG_NO_RECIPIENT);
+      inv_drop_move(s, MSG_NO_RECIPIENT);
     } else if (in_loadout_of(subject, c.recipient)) {
-      drop_with(s, MSG_ALREADY_OWN);
+      inv_drop_move(s, MSG_ALREADY_OWN);
     } else {
       const uint16_t* words = c.recipient->items;
       const uint16_t* free_slot = std::find(words, words + UNIT_ITEM_SLOTS, uint16_t{0});
@@ -195,7 +175,7 @@ Step item_action(Command& c) {
     rewrite(c, INV_HIT_LIST_ROW, empty);
     c.result = 0;
   } else {
-    drop_with(s, empty < 0 ? MSG_SUPPLY_FULL : MSG_ALREADY_SUPPLY);
+    inv_drop_move(s, empty < 0 ? MSG_SUPPLY_FULL : MSG_ALREADY_SUPPLY);
   }
   return Step::Done;
 }
@@ -218,7 +198,7 @@ Step quick_transfer(Command& c) {
 
 Step popup_row(Command& c) {
   InventoryState* s = c.state;
-  const RosterUnit* unit = unit_by_record(c.roster, s->popup_unit);
+  const RosterUnit* unit = inv_unit_by_addr(c.roster, s->popup_unit, nullptr);
   int32_t slot = *c.index;
   if (!s->popup_open || !unit || slot < 0 || slot >= UNIT_ITEM_SLOTS ||
       inv_item_at_ref(c.roster, s->popup_ref) != s->popup_word) {
@@ -260,7 +240,7 @@ Step pin(Command& c) {
                                : "%s returned to the scrolling roster.";
     std::snprintf(s->message, sizeof s->message, format, c.roster->units[*c.index].name);
   }
-  clear_hover(s);
+  inv_hover_clear(s);
   return Step::Done;
 }
 
@@ -269,7 +249,7 @@ Step dispatch_pass(Command& c) {
   InventoryState* s = c.state;
   const int32_t code = *c.code, index = *c.index;
   s->search_focused = code == INV_HIT_SEARCH;
-  c.recipient = unit_index_valid(c.roster, s->recipient) ? &c.roster->units[s->recipient] : nullptr;
+  c.recipient = inv_recipient(s, c.roster);
   c.result = 1;
   switch (code) {
     case INV_HIT_UNIT_ROW:
@@ -277,7 +257,7 @@ Step dispatch_pass(Command& c) {
       c.result = 0;
       if (!unit_index_valid(c.roster, index)) return Step::Done;
       if (s->usable_by) reset_browse_position(s);
-      clear_hover(s);
+      inv_hover_clear(s);
       s->details_scroll = 0;
       if (!s->moving) return Step::Done;  // the game loop makes it the recipient
       s->recipient = index;
@@ -303,7 +283,7 @@ Step dispatch_pass(Command& c) {
       s->sort_reverse = index == s->sort_key ? 1 - s->sort_reverse : 0;
       s->sort_key = index;
       reset_browse_position(s);
-      clear_hover(s);
+      inv_hover_clear(s);
       inv_list_build(s, c.roster);
       return Step::Done;
     case INV_HIT_SEARCH:
@@ -311,12 +291,12 @@ Step dispatch_pass(Command& c) {
     case INV_HIT_TYPE_CHIP:
       if (index >= 0 && index < TYPE_CHIP_COUNT) s->type_filter = index;
       reset_browse_position(s);
-      clear_hover(s);
+      inv_hover_clear(s);
       return Step::Done;
     case INV_HIT_USABLE_BY:
       s->usable_by = 1 - s->usable_by;
       reset_browse_position(s);
-      clear_hover(s);
+      inv_hover_clear(s);
       return Step::Done;
     case INV_HIT_CLEAR_FILTERS:
       s->type_filter = 0;
@@ -325,7 +305,7 @@ Step dispatch_pass(Command& c) {
       s->list_scroll = 0;
       s->roster_scroll = 0;
       s->supply_scroll = 0;
-      clear_hover(s);
+      inv_hover_clear(s);
       return Step::Done;
     case INV_HIT_MOVE_SWAP:
     case INV_HIT_GIVE:
@@ -333,7 +313,7 @@ Step dispatch_pass(Command& c) {
       return item_action(c);
     case INV_HIT_CANCEL_MOVE:
       armory_cancel_all(s);
-      inv_set_message(s, MSG_MOVE_CANCELLED);
+      inv_set_message(s, INV_MSG_MOVE_CANCELLED);
       return Step::Done;
     case INV_HIT_ROW_ACTION:
     case INV_HIT_SLOT_ACTION:
@@ -342,7 +322,7 @@ Step dispatch_pass(Command& c) {
     case INV_HIT_TAB_BY_UNIT:
       armory_cancel_all(s);
       s->view = code == INV_HIT_TAB_BY_UNIT ? ARMORY_VIEW_BY_UNIT : ARMORY_VIEW_BY_ITEM;
-      clear_hover(s);
+      inv_hover_clear(s);
       return Step::Done;
     case INV_HIT_UNIT_SLOT:
       if (!unit_slot_index_valid(c.roster, index)) return Step::Done;
@@ -360,7 +340,7 @@ Step dispatch_pass(Command& c) {
     case INV_HIT_DETAILS_TOGGLE:
       s->details_open = 1 - s->details_open;
       armory_cancel_all(s);
-      clear_hover(s);
+      inv_hover_clear(s);
       return Step::Done;
     case INV_HIT_POPUP_ROW:
       return popup_row(c);
@@ -373,12 +353,12 @@ Step dispatch_pass(Command& c) {
       s->supply_only = 1;
       inv_list_build(s, c.roster);
       reset_browse_position(s);
-      clear_hover(s);
+      inv_hover_clear(s);
       return Step::Done;
     case INV_HIT_STATS_MODE:
       s->stats_mode = s->stats_mode == STATS_MODE_BASE ? STATS_MODE_TOTAL : STATS_MODE_BASE;
       inv_set_message(s, s->stats_mode == STATS_MODE_BASE ? MSG_STATS_BASE : MSG_STATS_TOTAL);
-      clear_hover(s);
+      inv_hover_clear(s);
       return Step::Done;
     case INV_HIT_PIN:
       return pin(c);
@@ -389,13 +369,13 @@ Step dispatch_pass(Command& c) {
       s->pin_page = 0;
       s->roster_scroll = 0;
       inv_set_message(s, MSG_UNPIN_ALL);
-      clear_hover(s);
+      inv_hover_clear(s);
       return Step::Done;
     case INV_HIT_PIN_PAGE:
       if (s->dragging) return Step::Done;
       s->pin_page = index < 0 ? 0 : index;
       if (s->pin_page > s->pin_count - 1) s->pin_page = s->pin_count > 0 ? s->pin_count - 1 : 0;
-      clear_hover(s);
+      inv_hover_clear(s);
       return Step::Done;
     default:  // none, supply toggle, density, close, undo and unknown codes
       c.result = 0;

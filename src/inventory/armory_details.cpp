@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr size_t TEXT_MAX = 160;
 constexpr size_t USABILITY_MAX = 96;
 constexpr size_t COMPARE_TITLE_MAX = 128;
 constexpr int32_t DESCRIPTION_LINE_H = 12;
@@ -33,17 +32,6 @@ constexpr const char* NO_ITEM_DESCRIPTION = "No description provided by this ROM
 constexpr const char* BROWSE_HINT =
     "Browse the army's equipment or drag between loadout slots. Inspecting an item never changes the inventory.";
 constexpr const char* COMPARE_PROMPT = "Choose a carried weapon's vs control to compare.";
-
-const RosterUnit* recipient_of(const InventoryState* s, const RosterSnapshot* roster) {
-  return s->recipient >= 0 && s->recipient < roster->unit_count ? &roster->units[s->recipient] : nullptr;
-}
-
-const char* owner_name(const RosterSnapshot* roster, SlotRef ref) {
-  if (ref.kind == SLOT_KIND_UNIT)
-    for (int32_t i = 0; i < roster->unit_count; ++i)
-      if (roster->units[i].record_addr == ref.owner) return roster->units[i].name;
-  return "Supply";
-}
 
 bool unbreakable(const ItemInfo* info) { return info->attributes & ITEM_ATTR_UNBREAKABLE; }
 
@@ -63,11 +51,11 @@ uint32_t difference_colour(int32_t d, bool weight) {
 void draw_strip(ArmoryCanvas* c, const InventoryState* s, const RosterSnapshot* roster, const ArmoryLayout& l,
                 const ArmoryDetailsView& v) {
   const int32_t x = l.details_x + 16, y = l.details_y + 12, cw = l.details_w - 32;
-  const RosterUnit* rec = recipient_of(s, roster);
+  const RosterUnit* rec = inv_recipient(s, roster);
   // Room for the longest verdict with the recipient's name.
-  char text[TEXT_MAX + USABILITY_MAX];
+  char text[ARMORY_TEXT_MAX + USABILITY_MAX];
   if (v.item) {
-    std::snprintf(text, sizeof text, "%s \xC2\xB7 %s", v.item->name, owner_name(roster, v.ref));
+    std::snprintf(text, sizeof text, "%s \xC2\xB7 %s", v.item->name, inv_owner_name(roster, v.ref));
     armory_text(c, x, y - 4, cw - 110, 22, text, ARMORY_COLOUR_TEXT, 14.0f, 1, 0);
     if ((v.item->attributes & ITEM_ATTR_WEAPON) && v.compare) {
       std::snprintf(text, sizeof text,
@@ -96,13 +84,13 @@ void draw_item(ArmoryCanvas* c, const InventoryState* s, const RosterSnapshot* r
   const int32_t x = l.details_x + 16, y = l.details_y + 12, cw = l.details_w - 32, by = l.details_actions_y;
   const bool short_panel = l.details_h < TALL_PANEL_H;
   const ItemInfo* item = v.item;
-  const RosterUnit* rec = recipient_of(s, roster);
-  char text[TEXT_MAX];
+  const RosterUnit* rec = inv_recipient(s, roster);
+  char text[ARMORY_TEXT_MAX];
   armory_text(c, x, y, cw, 16, s->moving ? "MOVING ITEM" : "ITEM DETAILS",
               s->moving ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT_SECONDARY, 10.0f, 1, 0);
   armory_text(c, x, y + 22, cw, 32, item->name, ARMORY_COLOUR_TEXT, short_panel ? 20.0f : 23.0f, 1, 0);
   std::snprintf(text, sizeof text, "%s \xC2\xB7 %s%s", TYPE_CHIP_LABEL[armory_type_chip(item)],
-                owner_name(roster, v.ref), item->movable ? "" : " \xC2\xB7 Fixed");
+                inv_owner_name(roster, v.ref), item->movable ? "" : " \xC2\xB7 Fixed");
   armory_text(c, x, y + 58, cw, 20, text, ARMORY_COLOUR_TEXT_SECONDARY, 11.0f, 0, 0);
   char uses[32];
   if (unbreakable(item))
@@ -180,8 +168,8 @@ void draw_nothing_shown(ArmoryCanvas* c, const InventoryState* s, const RosterSn
 void draw_buttons(ArmoryCanvas* c, const InventoryState* s, const RosterSnapshot* roster, const ArmoryLayout& l,
                   const ArmoryDetailsView& v) {
   const int32_t bx = l.details_inner_x, by = l.details_actions_y, bw = l.details_inner_w;
-  const RosterUnit* rec = recipient_of(s, roster);
-  char text[TEXT_MAX];
+  const RosterUnit* rec = inv_recipient(s, roster);
+  char text[ARMORY_TEXT_MAX];
   armory_fill_cut_rect(c, bx, by, bw, BUTTON_H, v.give ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
   if (v.give) armory_fill_rect(c, bx, by + 26, bw, 2, ARMORY_COLOUR_ACCENT);
   armory_give_label(&v, rec, text, sizeof text);
@@ -264,7 +252,7 @@ void armory_draw_compare(ArmoryCanvas* canvas, const InventoryState* state, cons
   }
   const ItemInfo* ref = v.compare;
   char text[COMPARE_TITLE_MAX];
-  std::snprintf(text, sizeof text, "vs %s's %s", owner_name(roster, v.compare_ref), ref->name);
+  std::snprintf(text, sizeof text, "vs %s's %s", inv_owner_name(roster, v.compare_ref), ref->name);
   armory_text(canvas, x, y, w, 20, text, ARMORY_COLOUR_TEXT_SECONDARY, 11.0f, 1, 0);
   static constexpr const char* SHORT_LABEL[3] = {"Mt", "Hit", "Wt"};
   static constexpr const char* LONG_LABEL[3] = {"MIGHT", "HIT", "WEIGHT"};
@@ -306,7 +294,7 @@ void armory_details_view(const InventoryState* state, const RosterSnapshot* rost
     v.compare = item_at(roster, v.compare_ref, &v.compare_word);
     if (v.compare && !(v.compare->attributes & ITEM_ATTR_WEAPON)) v.compare = nullptr;
   }
-  const RosterUnit* rec = recipient_of(state, roster);
+  const RosterUnit* rec = inv_recipient(state, roster);
   v.can_act = v.current && v.item && v.item->movable;
   v.carried = rec && v.item && v.ref.kind == SLOT_KIND_UNIT && v.ref.owner == rec->record_addr;
   v.give = v.can_act && rec && !v.carried;

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t SUPPLY_ROW_H = 32;
-constexpr int32_t POPUP_ROW_H = 40;
 constexpr int32_t POPUP_ROWS = 5;
 
 bool in(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v < hi; }
@@ -20,9 +18,10 @@ bool in(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v < hi; }
 bool is_weapon(const ItemInfo& info) { return (info.attributes & ITEM_ATTR_WEAPON) != 0; }
 
 int32_t hit_popup(const ArmoryLayout& l, int32_t lx, int32_t ly, int32_t* index) {
-  if (lx < l.popup_x + 12) return INV_HIT_POPUP_OUTSIDE;
-  if (in(ly, l.popup_rows_y, l.popup_rows_y + POPUP_ROWS * POPUP_ROW_H) && lx < l.popup_x + l.popup_w - 12) {
-    *index = (ly - l.popup_rows_y) / POPUP_ROW_H;
+  if (lx < l.popup_x + ARMORY_POPUP_MARGIN) return INV_HIT_POPUP_OUTSIDE;
+  if (in(ly, l.popup_rows_y, l.popup_rows_y + POPUP_ROWS * ARMORY_POPUP_ROW_PITCH) &&
+      lx < l.popup_x + l.popup_w - ARMORY_POPUP_MARGIN) {
+    *index = (ly - l.popup_rows_y) / ARMORY_POPUP_ROW_PITCH;
     return INV_HIT_POPUP_ROW;
   }
   return INV_HIT_POPUP_OUTSIDE;
@@ -59,7 +58,7 @@ int32_t hit_chrome(const InventoryState* state, const ArmoryLayout& l, int32_t l
 
 int32_t hit_sidebar(const InventoryState* state, const RosterSnapshot* roster, const ArmoryLayout& l, int32_t lx,
                     int32_t ly, int32_t* index) {
-  const bool has_recipient = state->recipient >= 0 && state->recipient < roster->unit_count;
+  const bool has_recipient = inv_recipient(state, roster);
   if (has_recipient && armory_rect_contains(armory_recipient_name_rect(l), lx, ly)) {
     *index = state->recipient;
     return INV_HIT_UNIT_CHARACTER;
@@ -229,10 +228,10 @@ int32_t armory_hit_test_by_unit(const InventoryState* state, const RosterSnapsho
   if (l.supply_w > 0 && in(lx, l.supply_x, l.supply_x + l.supply_w) && in(ly, l.roster_y, l.footer_y)) {
     int32_t rows[ITEM_LIST_MAX];
     const int32_t count = armory_visible_supply_rows(state, roster, rows);
-    const int32_t v = (l.footer_y - l.roster_y) / SUPPLY_ROW_H;
+    const int32_t v = (l.footer_y - l.roster_y) / ARMORY_SUPPLY_ROW_H;
     const int32_t first = std::clamp(state->supply_scroll, 0, std::max(0, count - v));
-    const int32_t k = first + (ly - l.roster_y) / SUPPLY_ROW_H;
-    if (k < count && ly < l.roster_y + SUPPLY_ROW_H * v) {
+    const int32_t k = first + (ly - l.roster_y) / ARMORY_SUPPLY_ROW_H;
+    if (k < count && ly < l.roster_y + ARMORY_SUPPLY_ROW_H * v) {
       *index = rows[k];
       return state->dragging || lx < l.supply_x + l.supply_w - 56 ? INV_HIT_LIST_ROW : INV_HIT_ROW_ACTION;
     }

@@ -29,12 +29,6 @@ constexpr int32_t ITEM_COLUMN_MIN_W = 144;
 constexpr const char* SCALE_TAIL_LIMIT = " (window limit). Enlarge the window for more.";
 constexpr const char* SCALE_TAIL_KEYS = ". +/- to resize, 0 to reset.";
 
-void clear_hover(InventoryState* state) {
-  state->hover_valid = 0;
-  state->hover_type = 0;
-  state->hover_unit = 0;
-}
-
 void layout_details(const InventoryState* state, ArmoryLayout* l) {
   if (state->view == ARMORY_VIEW_BY_ITEM && l->width >= DETAILS_COLUMN_MIN_W && l->height >= DETAILS_COLUMN_MIN_H) {
     l->details_x = l->width - 292;
@@ -214,7 +208,7 @@ void armory_scale_step(InventoryState* state, int32_t step, int32_t canvas_w, in
     next = next < ARMORY_SCALE_MIN ? ARMORY_SCALE_MIN : std::min(next, fit);
     if (next != now) state->ui_scale_percent = next;
   }
-  clear_hover(state);
+  inv_hover_clear(state);
   const int32_t shown = armory_effective_percent(state, canvas_w, canvas_h);
   const bool limited = step > 0 && shown == fit && shown < ARMORY_SCALE_MAX;
   std::snprintf(state->message, sizeof state->message, "UI scale %d%%%s", shown,
@@ -223,7 +217,7 @@ void armory_scale_step(InventoryState* state, int32_t step, int32_t canvas_w, in
 
 void armory_toggle_density(InventoryState* state) {
   if (!state) return;
-  clear_hover(state);
+  inv_hover_clear(state);
   state->density = state->density == DENSITY_COMFORTABLE ? DENSITY_COMPACT : DENSITY_COMFORTABLE;
   std::snprintf(state->message, sizeof state->message, "%s rows. Your item selection is unchanged.",
                 state->density == DENSITY_COMFORTABLE ? "Comfortable" : "Compact");

@@ -16,7 +16,6 @@ namespace {
 constexpr float ARMORY_DRAG_THRESHOLD = 5.0f;
 // The left margin of every Armory panel.
 constexpr int32_t ARMORY_MARGIN = 12;
-constexpr int32_t SUPPLY_ROW_H = 32;
 constexpr int32_t DETAILS_SCROLL_MAX = 24;
 constexpr int32_t DETAILS_WHEEL_LIMIT = 100;
 constexpr int32_t LIST_WHEEL_LIMIT = 10000;
@@ -28,10 +27,6 @@ constexpr const char* MSG_DESTINATION_GONE = "Move cancelled: the destination is
 constexpr const char* MSG_DESTINATION_FIXED = "Fixed equipment cannot be replaced. No items changed.";
 constexpr const char* MSG_NO_DESTINATION = "Move cancelled. Drop on a slot, ally, or supply.";
 
-bool has_recipient(const InventoryState* state, const RosterSnapshot* roster) {
-  return state->recipient >= 0 && state->recipient < roster->unit_count;
-}
-
 // The slot an item hit names, when its index names one: a browser or supply
 // row, a card slot, or a loadout slot of the recipient.
 bool item_slot_hit(const InventoryState* state, const RosterSnapshot* roster, int32_t code, int32_t index,
@@ -39,30 +34,13 @@ bool item_slot_hit(const InventoryState* state, const RosterSnapshot* roster, in
   bool valid = false;
   if (code == INV_HIT_LIST_ROW) valid = index >= 0 && index < state->item_count;
   if (code == INV_HIT_UNIT_SLOT) valid = index >= 0 && index < roster->unit_count * UNIT_ITEM_SLOTS;
-  if (code == INV_HIT_RECIPIENT_SLOT) valid = has_recipient(state, roster) && index >= 0 && index < UNIT_ITEM_SLOTS;
+  if (code == INV_HIT_RECIPIENT_SLOT) valid = inv_recipient(state, roster) && index >= 0 && index < UNIT_ITEM_SLOTS;
   if (valid) *ref = inv_hit_to_ref(state, roster, code, index);
   return valid;
 }
 
-int32_t unit_index_of(const RosterSnapshot* roster, uint32_t record_addr) {
-  for (int32_t i = 0; i < roster->unit_count; ++i)
-    if (roster->units[i].record_addr == record_addr) return i;
-  return -1;
-}
-
 int32_t scrolled(int32_t scroll, int32_t delta, int32_t max) {
   return std::clamp(std::clamp(scroll, 0, max) + delta, 0, max);
-}
-
-void clear_hover(InventoryState* state) {
-  state->hover_valid = 0;
-  state->hover_type = 0;
-  state->hover_unit = 0;
-}
-
-void refuse_drop(InventoryState* state, const char* message) {
-  state->moving = 0;
-  inv_set_message(state, message);
 }
 
 }  // namespace
@@ -98,7 +76,8 @@ void armory_motion(InventoryState* state, const RosterSnapshot* roster, int32_t 
   // comparison, with or without a drag.
   int32_t code = hit, slot = index;
   if (hit == INV_HIT_POPUP_ROW) {
-    const int32_t unit = unit_index_of(roster, state->popup_unit);
+    int32_t unit = -1;
+    inv_unit_by_addr(roster, state->popup_unit, &unit);
     code = unit >= 0 ? INV_HIT_UNIT_SLOT : INV_HIT_NONE;
     slot = unit * UNIT_ITEM_SLOTS + index;
   }
@@ -136,7 +115,7 @@ int32_t armory_release(InventoryState* state, const RosterSnapshot* roster, int3
   // A plain click, or a press that never travelled far enough.
   if (!was_dragging) return 1;
   if (inv_item_at_ref(roster, state->drag_ref) != state->drag_word) {
-    refuse_drop(state, MSG_SOURCE_CHANGED);
+    inv_drop_move(state, MSG_SOURCE_CHANGED);
     return 1;
   }
   // The recipient's card gives to the recipient; a row's action button is
@@ -165,15 +144,15 @@ int32_t armory_release(InventoryState* state, const RosterSnapshot* roster, int3
         break;
       }
       if (!inv_slot_not_fixed(roster, destination)) {
-        refuse_drop(state, MSG_DESTINATION_FIXED);
+        inv_drop_move(state, MSG_DESTINATION_FIXED);
         return 1;
       }
       return armory_dispatch(state, roster, code, index);
     default:
-      refuse_drop(state, MSG_NO_DESTINATION);
+      inv_drop_move(state, MSG_NO_DESTINATION);
       return 1;
   }
-  refuse_drop(state, MSG_DESTINATION_GONE);
+  inv_drop_move(state, MSG_DESTINATION_GONE);
   return 1;
 }
 
@@ -203,7 +182,7 @@ void armory_scroll_lists(InventoryState* state, const RosterSnapshot* roster, in
   if (state->view == ARMORY_VIEW_BY_UNIT) {
     if (l.supply_w > 0 && lx >= l.supply_x) {
       const int32_t rows = armory_visible_supply_rows(state, roster, nullptr);
-      const int32_t shown = (l.footer_y - l.roster_y) / SUPPLY_ROW_H;
+      const int32_t shown = (l.footer_y - l.roster_y) / ARMORY_SUPPLY_ROW_H;
       state->supply_scroll = scrolled(state->supply_scroll, d, std::max(0, rows - shown));
     } else if (lx >= ARMORY_MARGIN && lx < l.unit_view_x + l.unit_view_w) {
       // Only the scrolling section moves; the pinned one is paged.
@@ -217,5 +196,5 @@ void armory_scroll_lists(InventoryState* state, const RosterSnapshot* roster, in
   } else if (lx >= ARMORY_MARGIN && lx < l.sidebar_w + ARMORY_MARGIN) {
     state->recipient_scroll = scrolled(state->recipient_scroll, d, std::max(0, roster->unit_count - l.recipient_rows));
   }
-  clear_hover(state);
+  inv_hover_clear(state);
 }

@@ -14,17 +14,8 @@
 
 namespace {
 
-constexpr int32_t POPUP_ROW_PITCH = 40;
 constexpr int32_t POPUP_ROW_H = 37;
-constexpr int32_t POPUP_MARGIN = 12;
-constexpr size_t TEXT_MAX = 160;
 constexpr uint32_t POPUP_SHADOW = 0xff10151e;
-
-const RosterUnit* unit_by_record(const RosterSnapshot* roster, uint32_t record_addr) {
-  for (int i = 0; i < roster->unit_count; ++i)
-    if (roster->units[i].record_addr == record_addr) return &roster->units[i];
-  return nullptr;
-}
 
 // Every colour channel to floor(3v/5), alpha kept: the screen behind the
 // popup at 60 %. For a byte v, (v x 39322) >> 16 is floor(3v/5) exactly
@@ -67,12 +58,10 @@ void dim_canvas(ArmoryCanvas* canvas) {
 void armory_draw_exchange_popup(ArmoryCanvas* canvas, const InventoryState* state, const RosterSnapshot* roster,
                                 const ArmoryLayout* layout) {
   if (!canvas || !state || !roster || !layout || !state->popup_open || !state->moving) return;
-  const RosterUnit* target = unit_by_record(roster, state->popup_unit);
+  const RosterUnit* target = inv_unit_by_addr(roster, state->popup_unit, nullptr);
   if (!target) return;
   const ItemInfo* source = inv_item_info_at_ref(roster, state->popup_ref);
-  const RosterUnit* source_owner =
-      state->popup_ref.kind == SLOT_KIND_UNIT ? unit_by_record(roster, state->popup_ref.owner) : nullptr;
-  const char* source_owner_name = source_owner ? source_owner->name : "Supply";
+  const char* source_owner_name = inv_owner_name(roster, state->popup_ref);
 
   // The text binding is let go while the pixels are rewritten under it.
   uitext_end(&canvas->text);
@@ -85,7 +74,7 @@ void armory_draw_exchange_popup(ArmoryCanvas* canvas, const InventoryState* stat
   armory_fill_cut_rect(canvas, px, py, pw, ph, ARMORY_COLOUR_BUTTON);
   armory_draw_rect_outline(canvas, px, py, pw, ph, ARMORY_COLOUR_ACCENT);
 
-  char text[TEXT_MAX];
+  char text[ARMORY_TEXT_MAX];
   std::snprintf(text, sizeof text, "Swap with %s", target->name);
   armory_text(canvas, px + 16, py + 12, pw - 64, 26, text, ARMORY_COLOUR_TEXT, 20.0f, 1, 0);
   armory_text(canvas, px + pw - 30, py + 15, 20, 20, "\xC3\x97", ARMORY_COLOUR_TEXT_SECONDARY, 17.0f, 0, 0);
@@ -95,12 +84,12 @@ void armory_draw_exchange_popup(ArmoryCanvas* canvas, const InventoryState* stat
   const auto pointer_x = static_cast<int32_t>(static_cast<float>(state->cursor_x) / canvas->scale);
   const auto pointer_y = static_cast<int32_t>(static_cast<float>(state->cursor_y) / canvas->scale);
   for (int32_t k = 0; k < UNIT_ITEM_SLOTS; ++k) {
-    const int32_t y = rt + POPUP_ROW_PITCH * k;
-    const bool hovered = pointer_y >= y && pointer_y < y + POPUP_ROW_PITCH && pointer_x >= px + POPUP_MARGIN &&
-                         pointer_x < px + pw - POPUP_MARGIN;
+    const int32_t y = rt + ARMORY_POPUP_ROW_PITCH * k;
+    const bool hovered = pointer_y >= y && pointer_y < y + ARMORY_POPUP_ROW_PITCH &&
+                         pointer_x >= px + ARMORY_POPUP_MARGIN && pointer_x < px + pw - ARMORY_POPUP_MARGIN;
     const bool empty = target->items[k] == 0;
     const bool exchangeable = empty || target->item_infos[k].movable;
-    armory_fill_cut_rect(canvas, px + POPUP_MARGIN, y, pw - 2 * POPUP_MARGIN, POPUP_ROW_H,
+    armory_fill_cut_rect(canvas, px + ARMORY_POPUP_MARGIN, y, pw - 2 * ARMORY_POPUP_MARGIN, POPUP_ROW_H,
                          hovered ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_PANEL);
     std::snprintf(text, sizeof text, "%d  %s", k + 1, empty ? "Empty slot" : target->item_infos[k].name);
     armory_text(canvas, px + 22, y + 4, pw - 48, 20, text,

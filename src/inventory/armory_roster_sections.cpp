@@ -17,8 +17,8 @@ void armory_roster_layout(const InventoryState* state, const RosterSnapshot* ros
   *sections = ArmoryRosterSections{};
   if (!state || !roster || !layout) return;
   ArmoryRosterSections* s = sections;
-  const int32_t n = std::min<int32_t>(roster->unit_count, ROSTER_UNIT_MAX);
-  bool taken[ROSTER_UNIT_MAX] = {};
+  const int32_t n = std::min<int32_t>(roster->unit_count, ARMY_UNIT_COUNT);
+  bool taken[ARMY_UNIT_COUNT] = {};
   const int32_t pins = std::clamp(state->pin_count, 0, ARMORY_PIN_MAX);
   for (int32_t p = 0; p < pins; ++p) {
     const ArmoryPin& pin = state->pins[p];

@@ -6,10 +6,6 @@
 
 namespace {
 
-const RosterUnit* recipient_of(const InventoryState* state, const RosterSnapshot* roster) {
-  return state->recipient >= 0 && state->recipient < roster->unit_count ? &roster->units[state->recipient] : nullptr;
-}
-
 // The "Usable by" switch: without a recipient nothing passes.
 bool passes_usable_by(const InventoryState* state, const RosterUnit* recipient, const ItemListEntry& entry) {
   if (!state->usable_by) return true;
@@ -25,7 +21,7 @@ bool passes_filters(const InventoryState* state, const RosterSnapshot* roster, c
 
 int32_t select_rows(const InventoryState* state, const RosterSnapshot* roster, bool supply_only, int32_t* rows) {
   if (!state || !roster) return 0;
-  const RosterUnit* recipient = recipient_of(state, roster);
+  const RosterUnit* recipient = inv_recipient(state, roster);
   const int32_t count = std::min(state->item_count, ITEM_LIST_MAX);
   int32_t kept = 0;
   for (int32_t i = 0; i < count; ++i) {
@@ -62,7 +58,7 @@ void armory_type_counts(const InventoryState* state, const RosterSnapshot* roste
   if (!counts) return;
   std::fill(counts, counts + TYPE_CHIP_COUNT, 0);
   if (!state || !roster) return;
-  const RosterUnit* recipient = recipient_of(state, roster);
+  const RosterUnit* recipient = inv_recipient(state, roster);
   const int32_t count = std::min(state->item_count, ITEM_LIST_MAX);
   for (int32_t i = 0; i < count; ++i) count_entry(state, roster, recipient, state->items[i], counts);
   // The convoy-only list leaves out what the army carries; the by-unit chips

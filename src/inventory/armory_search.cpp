@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr const char* SUPPLY_OWNER_NAME = "Supply";
 constexpr const char* SUPPLY_OWNER_CLASS = "Convoy";
 
 bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -26,9 +25,7 @@ void search_changed(InventoryState* state) {
   state->roster_scroll = 0;
   state->supply_scroll = 0;
   state->list_scroll = 0;
-  state->hover_valid = 0;
-  state->hover_type = 0;
-  state->hover_unit = 0;
+  inv_hover_clear(state);
 }
 
 // Steps *p to the next word of a search: true with the word's start and
@@ -108,7 +105,7 @@ int32_t armory_text_contains_ci(const char* text, const char* word, int32_t leng
 int32_t armory_search_match(const char* search, const ItemListEntry* entry, const RosterSnapshot* roster) {
   if (!entry) return 0;
   if (!search) return 1;
-  const char* owner_name = SUPPLY_OWNER_NAME;
+  const char* owner_name = INV_SUPPLY_OWNER_NAME;
   const char* owner_class = SUPPLY_OWNER_CLASS;
   if (roster && entry->owner_index >= 0 && entry->owner_index < roster->unit_count) {
     owner_name = roster->units[entry->owner_index].name;
@@ -128,7 +125,7 @@ int32_t armory_search_match(const char* search, const ItemListEntry* entry, cons
 }
 
 int32_t armory_unit_matches_search(const InventoryState* state, const RosterSnapshot* roster, int32_t unit_index) {
-  if (!state || !roster || unit_index < 0 || unit_index >= roster->unit_count || unit_index >= ROSTER_UNIT_MAX)
+  if (!state || !roster || unit_index < 0 || unit_index >= roster->unit_count || unit_index >= ARMY_UNIT_COUNT)
     return 0;
   const RosterUnit& unit = roster->units[unit_index];
   ItemListEntry entry{};

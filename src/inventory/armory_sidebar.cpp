@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr size_t TEXT_MAX = 160;
 // The sidebar's left edge and the inset of its rows.
 constexpr int32_t SIDE_X = 12;
 constexpr int32_t ROW_X = 18;
@@ -26,10 +25,8 @@ constexpr int32_t STRIP_CELL_NARROW_W = 60;
 
 constexpr const char* STAT_LABEL[STAT_MOV + 1] = {"Pow", "Skl", "Spd", "Lck", "Def", "Res", "Con", "Mov"};
 
-bool same_ref(SlotRef a, SlotRef b) { return a.kind == b.kind && a.owner == b.owner && a.slot == b.slot; }
-
 bool unit_slot_is(const SlotRef& ref, const RosterUnit& unit, int32_t slot) {
-  return same_ref(ref, SlotRef{SLOT_KIND_UNIT, unit.record_addr, slot});
+  return slot_ref_equal(ref, SlotRef{SLOT_KIND_UNIT, unit.record_addr, slot});
 }
 
 // The item the player holds: the moving slot, else the selected one.
@@ -47,17 +44,14 @@ void draw_card(ArmoryCanvas* c, const InventoryState* s, const RosterUnit& u, co
     armory_draw_portrait(c, &u, 20, t + 6, 72, 64);
   else
     armory_draw_portrait(c, &u, 20, t + 6, 80, 72);
-  char text[TEXT_MAX];
+  char text[ARMORY_TEXT_MAX];
   if (sw > CARD_TEXT_X - 2) {
     const int32_t w = sw - (CARD_TEXT_X - 2);
     const ArmoryRect name = armory_recipient_name_rect(l), class_line = armory_recipient_class_rect(l);
     armory_text(c, name.x, name.y, name.w, name.h, u.name, ARMORY_COLOUR_TEXT, 19.0f, 1, 0);
     armory_text(c, class_line.x, class_line.y, class_line.w, class_line.h, u.class_name, ARMORY_COLOUR_TEXT_SECONDARY,
                 12.0f, 0, 0);
-    if (u.exp == 255)
-      std::snprintf(text, sizeof text, "Lv %u \xC2\xB7 EXP --", unsigned{u.level});
-    else
-      std::snprintf(text, sizeof text, "Lv %u \xC2\xB7 EXP %u", unsigned{u.level}, unsigned{u.exp});
+    armory_level_text(&u, text, sizeof text);
     armory_text(c, CARD_TEXT_X, t + 51, w, 16, text, ARMORY_COLOUR_TEXT_SECONDARY, 10.0f, 0, 0);
     std::snprintf(text, sizeof text, "HP %u / %d", unsigned{u.hp}, roster_unit_stat(&u, STAT_HP, base_only));
     armory_text(c, CARD_TEXT_X, t + 68, w, 16, text, ARMORY_COLOUR_ACCENT, 11.0f, 1, 0);
@@ -84,7 +78,7 @@ void draw_card(ArmoryCanvas* c, const InventoryState* s, const RosterUnit& u, co
 
 void draw_loadout(ArmoryCanvas* c, const InventoryState* s, const RosterUnit& u, const ArmoryLayout& l) {
   const int32_t sw = l.sidebar_w, sh = l.slot_h;
-  char text[TEXT_MAX];
+  char text[ARMORY_TEXT_MAX];
   if (l.height >= LOADOUT_HEADING_H && sw > 20) {
     const auto carried = std::count_if(u.items, u.items + UNIT_ITEM_SLOTS, [](uint16_t w) { return w != 0; });
     std::snprintf(text, sizeof text, "LOADOUT   %d / 5", static_cast<int>(carried));
@@ -137,7 +131,7 @@ void draw_recipients(ArmoryCanvas* c, const InventoryState* s, const RosterSnaps
   const int32_t sw = l.sidebar_w, sh = l.slot_h, rows = l.recipient_rows, n = roster->unit_count;
   const int32_t first = std::clamp(s->recipient_scroll, 0, std::max(0, n - rows));
   const ItemInfo* item = item_in_hand(s, roster);
-  char text[TEXT_MAX];
+  char text[ARMORY_TEXT_MAX];
   if (item)
     std::snprintf(text, sizeof text, "CAN USE %s?", item->name);
   else
@@ -171,6 +165,14 @@ void draw_recipients(ArmoryCanvas* c, const InventoryState* s, const RosterSnaps
 
 }  // namespace
 
+void armory_level_text(const RosterUnit* unit, char* out, size_t size) {
+  if (!unit || !out || size == 0) return;
+  if (unit->exp == 255)
+    std::snprintf(out, size, "Lv %u \xC2\xB7 EXP --", unsigned{unit->level});
+  else
+    std::snprintf(out, size, "Lv %u \xC2\xB7 EXP %u", unsigned{unit->level}, unsigned{unit->exp});
+}
+
 void armory_draw_stat_strip(ArmoryCanvas* canvas, const InventoryState* state, const RosterUnit* unit, int32_t x,
                             int32_t y, int32_t w, int32_t per_row, int32_t row_h) {
   if (!canvas || !state || !unit || per_row <= 0) return;
@@ -202,8 +204,8 @@ void armory_draw_sidebar(ArmoryCanvas* canvas, const InventoryState* state, cons
   if (!canvas || !state || !roster || !layout) return;
   const ArmoryLayout& l = *layout;
   armory_fill_cut_rect(canvas, SIDE_X, l.body_top, l.sidebar_w, l.body_bottom - l.body_top, ARMORY_COLOUR_PANEL);
-  if (state->recipient >= 0 && state->recipient < roster->unit_count) {
-    const RosterUnit& u = roster->units[state->recipient];
+  if (const RosterUnit* recipient = inv_recipient(state, roster)) {
+    const RosterUnit& u = *recipient;
     draw_card(canvas, state, u, l);
     draw_loadout(canvas, state, u, l);
   } else if (l.sidebar_w > 32) {

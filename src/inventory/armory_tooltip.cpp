@@ -51,7 +51,7 @@ void target_by_unit(const InventoryState* s, const RosterSnapshot* roster, const
 // The unit and stat under logical (px, py) on the recipient's card.
 void target_by_item(const InventoryState* s, const RosterSnapshot* roster, const ArmoryLayout& l, int32_t px,
                     int32_t py, int32_t* unit, int32_t* stat) {
-  if (s->recipient < 0 || s->recipient >= roster->unit_count) return;
+  if (!inv_recipient(s, roster)) return;
   *unit = s->recipient;
   const int32_t sw = l.sidebar_w, st = l.stats_y, sr = l.stat_row_h;
   if (px >= 22 && py >= st && px < sw - 2 && py < st + 2 * sr && sw > 24 && sr > 0)

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr size_t TEXT_MAX = 160;
 constexpr size_t USABILITY_MAX = 80;
 // Card height classes, and the widths from which extras appear.
 constexpr int32_t CARD_MEDIUM_H = 58;
@@ -21,8 +20,6 @@ constexpr int32_t CARD_TALL_H = 80;
 constexpr int32_t CARD_TYPE_LABEL_H = 96;
 constexpr int32_t PORTRAIT_COLUMN_W = 140;
 constexpr int32_t USABILITY_SLOT_W = 130;
-
-bool same_ref(SlotRef a, SlotRef b) { return a.kind == b.kind && a.owner == b.owner && a.slot == b.slot; }
 
 // Three sizes picked by the card's height class.
 int32_t by_height(int32_t h, int32_t short_v, int32_t medium_v, int32_t tall_v) {
@@ -50,13 +47,12 @@ void armory_draw_unit_card(ArmoryCanvas* canvas, const InventoryState* state, co
   const InventoryState* s = state;
   const ArmoryLayout& l = *layout;
   const RosterUnit& u = roster->units[unit_index];
-  const RosterUnit* recipient =
-      s->recipient >= 0 && s->recipient < roster->unit_count ? &roster->units[s->recipient] : nullptr;
+  const RosterUnit* recipient = inv_recipient(s, roster);
   const bool is_recipient = unit_index == s->recipient && recipient;
   const int32_t x = l.unit_view_x, w = l.unit_view_w, n = l.card_info_w;
   const int32_t h = l.card_h, p = l.card_pitch;
   const bool short_card = h < CARD_MEDIUM_H;
-  char text[TEXT_MAX];
+  char text[ARMORY_TEXT_MAX];
 
   if (pinned) {
     armory_fill_cut_rect(c, x + 3, y + 2, w - 9, p - 3, 0xff1d3038);
@@ -77,10 +73,7 @@ void armory_draw_unit_card(ArmoryCanvas* canvas, const InventoryState* state, co
 
   armory_text(c, nx, h < CARD_TALL_H ? y + 24 : y + 30, portrait ? n - 62 : n - 18, short_card ? 12 : 16,
               u.class_name, ARMORY_COLOUR_TEXT_SECONDARY, short_card ? 9.0f : 10.0f, 0, 0);
-  if (u.exp == 255)
-    std::snprintf(text, sizeof text, "Lv %u \xC2\xB7 EXP --", unsigned{u.level});
-  else
-    std::snprintf(text, sizeof text, "Lv %u \xC2\xB7 EXP %u", unsigned{u.level}, unsigned{u.exp});
+  armory_level_text(&u, text, sizeof text);
   armory_text(c, x + 10, y + by_height(h, 36, 40, 48), n - 20, short_card ? 12 : 16, text,
               ARMORY_COLOUR_TEXT_SECONDARY, short_card ? 8.0f : 10.0f, 0, 0);
   if (h >= CARD_TALL_H) {
@@ -104,15 +97,15 @@ void armory_draw_unit_card(ArmoryCanvas* canvas, const InventoryState* state, co
     const SlotRef ref{SLOT_KIND_UNIT, u.record_addr, i};
     const uint16_t word = u.items[i];
     const ItemInfo& info = u.item_infos[i];
-    const bool selected = s->selected && same_ref(s->selected_ref, ref);
-    const bool moving = s->moving && same_ref(s->moving_ref, ref);
-    const bool compared = s->compare_set && same_ref(s->compare_ref, ref);
+    const bool selected = s->selected && slot_ref_equal(s->selected_ref, ref);
+    const bool moving = s->moving && slot_ref_equal(s->moving_ref, ref);
+    const bool compared = s->compare_set && slot_ref_equal(s->compare_ref, ref);
     const bool drop = s->dragging && s->drop_code == INV_HIT_UNIT_SLOT && s->drop_index == unit_index * 5 + i;
     const bool match = slot_matches(s, roster, recipient, unit_index, i);
     armory_fill_cut_rect(c, sx, box.y, b, box.h, selected || moving ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
     if (selected || moving) armory_fill_rect(c, sx, y + 8, 2, h - 16, ARMORY_COLOUR_ACCENT);
     if (compared) armory_draw_rect_outline(c, sx, box.y, b, box.h, ARMORY_COLOUR_GOLD);
-    if (s->highlight_frames > 0 && same_ref(s->last_transfer_ref, ref))
+    if (s->highlight_frames > 0 && slot_ref_equal(s->last_transfer_ref, ref))
       armory_draw_rect_outline(c, sx, box.y, b, box.h, ARMORY_COLOUR_GOLD);
     if (drop)
       armory_draw_rect_outline(c, sx, box.y, b, box.h, !word || info.movable ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_RED);

@@ -13,17 +13,13 @@
 
 namespace {
 
-constexpr size_t TEXT_MAX = 160;
 constexpr int32_t SEARCH_MIN_W = 180;
 constexpr int32_t PIN_HINT_MIN_W = 800;
-constexpr int32_t SUPPLY_ROW_H = 32;
 constexpr int32_t EMPTY_HINT_MIN_H = 64;
 
 constexpr const char* SEARCH_PLACEHOLDER = "Find units, classes or equipment...";
 constexpr const char* EMPTY_HINT = "Try a unit name, class or carried item. Clear filters below to show the roster.";
 constexpr const char* SUPPLY_EMPTY_HINT = "Drag carried equipment to the Supply bar below to store it.";
-
-bool same_ref(SlotRef a, SlotRef b) { return a.kind == b.kind && a.owner == b.owner && a.slot == b.slot; }
 
 struct View {
   ArmoryCanvas* c;
@@ -37,7 +33,7 @@ void draw_filters(const View& v) {
   ArmoryCanvas* c = v.c;
   const InventoryState* s = v.s;
   const int32_t x = v.l.unit_view_x, w = v.l.unit_view_w, t = v.l.body_top;
-  char text[TEXT_MAX];
+  char text[ARMORY_TEXT_MAX];
   if (w > SEARCH_MIN_W) {
     const ArmoryRect box = armory_unit_search_rect(v.l);
     armory_fill_cut_rect(c, box.x, box.y, box.w, box.h, ARMORY_COLOUR_BUTTON);
@@ -95,7 +91,7 @@ void draw_roster(const View& v, const ArmoryRosterSections& sec) {
   ArmoryLayout cards = v.l;
   cards.card_h = sec.section_card_h;
   cards.card_pitch = sec.pitch;
-  char text[TEXT_MAX];
+  char text[ARMORY_TEXT_MAX];
   if (sec.pinned_count > 0) {
     const int32_t hy = r - ARMORY_PIN_BAND_H;
     armory_fill_rect(c, x, hy, w, ARMORY_PIN_BAND_H, ARMORY_COLOUR_PANEL);
@@ -162,7 +158,7 @@ void draw_supply(const View& v) {
   const InventoryState* s = v.s;
   const ArmoryLayout& l = v.l;
   const int32_t px = l.supply_x, pw = l.supply_w, t = l.body_top, r = l.roster_y;
-  char text[TEXT_MAX];
+  char text[ARMORY_TEXT_MAX];
   armory_fill_cut_rect(c, px, t, pw, l.body_bottom - t, ARMORY_COLOUR_PANEL);
   armory_text(c, px + 14, t + 8, 150, 26, "Supply", ARMORY_COLOUR_TEXT, 20.0f, 1, 0);
   std::snprintf(text, sizeof text, "%u / %u", unsigned{v.roster->supply_used}, unsigned{v.roster->supply_capacity});
@@ -173,13 +169,13 @@ void draw_supply(const View& v) {
 
   int32_t rows[ITEM_LIST_MAX];
   const int32_t kept = armory_visible_supply_rows(s, v.roster, rows);
-  const int32_t shown = std::max(0, (l.footer_y - r) / SUPPLY_ROW_H);
+  const int32_t shown = std::max(0, (l.footer_y - r) / ARMORY_SUPPLY_ROW_H);
   const int32_t first = std::clamp(s->supply_scroll, 0, std::max(0, kept - shown));
   for (int32_t k = 0; k < shown && first + k < kept; ++k) {
     const ItemListEntry& e = s->items[rows[first + k]];
     const ItemInfo* info = e.info;
-    const int32_t y = r + SUPPLY_ROW_H * k;
-    const bool selected = s->selected && same_ref(s->selected_ref, e.ref);
+    const int32_t y = r + ARMORY_SUPPLY_ROW_H * k;
+    const bool selected = s->selected && slot_ref_equal(s->selected_ref, e.ref);
     if (k % 2 == 1 || selected)
       armory_fill_rect(c, px + 4, y, pw - 8, 31, selected ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
     armory_text(c, px + 12, y + 5, pw - 74, 20, info ? info->name : "Unknown item", ARMORY_COLOUR_TEXT, 12.0f,
@@ -200,7 +196,7 @@ void draw_supply(const View& v) {
                 ARMORY_COLOUR_TEXT, 16.0f, 1, 0);
     armory_text(c, px + 18, r + 54, pw - 36, 76, SUPPLY_EMPTY_HINT, ARMORY_COLOUR_TEXT_SECONDARY, 12.0f, 0, 1);
   }
-  armory_draw_scrollbar(c, px + pw - 4, r, shown * SUPPLY_ROW_H, kept, shown, first);
+  armory_draw_scrollbar(c, px + pw - 4, r, shown * ARMORY_SUPPLY_ROW_H, kept, shown, first);
 }
 
 void draw_footer(const View& v, const ArmoryRosterSections& sec) {
@@ -209,7 +205,7 @@ void draw_footer(const View& v, const ArmoryRosterSections& sec) {
   const ArmoryLayout& l = v.l;
   const int32_t f = l.footer_y;
   armory_fill_rect(c, 12, f, l.width - 24, 1, ARMORY_COLOUR_TRACK);
-  char text[TEXT_MAX];
+  char text[ARMORY_TEXT_MAX];
   if (s->search[0] && sec.pinned_count > 0)
     std::snprintf(text, sizeof text, "%d match%s \xC2\xB7 %d pinned \xC2\xB7 Clear filters", sec.match_total,
                   sec.match_total == 1 ? "" : "es", sec.pinned_count);
@@ -238,8 +234,7 @@ void armory_draw_unit_view(ArmoryCanvas* canvas, const InventoryState* state, co
                            const ArmoryLayout* layout) {
   if (!canvas || !state || !roster || !layout) return;
   const ArmoryLayout& l = *layout;
-  const RosterUnit* recipient =
-      state->recipient >= 0 && state->recipient < roster->unit_count ? &roster->units[state->recipient] : nullptr;
+  const RosterUnit* recipient = inv_recipient(state, roster);
   const View v{canvas, state, roster, l, recipient};
   armory_fill_cut_rect(canvas, l.unit_view_x, l.body_top, l.unit_view_w, l.body_bottom - l.body_top,
                        ARMORY_COLOUR_PANEL);

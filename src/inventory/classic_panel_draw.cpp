@@ -143,14 +143,12 @@ void draw_text(int32_t x, int32_t y, int32_t box_w, const char* text, TextStyle 
               style.bold, style.wrap);
 }
 
-bool refs_equal(SlotRef a, SlotRef b) { return a.kind == b.kind && a.owner == b.owner && a.slot == b.slot; }
-
 int32_t moving_match(const InventoryState* state, SlotRef ref) {
-  return state->moving && refs_equal(state->moving_ref, ref) ? 1 : 0;
+  return state->moving && slot_ref_equal(state->moving_ref, ref) ? 1 : 0;
 }
 
 int32_t hover_match(const InventoryState* state, SlotRef ref) {
-  return state->hover_valid && refs_equal(state->hover_ref, ref) ? 1 : 0;
+  return state->hover_valid && slot_ref_equal(state->hover_ref, ref) ? 1 : 0;
 }
 
 bool movable(const ItemInfo* info) { return info && info->movable; }
@@ -161,10 +159,6 @@ void draw_row_backdrop(uint32_t* pixels, int32_t stride, int32_t W, int32_t H, i
   invp_fill_rect(pixels, stride, W, H, x + 2, y + 1, w - 4, inner_h, moving ? ROW_MOVING : fill);
   if (moving) invp_fill_rect(pixels, stride, W, H, x + 2, y + 1, 3, inner_h, ROW_MOVING_BAR);
   if (hover) invp_fill_rect(pixels, stride, W, H, x + 5, y + 1, w - 10, 1, ROW_HOVER_LINE);
-}
-
-const RosterUnit* recipient_of(const InventoryState* state, const RosterSnapshot* roster) {
-  return state->recipient >= 0 && state->recipient < roster->unit_count ? &roster->units[state->recipient] : nullptr;
 }
 
 }  // namespace
@@ -387,7 +381,7 @@ void draw_list(const Frame& f) {
   invp_draw_chip(f.pixels, f.stride, l.width, l.height, l.chip2_x, chips_y, l.chip2_w, text,
                  state->hover_type == INV_HIT_SORT_CYCLE);
 
-  const RosterUnit* recipient = recipient_of(state, roster);
+  const RosterUnit* recipient = inv_recipient(state, roster);
   const int32_t rows = invp_list_rows(l);
   const int32_t first = invp_first_row(state->list_scroll, state->item_count, rows);
   for (int32_t i = 0; i < rows && first + i < state->item_count; ++i) {
@@ -447,7 +441,7 @@ void draw_frame(const Frame& f, int32_t canvas_w, int32_t canvas_h) {
   invp_fill_rect(f.pixels, f.stride, l.width, l.height, l.roster_w + 7, l.top, 1, column_h, SEPARATOR);
   invp_fill_rect(f.pixels, f.stride, l.width, l.height, l.list_x - 1, l.top, 1, column_h, SEPARATOR);
   draw_roster(f);
-  if (const RosterUnit* recipient = recipient_of(f.state, f.roster)) draw_unit_column(f, *recipient);
+  if (const RosterUnit* recipient = inv_recipient(f.state, f.roster)) draw_unit_column(f, *recipient);
   draw_list(f);
   draw_footer(f);
   uitext_end(&g_draw.text);

@@ -88,7 +88,7 @@ int32_t hit_roster(const InventoryState* state, const RosterSnapshot* roster, co
 
 int32_t hit_unit_column(const InventoryState* state, const RosterSnapshot* roster, const ClassicLayout& l, int32_t x,
                         int32_t y, int32_t* index) {
-  if (state->recipient < 0 || state->recipient >= roster->unit_count) return INV_HIT_NONE;
+  if (!inv_recipient(state, roster)) return INV_HIT_NONE;
   if (x >= l.label_x && x < l.label_x + l.label_w) {
     // The two label rows are fixed panel rows, whatever the column's top.
     const int32_t code = y >= l.character_y && y < l.character_y + CLASSIC_LABEL_H ? INV_HIT_UNIT_CHARACTER

@@ -79,7 +79,8 @@ void invp_owner_line(char* out, size_t size, const RosterSnapshot* roster, const
   if (!out || !size) return;
   const ItemInfo* info = entry ? entry->info : nullptr;
   const bool unit_owner = roster && entry && entry->owner_index >= 0 && entry->owner_index < roster->unit_count;
-  std::snprintf(out, size, "%s%s", unit_owner ? roster->units[entry->owner_index].name : "Supply", fixed_suffix(info));
+  std::snprintf(out, size, "%s%s", unit_owner ? roster->units[entry->owner_index].name : INV_SUPPLY_OWNER_NAME,
+                fixed_suffix(info));
 }
 
 void invp_restriction_text(char* out, size_t size, const RosterUnit* unit, const ItemInfo* info) {
@@ -129,9 +130,7 @@ void invp_footer_text(const InventoryState* state, const RosterSnapshot* roster,
   const int32_t type = state->hover_type;
   const bool character = type == INV_HIT_UNIT_ROW || type == INV_HIT_UNIT_CHARACTER;
   const bool job = type == INV_HIT_UNIT_CLASS || type == INV_HIT_UNIT_ROW_DETAIL;
-  const RosterUnit* unit = nullptr;
-  for (int i = 0; (character || job) && !unit && i < roster->unit_count; ++i)
-    if (roster->units[i].record_addr == state->hover_unit) unit = &roster->units[i];
+  const RosterUnit* unit = character || job ? inv_unit_by_addr(roster, state->hover_unit, nullptr) : nullptr;
   if (unit) {
     out->kind = character ? CLASSIC_FOOTER_CHARACTER : CLASSIC_FOOTER_CLASS;
     std::snprintf(out->heading, sizeof out->heading, "%s  /  %s", character ? "Character" : "Class",
@@ -148,8 +147,7 @@ void invp_footer_text(const InventoryState* state, const RosterSnapshot* roster,
   if (item.info && item.info->id != 0 && item.word != 0) {
     out->kind = CLASSIC_FOOTER_ITEM;
     std::snprintf(out->heading, sizeof out->heading, "%s", item.info->name);
-    const RosterUnit* recipient =
-        state->recipient >= 0 && state->recipient < roster->unit_count ? &roster->units[state->recipient] : nullptr;
+    const RosterUnit* recipient = inv_recipient(state, roster);
     invp_restriction_text(out->restriction, sizeof out->restriction, recipient, item.info);
     invp_item_stats_line(out->stats, sizeof out->stats, item.word, item.info);
     out->body = item.info->description[0] ? item.info->description : NO_ITEM_DESCRIPTION;

@@ -72,16 +72,6 @@ int compare_entries(const ItemListEntry& a, const ItemListEntry& b, int32_t key)
   return compare_by_name(a, b);
 }
 
-const RosterUnit* unit_by_addr(const RosterSnapshot* roster, uint32_t addr, int32_t* index) {
-  for (int i = 0; i < roster->unit_count && i < ROSTER_UNIT_MAX; ++i) {
-    if (roster->units[i].record_addr == addr) {
-      if (index) *index = i;
-      return &roster->units[i];
-    }
-  }
-  return nullptr;
-}
-
 bool unit_slot_index_valid(const RosterSnapshot* roster, int32_t index) {
   return index >= 0 && index < roster->unit_count * UNIT_ITEM_SLOTS;
 }
@@ -103,6 +93,40 @@ void inv_state_init(InventoryState* state) {
 void inv_set_message(InventoryState* state, const char* text) {
   if (!state) return;
   std::snprintf(state->message, sizeof state->message, "%s", text ? text : "");
+}
+
+const RosterUnit* inv_unit_by_addr(const RosterSnapshot* roster, uint32_t record_addr, int32_t* index) {
+  if (!roster) return nullptr;
+  for (int i = 0; i < roster->unit_count && i < ARMY_UNIT_COUNT; ++i) {
+    if (roster->units[i].record_addr == record_addr) {
+      if (index) *index = i;
+      return &roster->units[i];
+    }
+  }
+  return nullptr;
+}
+
+const char* inv_owner_name(const RosterSnapshot* roster, SlotRef ref) {
+  const RosterUnit* unit = ref.kind == SLOT_KIND_UNIT ? inv_unit_by_addr(roster, ref.owner, nullptr) : nullptr;
+  return unit ? unit->name : INV_SUPPLY_OWNER_NAME;
+}
+
+const RosterUnit* inv_recipient(const InventoryState* state, const RosterSnapshot* roster) {
+  if (!state || !roster) return nullptr;
+  return state->recipient >= 0 && state->recipient < roster->unit_count ? &roster->units[state->recipient] : nullptr;
+}
+
+void inv_hover_clear(InventoryState* state) {
+  if (!state) return;
+  state->hover_valid = 0;
+  state->hover_type = 0;
+  state->hover_unit = 0;
+}
+
+void inv_drop_move(InventoryState* state, const char* message) {
+  if (!state) return;
+  state->moving = 0;
+  inv_set_message(state, message);
 }
 
 void inv_open(InventoryState* state, const RosterSnapshot* roster) {
@@ -146,7 +170,7 @@ ItemListEntry inv_list_entry_resolve(const RosterSnapshot* roster, SlotRef ref) 
     return e;
   }
   int32_t index = -1;
-  const RosterUnit* unit = unit_by_addr(roster, ref.owner, &index);
+  const RosterUnit* unit = inv_unit_by_addr(roster, ref.owner, &index);
   if (!unit) return e;
   e.owner_index = index;
   if (ref.slot >= 0 && ref.slot < UNIT_ITEM_SLOTS) {
@@ -174,14 +198,12 @@ void inv_list_build(InventoryState* state, const RosterSnapshot* roster) {
   if (!state) return;
   armory_prune_pins(state, roster);
   state->item_count = 0;
-  state->hover_valid = 0;
-  state->hover_type = 0;
-  state->hover_unit = 0;
+  inv_hover_clear(state);
   if (!roster) {
     state->list_scroll = 0;
     return;
   }
-  if (state->recipient < 0 || state->recipient >= roster->unit_count)
+  if (!inv_recipient(state, roster))
     state->recipient = roster->unit_count > 0 ? 0 : -1;
   if (!state->supply_only) {
     for (int u = 0; u < roster->unit_count; ++u) {
@@ -224,9 +246,9 @@ SlotRef inv_hit_to_ref(const InventoryState* state, const RosterSnapshot* roster
   if (!state || !roster) return ref;
   if ((code == INV_HIT_UNIT_SLOT || code == INV_HIT_COMPARE) && unit_slot_index_valid(roster, index)) {
     ref = SlotRef{SLOT_KIND_UNIT, roster->units[index / UNIT_ITEM_SLOTS].record_addr, index % UNIT_ITEM_SLOTS};
-  } else if (code == INV_HIT_RECIPIENT_SLOT && state->recipient >= 0 && state->recipient < roster->unit_count &&
-             index >= 0 && index < UNIT_ITEM_SLOTS) {
-    ref = SlotRef{SLOT_KIND_UNIT, roster->units[state->recipient].record_addr, index};
+  } else if (const RosterUnit* recipient = inv_recipient(state, roster);
+             code == INV_HIT_RECIPIENT_SLOT && recipient && index >= 0 && index < UNIT_ITEM_SLOTS) {
+    ref = SlotRef{SLOT_KIND_UNIT, recipient->record_addr, index};
   } else if (code == INV_HIT_LIST_ROW && index >= 0 && index < state->item_count) {
     ref = state->items[index].ref;
   }
@@ -249,15 +271,13 @@ const ItemInfo* inv_item_info_at_ref(const RosterSnapshot* roster, SlotRef ref) 
     return &roster->supply_infos[ref.slot];
   }
   if (ref.kind != SLOT_KIND_UNIT || ref.slot >= UNIT_ITEM_SLOTS) return nullptr;
-  const RosterUnit* unit = unit_by_addr(roster, ref.owner, nullptr);
+  const RosterUnit* unit = inv_unit_by_addr(roster, ref.owner, nullptr);
   return unit ? &unit->item_infos[ref.slot] : nullptr;
 }
 
 void inv_hover_set(InventoryState* state, const RosterSnapshot* roster, int32_t code, int32_t index) {
   if (!state) return;
-  state->hover_valid = 0;
-  state->hover_type = 0;
-  state->hover_unit = 0;
+  inv_hover_clear(state);
   if (!roster || !state->open) return;
   switch (code) {
     case INV_HIT_UNIT_ROW:
@@ -279,8 +299,7 @@ void inv_hover_set(InventoryState* state, const RosterSnapshot* roster, int32_t 
     case INV_HIT_LIST_ROW:
     case INV_HIT_UNIT_SLOT: {
       bool valid = code == INV_HIT_RECIPIENT_SLOT
-                       ? state->recipient >= 0 && state->recipient < roster->unit_count && index >= 0 &&
-                             index < UNIT_ITEM_SLOTS
+                       ? inv_recipient(state, roster) && index >= 0 && index < UNIT_ITEM_SLOTS
                    : code == INV_HIT_LIST_ROW ? index >= 0 && index < state->item_count
                                               : unit_slot_index_valid(roster, index);
       if (valid) {

@@ -12,25 +12,16 @@ namespace {
 // Each name in a report is cut to this many bytes.
 constexpr int REPORT_NAME_MAX = 27;
 
-bool same_ref(const SlotRef& a, const SlotRef& b) { return a.kind == b.kind && a.owner == b.owner && a.slot == b.slot; }
-
 const char* item_name(const RosterSnapshot* roster, SlotRef ref) {
   const ItemInfo* info = inv_item_info_at_ref(roster, ref);
   return info ? info->name : "Item";
-}
-
-const char* owner_name(const RosterSnapshot* roster, SlotRef ref) {
-  if (roster && ref.kind == SLOT_KIND_UNIT)
-    for (int i = 0; i < roster->unit_count && i < ROSTER_UNIT_MAX; ++i)
-      if (roster->units[i].record_addr == ref.owner) return roster->units[i].name;
-  return "Supply";
 }
 
 }  // namespace
 
 bool armory_transfer(UndoJournal* journal, const ByteReader* reader, const ByteWriter* writer,
                      const GameProfile* profile, SlotRef src, uint16_t src_word, SlotRef dst, uint16_t dst_word) {
-  if (!journal || journal->count > UNDO_JOURNAL_MAX || src_word == dst_word || same_ref(src, dst)) return false;
+  if (!journal || journal->count > UNDO_JOURNAL_MAX || src_word == dst_word || slot_ref_equal(src, dst)) return false;
   if (!game_swap_items(reader, writer, profile, src, src_word, dst, dst_word)) return false;
   if (journal->count == UNDO_JOURNAL_MAX) {
     std::memmove(&journal->entries[0], &journal->entries[1], sizeof(UndoEntry) * (UNDO_JOURNAL_MAX - 1));
@@ -57,17 +48,17 @@ void armory_report_transfer(InventoryState* state, const RosterSnapshot* roster,
   if (to_word && from_word) {
     std::snprintf(state->message, sizeof state->message, "%s%.*s → %.*s · %.*s → %.*s",
                   undo ? "Undid swap: " : "Swapped: ", REPORT_NAME_MAX, item_name(roster, from), REPORT_NAME_MAX,
-                  owner_name(roster, to), REPORT_NAME_MAX, item_name(roster, to), REPORT_NAME_MAX,
-                  owner_name(roster, from));
+                  inv_owner_name(roster, to), REPORT_NAME_MAX, item_name(roster, to), REPORT_NAME_MAX,
+                  inv_owner_name(roster, from));
   } else if (to_word) {
     // An empty slot was picked up: the one item went the other way.
     std::snprintf(state->message, sizeof state->message, "%s%.*s moved from %.*s to %.*s.", undo ? "Undo: " : "",
-                  REPORT_NAME_MAX, item_name(roster, to), REPORT_NAME_MAX, owner_name(roster, to), REPORT_NAME_MAX,
-                  owner_name(roster, from));
+                  REPORT_NAME_MAX, item_name(roster, to), REPORT_NAME_MAX, inv_owner_name(roster, to),
+                  REPORT_NAME_MAX, inv_owner_name(roster, from));
   } else {
     std::snprintf(state->message, sizeof state->message, "%s%.*s moved from %.*s to %.*s.", undo ? "Undo: " : "",
-                  REPORT_NAME_MAX, item_name(roster, from), REPORT_NAME_MAX, owner_name(roster, from), REPORT_NAME_MAX,
-                  owner_name(roster, to));
+                  REPORT_NAME_MAX, item_name(roster, from), REPORT_NAME_MAX, inv_owner_name(roster, from),
+                  REPORT_NAME_MAX, inv_owner_name(roster, to));
   }
   state->last_transfer_ref = to;
   state->selected_ref = to;

@@ -20,12 +20,8 @@ constexpr uint32_t VRAM_BASE = 0x06000000;
 constexpr uint32_t OBJ_TILE_BASE = 0x06010000;
 constexpr uint32_t SCREEN_BLOCK_BYTES = 2048;
 constexpr uint32_t CHAR_BLOCK_BYTES = 16384;
-constexpr uint32_t TILE_BYTES = 32;
-constexpr uint32_t TILE_ROW_BYTES = 4;
 // A screen block row: 32 map entries of two bytes, 256 pixels wide.
 constexpr uint32_t MAP_ROW_BYTES = 64;
-// Every tile a 10-bit tile number can name, from a character base.
-constexpr uint32_t TILE_AREA_BYTES = TILE_BYTES * 1024;
 constexpr uint32_t OAM_BYTES = 1024;
 constexpr int OBJ_PALETTE_FIRST = 256;
 constexpr uint32_t BG_COLORS = 256;  // BG palettes 0..15, 16 colours each

@@ -11,7 +11,6 @@ constexpr uint32_t BG_TILE_BASE = 0x06000000;
 constexpr uint32_t OBJ_TILE_BASE = 0x06010000;
 constexpr uint32_t BG_PALETTE_BASE = 0x05000000;
 constexpr uint32_t OBJ_PALETTE_BASE = 0x05000200;
-constexpr uint32_t TILE_BYTES = 32;
 constexpr uint32_t OBJ_TILE_COUNT = 1024;
 constexpr uint32_t OBJ_TILES_PER_ROW = 32;  // 2-D OBJ mapping
 constexpr int OAM_ENTRIES = 128;

@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr uint32_t TILE_BYTES = 32;
-constexpr uint32_t TILE_ROW_BYTES = 4;
-// Every tile a 10-bit tile number can name, from the tile base.
-constexpr uint32_t TILE_AREA_BYTES = TILE_BYTES * 1024;
 constexpr uint32_t VRAM_END = 0x06018000;
 constexpr uint32_t PALETTE_RAM_END = 0x05000400;
 

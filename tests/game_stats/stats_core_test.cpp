@@ -98,11 +98,12 @@ class StatsCoreTest : public ::testing::Test {
     test_core_destroy(live_);
   }
 
-  // Recognises the test ROM as the given build.
-  void create(int build) {
+  // Recognises the test ROM as the given build, its army where the profile
+  // says.
+  void create(int build, const GameProfile* profile = profile_default()) {
     std::vector<StatsDigest> digests(size_t(build), StatsDigest{});
     digests.back() = own_digest_;
-    stats_ = stats_core_create_with_digests(live_, digests);
+    stats_ = stats_core_create_with_digests(live_, profile, digests);
     ASSERT_NE(stats_, nullptr);
     ASSERT_EQ(stats_->build, build);
   }
@@ -202,10 +203,10 @@ TEST_F(StatsCoreTest, RecognisesOnlyListedDigests) {
   const StatsDigest other_only[] = {other};
 
   EXPECT_EQ(stats_probe_identify_rom(live_), 0);
-  EXPECT_EQ(stats_core_create(live_), nullptr);
+  EXPECT_EQ(stats_core_create(live_, profile_default()), nullptr);
   EXPECT_EQ(stats_probe_identify_rom_in(live_, own_second), 2);
   EXPECT_EQ(stats_probe_identify_rom_in(live_, other_only), 0);
-  EXPECT_EQ(stats_core_create_with_digests(live_, other_only), nullptr);
+  EXPECT_EQ(stats_core_create_with_digests(live_, profile_default(), other_only), nullptr);
   EXPECT_EQ(stats_probe_identify_rom_in(nullptr, own_second), 0);
   stats_core_destroy(nullptr);
 }
@@ -389,6 +390,20 @@ TEST_F(StatsCoreTest, LastSlotOfTheArrayIsRun) {
   EXPECT_EQ(totals_of(unit), expected_totals(t, 0));
 }
 
+// The army is where the profile says: with it one record further on, the
+// record in slot 0 lies before it and is not run, the one in slot 1 is its
+// first.
+TEST_F(StatsCoreTest, OnlyTheProfilesArmyIsRun) {
+  GameProfile shifted = *profile_default();
+  shifted.faction00_units_addr = PLAYER_UNITS + UNIT_SIZE;
+  create(2, &shifted);
+  const RosterUnit* before_army = add_unit(EIRIKA_LIKE);
+  const RosterUnit* first = add_unit(SETH_LIKE);
+  EXPECT_FALSE(stats_probe_refresh(stats_, live_, roster_.get()));
+  expect_no_totals(before_army);
+  EXPECT_EQ(totals_of(first), expected_totals(SETH_LIKE, 0));
+}
+
 // The routines would answer for a ROM the live game is no longer running.
 TEST_F(StatsCoreTest, PatchedLiveRomGivesNoTotals) {
   create(2);
@@ -443,7 +458,7 @@ TEST_F(StatsCoreTest, RefreshRefusesAnotherCoreOrAnOversizedRoster) {
   expect_no_totals(unit);
 
   ASSERT_TRUE(stats_probe_refresh(stats_, live_, roster_.get()));
-  roster_->unit_count = ROSTER_UNIT_MAX + 1;
+  roster_->unit_count = ARMY_UNIT_COUNT + 1;
   EXPECT_FALSE(stats_probe_refresh(stats_, live_, roster_.get()));
   expect_no_totals(unit);
 }

@@ -126,9 +126,9 @@ TEST_F(Pins, NothingWhileDragging) {
 }
 
 TEST(PinsFull, EveryUnitPinnedStillUnpins) {
-  RosterHolder roster = crowd(ROSTER_UNIT_MAX);
+  RosterHolder roster = crowd(ARMY_UNIT_COUNT);
   StateHolder state = open_armory(roster.get());
-  for (int unit = 0; unit < ROSTER_UNIT_MAX; ++unit)
+  for (int unit = 0; unit < ARMY_UNIT_COUNT; ++unit)
     ASSERT_EQ(armory_toggle_pin(state.get(), roster.get(), unit), PIN_RESULT_PINNED) << unit;
   EXPECT_EQ(state->pin_count, ARMORY_PIN_MAX);
   EXPECT_EQ(state->pin_page, ARMORY_PIN_MAX - 1);

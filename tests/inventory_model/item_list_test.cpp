@@ -1,5 +1,6 @@
 // The item list on a roster made in the test: its order under every sort
-// key, what it holds, and how hits turn into slot references and hover.
+// key, what it holds, how hits turn into slot references and hover, and
+// the lookups the Armory and the classic panel share.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -180,7 +181,7 @@ TEST(ItemList, TheScrollIsClampedToTheLastRowAndAMissingRosterEmptiesTheList) {
 TEST(ItemList, AFullArmyAndConvoyFillAllRowsAndTheUnitSlotsComeFirst) {
   RosterHolder r = roster_fixture_new();
   r->supply_capacity = SUPPLY_MAX;
-  for (int u = 0; u < ROSTER_UNIT_MAX; ++u) {
+  for (int u = 0; u < ARMY_UNIT_COUNT; ++u) {
     RosterUnit* unit = roster_fixture_add_unit(r.get(), "Unit", "Class");
     for (int slot = 0; slot < UNIT_ITEM_SLOTS; ++slot) roster_fixture_give(unit, slot, HAND_AXE);
   }
@@ -527,6 +528,99 @@ TEST(Cancel, AnArmedDragKeepsTheMoveADraggingOneDropsItAndCancelAllEndsEverythin
   armory_cancel_all(s.get());
   EXPECT_EQ(s->moving | s->drop_hover_valid | s->popup_open | s->drag_armed, 0);
   armory_cancel_all(nullptr);
+}
+
+// --- Lookups every Armory and classic panel file shares ---------------------
+
+struct EqualCase {
+  const char* name;
+  SlotRef other;
+  bool equal;
+};
+
+TEST(Lookups, SlotReferencesAreEqualOnlyWhenKindOwnerAndSlotAllAgree) {
+  const SlotRef ref{SLOT_KIND_UNIT, FIXTURE_UNIT_BASE, 2};
+  const EqualCase cases[] = {
+      {"same", {SLOT_KIND_UNIT, FIXTURE_UNIT_BASE, 2}, true},
+      {"kind", {SLOT_KIND_SUPPLY, FIXTURE_UNIT_BASE, 2}, false},
+      {"owner", {SLOT_KIND_UNIT, FIXTURE_UNIT_BASE + FIXTURE_UNIT_SIZE, 2}, false},
+      {"slot", {SLOT_KIND_UNIT, FIXTURE_UNIT_BASE, 3}, false},
+  };
+  for (const EqualCase& c : cases) {
+    EXPECT_EQ(slot_ref_equal(ref, c.other), c.equal) << c.name;
+    EXPECT_EQ(slot_ref_equal(c.other, ref), c.equal) << c.name;
+  }
+}
+
+TEST(Lookups, AUnitIsFoundByItsRecordAddressAndNothingElseMatches) {
+  RosterHolder r = mixed_roster();
+  for (int k = 0; k < r->unit_count; ++k) {
+    int32_t index = -1;
+    EXPECT_EQ(inv_unit_by_addr(r.get(), r->units[k].record_addr, &index), &r->units[k]) << k;
+    EXPECT_EQ(index, k);
+    EXPECT_EQ(inv_unit_by_addr(r.get(), r->units[k].record_addr, nullptr), &r->units[k]) << k;
+  }
+  // Not a unit of this roster: null, and the index is left as it was.
+  const uint32_t strangers[] = {0u, FIXTURE_UNIT_BASE + 1, FIXTURE_UNIT_BASE + FIXTURE_UNIT_SIZE * 3u,
+                                FIXTURE_SUPPLY_ADDR};
+  for (uint32_t address : strangers) {
+    int32_t index = 7;
+    EXPECT_EQ(inv_unit_by_addr(r.get(), address, &index), nullptr) << address;
+    EXPECT_EQ(index, 7);
+  }
+  EXPECT_EQ(inv_unit_by_addr(nullptr, FIXTURE_UNIT_BASE, nullptr), nullptr);
+}
+
+TEST(Lookups, ASlotsOwnerIsNamedByItsUnitOrElseAsTheSupply) {
+  RosterHolder r = mixed_roster();
+  const struct {
+    SlotRef ref;
+    const char* owner;
+  } cases[] = {
+      {{SLOT_KIND_UNIT, r->units[1].record_addr, 3}, "Maren"},
+      {{SLOT_KIND_UNIT, r->units[2].record_addr, 0}, "Selka"},
+      {{SLOT_KIND_SUPPLY, FIXTURE_SUPPLY_ADDR, 0}, "Supply"},
+      // A convoy reference whose owner field holds a unit's address is still the convoy.
+      {{SLOT_KIND_SUPPLY, r->units[0].record_addr, 0}, "Supply"},
+      {{SLOT_KIND_UNIT, FIXTURE_UNIT_BASE + FIXTURE_UNIT_SIZE * 3u, 0}, "Supply"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(inv_owner_name(r.get(), c.ref), c.owner) << c.owner;
+  EXPECT_STREQ(inv_owner_name(nullptr, cases[0].ref), "Supply");
+}
+
+TEST(Lookups, TheRecipientIsTheChosenUnitOnlyWhileItIsInTheRoster) {
+  RosterHolder r = mixed_roster();
+  auto s = new_state();
+  const struct {
+    int32_t recipient;
+    int expected;  // unit index, -1 for none
+  } cases[] = {{-1, -1}, {0, 0}, {2, 2}, {3, -1}, {ARMY_UNIT_COUNT, -1}};
+  for (const auto& c : cases) {
+    s->recipient = c.recipient;
+    EXPECT_EQ(inv_recipient(s.get(), r.get()), c.expected < 0 ? nullptr : &r->units[c.expected]) << c.recipient;
+  }
+  s->recipient = 0;
+  EXPECT_EQ(inv_recipient(s.get(), nullptr), nullptr);
+  EXPECT_EQ(inv_recipient(nullptr, r.get()), nullptr);
+}
+
+TEST(Lookups, ClearingTheHoverForgetsAllThreeFieldsAndDroppingAMoveSaysWhy) {
+  auto s = new_state();
+  s->hover_valid = 1;
+  s->hover_type = INV_HIT_UNIT_ROW;
+  s->hover_unit = FIXTURE_UNIT_BASE;
+  s->moving = 1;
+  inv_hover_clear(s.get());
+  EXPECT_EQ(s->hover_valid, 0);
+  EXPECT_EQ(s->hover_type, 0);
+  EXPECT_EQ(s->hover_unit, 0u);
+  EXPECT_EQ(s->moving, 1);
+
+  inv_drop_move(s.get(), "Move cancelled.");
+  EXPECT_EQ(s->moving, 0);
+  EXPECT_STREQ(s->message, "Move cancelled.");
+  inv_hover_clear(nullptr);
+  inv_drop_move(nullptr, "ignored");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ RosterHolder cartridge_army_read(const std::string& rom) {
   const GameProfile* profile = profile_select(&reader);
   auto text = std::make_unique<RomTextContext>();
   rom_text_ctx_init(&reader, profile, text.get());
-  std::unique_ptr<StatsCore, StatsFree> stats(stats_core_create(core.core));
+  std::unique_ptr<StatsCore, StatsFree> stats(stats_core_create(core.core, profile));
   RosterHolder roster = roster_fixture_new();
   bool read = false;
   for (int frame = 0; roster && frame <= ARMY_FRAMES_MAX && !read; ++frame) {

@@ -16,7 +16,7 @@ RosterHolder roster_fixture_new() {
 }
 
 RosterUnit* roster_fixture_add_unit(RosterSnapshot* roster, const char* name, const char* class_name) {
-  if (!roster || roster->unit_count >= ROSTER_UNIT_MAX) return nullptr;
+  if (!roster || roster->unit_count >= ARMY_UNIT_COUNT) return nullptr;
   int index = roster->unit_count++;
   RosterUnit* unit = &roster->units[index];
   *unit = RosterUnit{};
@@ -130,7 +130,7 @@ RosterHolder roster_fixture_army(int units, int supply_items, bool full_loadouts
   if (!roster) return roster;
   if (supply_items > SUPPLY_MAX) supply_items = SUPPLY_MAX;
   roster->supply_capacity = uint16_t(supply_items > FIXTURE_SUPPLY_CAPACITY ? supply_items : FIXTURE_SUPPLY_CAPACITY);
-  for (int i = 0; i < units && i < ROSTER_UNIT_MAX; ++i) {
+  for (int i = 0; i < units && i < ARMY_UNIT_COUNT; ++i) {
     char name[ROSTER_NAME_MAX];
     const int names = int(sizeof ARMY_NAMES / sizeof ARMY_NAMES[0]);
     if (i < names)
