@@ -453,8 +453,14 @@ TEST_F(ShellX11, LeastWidthHoldsEveryMenuItem) {
       ASSERT_TRUE(wait_for([&] { return geometry(window).w < maximised.w; }, 3000)) << "not restored";
     }
     const Geometry before = geometry(window);
-    sh("xdotool windowsize " + window + " " + std::to_string(c.asked_w) + " 400");
-    wait_for([&] { return geometry(window).w != before.w; }, 3000);
+    // Asked again until it takes: a window manager still settling a new
+    // window may drop the first request.
+    wait_for(
+        [&] {
+          sh("xdotool windowsize " + window + " " + std::to_string(c.asked_w) + " 400");
+          return geometry(window).w != before.w;
+        },
+        8000);
     const Geometry g = geometry(window);
     MenuGeometry menu(c.in_game, g.w, g.h);
     const MenuRect last = menu.bar.rect[menu.bar.count - 1];
