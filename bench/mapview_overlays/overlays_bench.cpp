@@ -11,7 +11,8 @@
 #include "mapview/hud.h"
 #include "mapview/hud_extract.h"
 #include "mapview/overlays.h"
-#include "shared.h"
+#include "mapview/viewport.h"
+#include "shared/gba.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
+#include "game/item_rules.h"
 #include "game/memory.h"
 #include "game/profile.h"
 #include "game/rom_data.h"
 #include "game/rom_text.h"
 #include "game/swap.h"
-#include "shared.h"
 
 constexpr int ROSTER_UNIT_MAX = 62;
 constexpr int SUPPLY_MAX = 200;

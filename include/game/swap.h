@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "game/item_rules.h"
 #include "game/memory.h"
 #include "game/profile.h"
-#include "shared.h"
 
 // The player army: 62 unit records of 72 bytes at the profile's
 // faction00_units_addr.

@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-#include "shared.h"
 #include "shared/display.h"
+#include "shared/overlay_image.h"
+#include "shared/overlay_rects.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

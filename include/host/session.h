@@ -17,6 +17,7 @@
 #include "host/display.h"
 #include "host/map_mouse.h"
 #include "host/pacing.h"
+#include "mapview/viewport.h"
 #include "shared/settings.h"
 #include "inventory/inventory_state.h"
 #include "inventory/transfer.h"
@@ -27,7 +28,6 @@
 #include "mapview/terrain.h"
 #include "mapview/view_state.h"
 #include "platform/mgba.h"
-#include "shared.h"
 
 // The map the large view last rendered.
 struct MapIdentity {

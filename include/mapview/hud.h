@@ -7,7 +7,9 @@
 #include <cstdint>
 
 #include "game/memory.h"
-#include "shared.h"
+#include "shared/gba.h"
+#include "shared/overlay_image.h"
+#include "shared/overlay_rects.h"
 
 struct Display;
 struct MapSnapshot;

@@ -5,8 +5,10 @@
 #include <cstdio>
 
 #include "host/capture.h"
+#include "host/events.h"
 #include "host/inventory_pass.h"
 #include "host/map_mouse.h"
+#include "host/main_loop.h"
 #include "host/map_pass.h"
 #include "host/pointer.h"
 #include "host/runner.h"

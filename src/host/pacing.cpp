@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "shared.h"
+#include "shared/gba.h"
+
 
 const AutoContinueEntry AUTO_CONTINUE_SCRIPT[AUTO_CONTINUE_ENTRY_COUNT] = {
     {90, GBA_KEY_A},   {210, GBA_KEY_START}, {330, GBA_KEY_START}, {450, GBA_KEY_A},  {570, GBA_KEY_A},

@@ -12,6 +12,7 @@
 #include "host/battery_save.h"
 #include "platform/file_checks.h"
 #include "host/inventory_pass.h"
+#include "host/main_loop.h"
 #include "host/option_paths.h"
 #include "host/runner.h"
 #include "host/session.h"

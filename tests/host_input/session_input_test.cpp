@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/runner.h"
+#include "host/events.h"
+#include "host/main_loop.h"
 #include "host/session.h"
 #include "host/state_files.h"
 #include "platform/mgba.h"

@@ -5,6 +5,7 @@
 #include "host/capture.h"
 #include "host/map_pass.h"
 #include "mapview/view_state.h"
+#include "shared/gba.h"
 
 namespace {
 

@@ -12,8 +12,9 @@
 #include "hud_holder.h"
 #include "mapview/hud.h"
 #include "mapview/hud_extract.h"
-#include "shared.h"
+#include "shared/gba.h"
 #include "shared/letterbox.h"
+#include "shared/overlay_image.h"
 
 namespace {
 
