@@ -21,7 +21,3 @@ int app_stop_session(GameSession* session);
 // test and the stats core (which app_stop_session destroys). Apart so that
 // tests and benchmarks over a core of their own start the same way.
 void app_start_game_data(GameSession* session);
-
-// Reallocates the canvas to the display's canvas size and recentres the GBA
-// origin. 0 (old canvas kept) when memory is short.
-int app_resize_canvas(GameSession* session);

@@ -10,13 +10,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/canvas.h"
 #include "host/events.h"
 #include "host/inventory_pass.h"
 #include "host/keyboard.h"
 #include "host/map_mouse.h"
+#include "host/main_loop.h"
 #include "host/map_pass.h"
 #include "host/pointer.h"
-#include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
 #include "shell/settings_store.h"
@@ -98,37 +99,18 @@ int wheel_zoom(GameSession* s, const SDL_MouseWheelEvent& wheel) {
   // The map pixel under the pointer stays under it through the zoom.
   int wx = 0, wy = 0, cx = 0, cy = 0;
   SDL_GetMouseState(&wx, &wy);
-  int remembered = 0;
-  int32_t map_px = 0, map_py = 0;
-  if (display_window_to_canvas(&s->display, wx, wy, &cx, &cy) && s->snapshot_ok) {
-    remembered = 1;
-    map_px = s->snapshot.camera_x + cx - s->viewport.gba_x;
-    map_py = s->snapshot.camera_y + cy - s->viewport.gba_y;
-  }
+  CanvasAnchor under_pointer{0, 0, 0};
+  if (display_window_to_canvas(&s->display, wx, wy, &cx, &cy)) under_pointer = app_anchor_take(s, cx, cy);
 
   if (!display_zoom(&s->display, steps, s->settings.zoom_sensitivity)) return 1;
-  if (!app_resize_canvas(s)) {
+  if (!app_canvas_follow_display(s)) {
     s->running = 0;
     return 0;
   }
-  if (s->view_state.state != XMAP_STATE_ACTIVE) {
-    xmap_view_state_reset(&s->view_state);
-    s->last_pass_active = 0;
-  }
-  s->cached_render_valid = 0;
   s->map_mouse.hover_tile_known = 0;
-  // Until the map places it again, the picture sits at the centre.
-  s->viewport.gba_x = s->gba_origin_x;
-  s->viewport.gba_y = s->gba_origin_y;
 
   if (display_window_to_canvas(&s->display, wx, wy, &cx, &cy)) {
-    if (remembered) {
-      s->map_mouse.origin_x = map_px - s->snapshot.camera_x - cx + s->gba_origin_x;
-      s->map_mouse.origin_y = map_py - s->snapshot.camera_y - cy + s->gba_origin_y;
-      const MapHeader header = snap_header_of(&s->snapshot);
-      xmap_viewport_clamp(&s->map_mouse.origin_x, &s->map_mouse.origin_y, &header, &s->viewport, s->gba_origin_x,
-                          s->gba_origin_y);
-    }
+    app_anchor_place(s, &under_pointer, cx, cy);
     s->pointer_x = cx;
     s->pointer_y = cy;
     if (s->settings.mouse) {
@@ -158,7 +140,7 @@ void app_set_speedup(GameSession* s, int32_t active) {
   // resumes in step with the picture.
   if (s->audio_opened) audio_set_enabled(&s->audio, s->settings.audio && !active);
   // Without this the paced loop would catch up on the unpaced passes.
-  s->deadline = SDL_GetPerformanceCounter();
+  app_restart_pacing(s);
   std::fprintf(stderr, "Speed Up: %s (%s)\n", settings_on_off(active), settings_speed_name(s->settings.speed));
 }
 

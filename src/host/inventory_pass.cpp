@@ -5,7 +5,8 @@
 #include <cstdio>
 
 #include "host/keyboard.h"
-#include "host/runner.h"
+#include "host/canvas.h"
+#include "host/main_loop.h"
 #include "host/session.h"
 #include "inventory/armory.h"
 #include "inventory/inventory_input.h"
@@ -49,12 +50,6 @@ int32_t scale_step_of(int32_t action) {
   return action == INV_KEY_SCALE_DOWN ? -1 : 0;
 }
 
-// The canvas resize centred the GBA origin; the picture goes there.
-void centre_picture(GameSession* s) {
-  s->viewport.gba_x = s->gba_origin_x;
-  s->viewport.gba_y = s->gba_origin_y;
-}
-
 // Text input runs only while the search box has the keyboard.
 void follow_search_focus(GameSession* s) {
   if (s->inv.search_focused) {
@@ -81,7 +76,7 @@ int take_over_display(GameSession* s) {
   s->inv.armory_active = 1;
   refresh_dpr(s);
   s->inv.classic_scale = 1;
-  centre_picture(s);
+  app_centre_viewport(s);
   return display_set_filter(&s->display, 0);
 }
 
@@ -100,7 +95,7 @@ void give_display_back(GameSession* s) {
   s->inv.armory_active = 0;
   refresh_dpr(s);
   s->inv.classic_scale = 1;
-  centre_picture(s);
+  app_centre_viewport(s);
   display_set_filter(&s->display, s->settings.filter);
 }
 
@@ -123,7 +118,7 @@ void close_manager(GameSession* s) {
   s->inv.search_focused = 0;
   SDL_StopTextInput();
   give_display_back(s);
-  s->deadline = SDL_GetPerformanceCounter();
+  app_restart_pacing(s);
 }
 
 void undo_if_any(GameSession* s) {

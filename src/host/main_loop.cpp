@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "host/canvas.h"
 #include "host/capture.h"
 #include "host/events.h"
 #include "host/inventory_pass.h"
@@ -11,7 +12,6 @@
 #include "host/main_loop.h"
 #include "host/map_pass.h"
 #include "host/pointer.h"
-#include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
 #include "shell/menu.h"
@@ -34,33 +34,13 @@ void on_state_loaded(GameSession* s) {
 
 // 0 when the canvas could not follow the window (the loop then ends).
 int on_resize(GameSession* s) {
-  int remembered = 0;
-  int32_t centre_x = 0, centre_y = 0;
-  if (s->snapshot_ok) {
-    remembered = 1;
-    centre_x = s->snapshot.camera_x + s->canvas_w / 2 - s->viewport.gba_x;
-    centre_y = s->snapshot.camera_y + s->canvas_h / 2 - s->viewport.gba_y;
-  }
-  if (!app_resize_canvas(s)) {
+  const CanvasAnchor centre = app_anchor_take(s, s->canvas_w / 2, s->canvas_h / 2);
+  if (!app_canvas_follow_display(s)) {
     std::fprintf(stderr, "Unable to resize host canvas\n");
     return 0;
   }
-  if (s->view_state.state != XMAP_STATE_ACTIVE) {
-    xmap_view_state_reset(&s->view_state);
-    s->last_pass_active = 0;
-  }
-  s->cached_render_valid = 0;
-  if (remembered && !s->inv.open) {
-    // Keep the map pixel that was at the centre at the centre.
-    s->map_mouse.origin_x = centre_x - s->canvas_w / 2 - s->snapshot.camera_x + s->gba_origin_x;
-    s->map_mouse.origin_y = centre_y - s->canvas_h / 2 - s->snapshot.camera_y + s->gba_origin_y;
-    const MapHeader header = snap_header_of(&s->snapshot);
-    xmap_viewport_clamp(&s->map_mouse.origin_x, &s->map_mouse.origin_y, &header, &s->viewport, s->gba_origin_x,
-                        s->gba_origin_y);
-  } else {
-    s->viewport.gba_x = s->gba_origin_x;
-    s->viewport.gba_y = s->gba_origin_y;
-  }
+  // Keep the map pixel that was at the centre at the centre.
+  if (!s->inv.open) app_anchor_place(s, &centre, s->canvas_w / 2, s->canvas_h / 2);
   xmap_mouse_forget_hover(&s->map_mouse);
   pointer_after_resize(s);
   return 1;
@@ -87,7 +67,7 @@ void apply_settings(GameSession* s) {
   s->rom_is_fe8 = snap_rom_is_fe8(&s->reader) ? 1 : 0;
   map_pass_forget(s, MAP_CHANGE_SETTINGS);
   s->last_change_counter = st->change_counter;
-  s->deadline = SDL_GetPerformanceCounter();
+  app_restart_pacing(s);
   std::fprintf(stderr,
                "Settings applied: audio=%s VSync=%s extensions=%s mouse=%s shader=%s zoom=%.1f%% speed-up=%s\n",
                settings_on_off(st->audio), settings_on_off(s->display.vsync), settings_on_off(st->extended),
@@ -192,6 +172,8 @@ PassEnd app_run_pass(GameSession* s) {
   const int unlimited = s->speedup_active && settings_speed_factor(s->settings.speed) == 0;
   return app_pass_end(&s->options, s->running, s->terrain_capture_done, unlimited);
 }
+
+void app_restart_pacing(GameSession* s) { s->deadline = SDL_GetPerformanceCounter(); }
 
 void app_run_loop(GameSession* s) {
   for (;;) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/canvas.h"
 #include "host/capture.h"
 #include "host/session.h"
 #include "mapview/overlays.h"
@@ -279,8 +280,7 @@ void map_pass_draw(GameSession* s) {
   }
 
   if (!shown) {
-    s->viewport.gba_x = s->gba_origin_x;
-    s->viewport.gba_y = s->gba_origin_y;
+    app_centre_viewport(s);
     s->cached_render_valid = 0;
     s->prev_camera_known = 0;
     s->map_mouse.origin_x = 0;

@@ -10,6 +10,7 @@
 
 #include "host/audio.h"
 #include "host/battery_save.h"
+#include "host/canvas.h"
 #include "platform/file_checks.h"
 #include "host/inventory_pass.h"
 #include "host/main_loop.h"
@@ -133,8 +134,7 @@ int start_sdl(GameSession* s) {
     return 0;
   }
   if (!app_resize_canvas(s)) return 0;
-  s->viewport.gba_x = s->gba_origin_x;
-  s->viewport.gba_y = s->gba_origin_y;
+  app_centre_viewport(s);
   s->last_mouse_setting = s->settings.mouse;
   if (!display_set_filter(&s->display, s->settings.filter)) {
     std::fprintf(stderr, "Unable to enable shader '%s'; using Off\n", display_filter_name(s->settings.filter));
@@ -150,7 +150,7 @@ void start_timing(GameSession* s) {
   const int32_t frequency = s->core->frequency(s->core);
   s->period = pacing_frame_period(static_cast<uint32_t>(cycles), static_cast<uint32_t>(frequency),
                                   s->perf_frequency);
-  s->deadline = SDL_GetPerformanceCounter();
+  app_restart_pacing(s);
   display_log(&s->display);
   std::fprintf(stderr, "Frame pacing: %.3f fps, VSync=%s, shader=%s\n",
                cycles ? static_cast<double>(frequency) / cycles : 0.0, s->display.vsync ? "enabled" : "disabled",
@@ -236,24 +236,6 @@ void app_start_game_data(GameSession* s) {
   s->rom_is_fe8 = snap_rom_is_fe8(&s->reader) ? 1 : 0;
   std::fprintf(stderr, "FE8 extensions: %s\n", extensions_text(s));
   s->stats = stats_core_create(s->core);
-}
-
-int app_resize_canvas(GameSession* s) {
-  const int w = s->display.canvas_w, h = s->display.canvas_h;
-  if (w <= 0 || h <= 0) return 0;
-  if (!s->canvas || w != s->canvas_w || h != s->canvas_h) {
-    auto* pixels = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
-    if (!pixels) return 0;
-    std::free(s->canvas);
-    s->canvas = pixels;
-    s->canvas_w = w;
-    s->canvas_h = h;
-  }
-  s->viewport.canvas_w = w;
-  s->viewport.canvas_h = h;
-  s->gba_origin_x = (w - GBA_SCREEN_W) / 2;
-  s->gba_origin_y = (h - GBA_SCREEN_H) / 2;
-  return 1;
 }
 
 int app_start_session(GameSession* s, int argc, char** argv) {
