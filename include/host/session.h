@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "display/display.h"
 #include "game/memory.h"
 #include "game/profile.h"
 #include "game/rom_text.h"
@@ -14,11 +15,8 @@
 #include "host/audio.h"
 #include "host/battery_save.h"
 #include "host/cli.h"
-#include "host/display.h"
 #include "host/map_mouse.h"
 #include "host/pacing.h"
-#include "mapview/viewport.h"
-#include "shared/settings.h"
 #include "inventory/inventory_state.h"
 #include "inventory/transfer.h"
 #include "inventory/undo_journal.h"
@@ -27,7 +25,9 @@
 #include "mapview/mouse_path.h"
 #include "mapview/terrain.h"
 #include "mapview/view_state.h"
+#include "mapview/viewport.h"
 #include "platform/mgba.h"
+#include "shared/settings.h"
 
 // The map the large view last rendered.
 struct MapIdentity {

@@ -294,8 +294,9 @@ void map_pass_draw(GameSession* s) {
   s->map_shown = shown;
 
   placement = xmap_frame_placement(shown, s->canvas_w, s->canvas_h, &placement);
+  const LetterboxFrame output = display_letterbox_frame(&s->display);
   const int hud_enabled = s->snapshot_ok && s->last_pass_active && !s->inv.open;
-  const uint32_t* picture = hud_build_overlay(s->hud, &s->display, &s->map_reader, &s->snapshot, s->frame,
+  const uint32_t* picture = hud_build_overlay(s->hud, &output, &s->map_reader, &s->snapshot, s->frame,
                                               hud_enabled, placement.x, placement.y);
   canvas_blit_frame(s->canvas, s->canvas_w, s->canvas_h, picture, placement.x, placement.y);
 }
