@@ -5,8 +5,29 @@
 
 #include <cstdint>
 
+#include "inventory/inventory_state.h"
+#include "inventory/transfer.h"
+#include "inventory/undo_journal.h"
+
 struct GameSession;
 union SDL_Event;
+
+// What the inventory manager keeps for the run.
+struct InventorySession {
+  InventoryState inv;
+  UndoJournal journal;
+  int32_t pending_inventory;
+  // How the verified totals are recomputed on opening the manager and after
+  // every transfer; null means stats_probe_refresh (a test counts them).
+  StatsRefresh stats_refresh;
+};
+
+// On a zero-filled record: the manager's state as it starts (closed).
+void inventory_session_init(InventorySession* inventory);
+// Closed, an empty journal, nothing pending; the refresh a test put in stays.
+void inventory_session_reset(InventorySession* inventory);
+// Owns no memory; kept for the lifecycle every sub-record shares.
+void inventory_session_free(InventorySession* inventory);
 
 // The --inventory opening, tried at start-up and once per pass while it is
 // pending. 1 opened, 0 still pending, -1 the display could not be switched

@@ -5,7 +5,67 @@
 
 #include <cstdint>
 
+#include "host/map_mouse.h"
+#include "mapview/alignment.h"
+#include "mapview/hud.h"
+#include "mapview/terrain.h"
+#include "mapview/view_state.h"
+#include "mapview/viewport.h"
+
 struct GameSession;
+
+// The map the large view last rendered.
+struct MapIdentity {
+  uint8_t map_id;
+  uint16_t map_w, map_h;
+  uint32_t metatile_rows;
+  uint32_t tileset_addr;
+};
+
+// The last active large-map canvas, shown again while the game covers its
+// map with windows.
+struct CachedRender {
+  uint32_t* pixels;
+  uint64_t capacity;  // pixels
+  int32_t width, height;
+  FramePlacement placement;
+};
+
+// What the large map view keeps from pass to pass.
+struct MapViewSession {
+  HudOverlay* hud;
+  TerrainTileCache* tile_cache;
+  PaletteLearning learning;
+  XmapViewState view_state;
+  XmapViewport viewport;
+  MapRenderDesc render_desc;
+  CachedRender cached_render;
+  int32_t cached_render_valid;
+  MapIdentity map_identity;
+  int32_t map_identity_known;
+  // Set by a state load or a settings change: the next enabled pass keeps
+  // the learning and the tile cache only when the map and the colours they
+  // were made from are still the same.
+  int32_t map_recheck;
+  uint32_t map_palette_digest;  // of the last active pass
+  int16_t prev_camera_x, prev_camera_y;
+  int32_t prev_camera_known;
+  int32_t hp_bars_known;
+  int32_t last_pass_active;
+  int32_t inactive_reported;
+  int32_t map_shown;        // the large map was shown in this pass
+  uint32_t sprites_drawn;   // unit sprites drawn in this pass
+  XmapMouseState map_mouse;
+};
+
+// Allocates the HUD record (zero-filled) and the tile cache. 0 when memory is
+// short (what was allocated stays for map_view_free).
+int map_view_init(MapViewSession* map);
+// Back to the state after init: the HUD's panels and overlay, the tile cache
+// and everything learned of the map are dropped; the allocations stay.
+void map_view_reset(MapViewSession* map);
+// Frees the HUD, the tile cache and the cached picture, and zeroes the record.
+void map_view_free(MapViewSession* map);
 
 // A frame matching this percent of the rendered map is taken for the map.
 constexpr uint32_t XMAP_MATCH_MAP_LIKE = 15;
@@ -31,7 +91,7 @@ void map_pass_draw(GameSession* session);
 // load, settings), the flag that the last pass was active (all but a new
 // map, whose pass sets it) and the map mouse's walk, drag and hover
 // (settings, the hotkey).
-void map_pass_forget(GameSession* session, MapChange change);
+void map_pass_forget(MapViewSession* map, MapChange change);
 
 // Copies the 240×160 picture (stride 240) to canvas (x, y), clipped to the
 // canvas.

@@ -38,10 +38,10 @@ constexpr std::array<MapForgetting, MAP_CHANGE_COUNT> MAP_FORGETTING = {{
     {true, false, false, false, false},  // new map
 }};
 
-uint32_t profile_tileset(const GameSession* s) { return s->profile ? s->profile->tileset_addr : 0; }
+uint32_t profile_tileset(const GameSession* s) { return s->game.profile ? s->game.profile->tileset_addr : 0; }
 
 MapIdentity identity_of(const GameSession* s) {
-  return MapIdentity{s->snapshot.map_id, s->snapshot.map_w, s->snapshot.map_h, s->snapshot.metatile_rows,
+  return MapIdentity{s->game.snapshot.map_id, s->game.snapshot.map_w, s->game.snapshot.map_h, s->game.snapshot.metatile_rows,
                      profile_tileset(s)};
 }
 
@@ -51,62 +51,62 @@ bool same_identity(const MapIdentity& a, const MapIdentity& b) {
 }
 
 void probe_hp_bars(GameSession* s) {
-  if (s->snapshot.flags & SNAP_HP_BARS) {
-    s->hp_bars_known = 1;
-  } else if (s->hp_bars_known) {
-    s->snapshot.flags |= SNAP_HP_BARS;
-  } else if (xmap_detect_hp_bars(&s->map_reader, &s->snapshot)) {
-    s->hp_bars_known = 1;
+  if (s->game.snapshot.flags & SNAP_HP_BARS) {
+    s->map.hp_bars_known = 1;
+  } else if (s->map.hp_bars_known) {
+    s->game.snapshot.flags |= SNAP_HP_BARS;
+  } else if (xmap_detect_hp_bars(&s->game.map_reader, &s->game.snapshot)) {
+    s->map.hp_bars_known = 1;
     std::fprintf(stderr, "Extended unit HP bars detected\n");
-    s->snapshot.flags |= SNAP_HP_BARS;
+    s->game.snapshot.flags |= SNAP_HP_BARS;
   }
 }
 
 MapRenderDesc build_render_desc(GameSession* s) {
   MapRenderDesc d{};
-  d.map_w = s->snapshot.map_w;
-  d.map_h = s->snapshot.map_h;
-  d.camera_x = s->snapshot.camera_x;
-  d.camera_y = s->snapshot.camera_y;
-  d.metatile_rows = s->snapshot.metatile_rows;
-  d.fog_rows = s->snapshot.fog_rows;
+  d.map_w = s->game.snapshot.map_w;
+  d.map_h = s->game.snapshot.map_h;
+  d.camera_x = s->game.snapshot.camera_x;
+  d.camera_y = s->game.snapshot.camera_y;
+  d.metatile_rows = s->game.snapshot.metatile_rows;
+  d.fog_rows = s->game.snapshot.fog_rows;
   d.tileset = profile_tileset(s);
   d.bg_tile_base = TERRAIN_BG_TILE_BASE;
   d.bg_palette_base = TERRAIN_BG_PALETTE_BASE;
-  d.learning = &s->learning;
-  d.cache = s->tile_cache;
+  d.learning = &s->map.learning;
+  d.cache = s->map.tile_cache;
   return d;
 }
 
 bool cached_render_fits_canvas(const GameSession* s) {
-  return s->cached_render_valid && s->cached_render.pixels && s->cached_render.width == s->canvas_w &&
-         s->cached_render.height == s->canvas_h;
+  return s->map.cached_render_valid && s->map.cached_render.pixels && s->map.cached_render.width == s->pictures.canvas_w &&
+         s->map.cached_render.height == s->pictures.canvas_h;
 }
 
 size_t canvas_pixels(const GameSession* s) {
-  return static_cast<size_t>(s->canvas_w) * static_cast<size_t>(s->canvas_h);
+  return static_cast<size_t>(s->pictures.canvas_w) * static_cast<size_t>(s->pictures.canvas_h);
 }
 
 void restore_cached_render(GameSession* s) {
-  std::memcpy(s->canvas, s->cached_render.pixels, canvas_pixels(s) * sizeof(uint32_t));
+  std::memcpy(s->pictures.canvas, s->map.cached_render.pixels, canvas_pixels(s) * sizeof(uint32_t));
 }
 
 // Grown only, never shrunk, so a steady canvas costs one copy per pass and no
 // allocation. A failed growth keeps the previous picture.
 void save_cached_render(GameSession* s, const FramePlacement& placement) {
   const size_t needed = canvas_pixels(s);
-  CachedRender& c = s->cached_render;
+  CachedRender& c = s->map.cached_render;
   if (c.capacity < needed) {
     auto* grown = static_cast<uint32_t*>(std::realloc(c.pixels, needed * sizeof(uint32_t)));
     if (!grown) return;
     c.pixels = grown;
     c.capacity = needed;
   }
-  std::memcpy(c.pixels, s->canvas, needed * sizeof(uint32_t));
-  c.width = s->canvas_w;
-  c.height = s->canvas_h;
+  std::memcpy(c.pixels, s->pictures.canvas, needed * sizeof(uint32_t));
+  c.width = s->pictures.canvas_w;
+  c.height = s->pictures.canvas_h;
   c.placement = placement;
-  s->cached_render_valid = 1;
+  s->map.cached_render_valid = 1;
 }
 
 uint64_t ticks() { return SDL_GetPerformanceCounter(); }
@@ -115,58 +115,58 @@ uint64_t ticks() { return SDL_GetPerformanceCounter(); }
 // frozen shortcut. Returns whether the map is shown; *placement is the
 // pass's placement and match.
 int learn_and_render(GameSession* s, FramePlacement* placement) {
-  const unsigned learned = terrain_learn_palettes(&s->map_reader, &s->render_desc, s->frame, GBA_SCREEN_W);
+  const unsigned learned = terrain_learn_palettes(&s->game.map_reader, &s->map.render_desc, s->pictures.frame, GBA_SCREEN_W);
   if (learned > 0) {
     std::fprintf(stderr, "Terrain palette: learned %u bank%s (normal=%04X fog=%04X)\n", learned,
-                 learned == 1 ? "" : "s", s->learning.learned[0], s->learning.learned[1]);
+                 learned == 1 ? "" : "s", s->map.learning.learned[0], s->map.learning.learned[1]);
   }
 
   uint64_t start = ticks();
   const bool rendered =
-      terrain_render_map(&s->map_reader, &s->render_desc, &s->viewport, s->canvas, s->canvas_w);
-  s->perf.terrain += ticks() - start;
+      terrain_render_map(&s->game.map_reader, &s->map.render_desc, &s->map.viewport, s->pictures.canvas, s->pictures.canvas_w);
+  s->pacing.perf.terrain += ticks() - start;
 
   int map_like = 0;
   if (rendered) {
-    const bool camera_moved = s->prev_camera_known && (s->snapshot.camera_x != s->prev_camera_x ||
-                                                       s->snapshot.camera_y != s->prev_camera_y);
+    const bool camera_moved = s->map.prev_camera_known && (s->game.snapshot.camera_x != s->map.prev_camera_x ||
+                                                       s->game.snapshot.camera_y != s->map.prev_camera_y);
     const int radius = camera_moved ? XMAP_FOLLOW_RADIUS : 0;
     start = ticks();
-    *placement = align_find_offset(s->frame, GBA_SCREEN_W, GBA_SCREEN_H, GBA_SCREEN_W, s->canvas, s->canvas_w,
-                                   s->canvas_h, s->canvas_w, s->viewport.gba_x, s->viewport.gba_y, radius);
-    s->perf.alignment += ticks() - start;
+    *placement = align_find_offset(s->pictures.frame, GBA_SCREEN_W, GBA_SCREEN_H, GBA_SCREEN_W, s->pictures.canvas, s->pictures.canvas_w,
+                                   s->pictures.canvas_h, s->pictures.canvas_w, s->map.viewport.gba_x, s->map.viewport.gba_y, radius);
+    s->pacing.perf.alignment += ticks() - start;
     map_like = placement->match >= XMAP_MATCH_MAP_LIKE;
   } else {
-    *placement = FramePlacement{s->gba_origin_x, s->gba_origin_y, 0};
+    *placement = FramePlacement{s->pictures.gba_origin_x, s->pictures.gba_origin_y, 0};
   }
   // The game's range squares cover so much of the map that the picture no
   // longer matches it, yet it is still the map.
-  if (xmap_range_overlay_available(&s->snapshot)) map_like = 1;
+  if (xmap_range_overlay_available(&s->game.snapshot)) map_like = 1;
 
-  const int32_t before = s->view_state.state;
+  const int32_t before = s->map.view_state.state;
   const int32_t state =
-      xmap_view_state_update(&s->view_state, rendered ? 1 : 0, map_like, s->snapshot.windows_visible != 0);
+      xmap_view_state_update(&s->map.view_state, rendered ? 1 : 0, map_like, s->game.snapshot.windows_visible != 0);
   int shown = state == XMAP_STATE_ACTIVE;
-  s->last_pass_active = shown;
+  s->map.last_pass_active = shown;
 
-  if (state == XMAP_STATE_FROZEN && s->cached_render_valid) {
+  if (state == XMAP_STATE_FROZEN && s->map.cached_render_valid) {
     // A cached picture of another size would not line up with this canvas;
     // without it the pass shows no map.
     if (cached_render_fits_canvas(s)) {
       restore_cached_render(s);
-      *placement = s->cached_render.placement;
+      *placement = s->map.cached_render.placement;
       shown = 1;
     }
   } else if (state == XMAP_STATE_ACTIVE) {
     start = ticks();
-    xmap_draw_range_overlay(&s->map_reader, &s->snapshot, &s->viewport, s->canvas, s->canvas_w);
+    xmap_draw_range_overlay(&s->game.map_reader, &s->game.snapshot, &s->map.viewport, s->pictures.canvas, s->pictures.canvas_w);
     const int sprites =
-        xmap_draw_units(&s->map_reader, &s->snapshot, &s->viewport, s->canvas, s->canvas_w, s->frame_index);
-    s->perf.units += ticks() - start;
-    s->sprites_drawn = sprites > 0 ? static_cast<uint32_t>(sprites) : 0;
+        xmap_draw_units(&s->game.map_reader, &s->game.snapshot, &s->map.viewport, s->pictures.canvas, s->pictures.canvas_w, s->pacing.frame_index);
+    s->pacing.perf.units += ticks() - start;
+    s->map.sprites_drawn = sprites > 0 ? static_cast<uint32_t>(sprites) : 0;
     save_cached_render(s, *placement);
     // The picture matched the map, so these are the map's own colours.
-    s->map_palette_digest = terrain_learned_palette_digest(&s->map_reader, &s->render_desc);
+    s->map.map_palette_digest = terrain_learned_palette_digest(&s->game.map_reader, &s->map.render_desc);
   }
 
   // The placement holds the alignment's match, the cached picture's when
@@ -181,45 +181,45 @@ int learn_and_render(GameSession* s, FramePlacement* placement) {
 // One enabled pass; returns whether the map is shown.
 int enabled_pass(GameSession* s, FramePlacement* placement) {
   const MapIdentity identity = identity_of(s);
-  bool same_map = s->map_identity_known && same_identity(identity, s->map_identity);
+  bool same_map = s->map.map_identity_known && same_identity(identity, s->map.map_identity);
 
-  const MapHeader header = snap_header_of(&s->snapshot);
-  const bool follow = s->prev_camera_known && same_map && s->last_pass_active && s->snapshot.input_lock == 0 &&
-                      s->snapshot.chapter_byte15 == 0 && s->snapshot.windows_visible == 0;
+  const MapHeader header = snap_header_of(&s->game.snapshot);
+  const bool follow = s->map.prev_camera_known && same_map && s->map.last_pass_active && s->game.snapshot.input_lock == 0 &&
+                      s->game.snapshot.chapter_byte15 == 0 && s->game.snapshot.windows_visible == 0;
   if (follow) {
-    xmap_viewport_follow(&s->map_mouse.origin_x, &s->map_mouse.origin_y, &header, &s->viewport, s->gba_origin_x,
-                         s->gba_origin_y, s->prev_camera_x, s->prev_camera_y);
+    xmap_viewport_follow(&s->map.map_mouse.origin_x, &s->map.map_mouse.origin_y, &header, &s->map.viewport, s->pictures.gba_origin_x,
+                         s->pictures.gba_origin_y, s->map.prev_camera_x, s->map.prev_camera_y);
   } else {
-    xmap_viewport_clamp(&s->map_mouse.origin_x, &s->map_mouse.origin_y, &header, &s->viewport, s->gba_origin_x,
-                        s->gba_origin_y);
+    xmap_viewport_clamp(&s->map.map_mouse.origin_x, &s->map.map_mouse.origin_y, &header, &s->map.viewport, s->pictures.gba_origin_x,
+                        s->pictures.gba_origin_y);
   }
 
-  s->render_desc = build_render_desc(s);
-  if (same_map && s->map_recheck)
-    same_map = terrain_learned_palette_digest(&s->map_reader, &s->render_desc) == s->map_palette_digest;
-  s->map_recheck = 0;
+  s->map.render_desc = build_render_desc(s);
+  if (same_map && s->map.map_recheck)
+    same_map = terrain_learned_palette_digest(&s->game.map_reader, &s->map.render_desc) == s->map.map_palette_digest;
+  s->map.map_recheck = 0;
   if (!same_map) {
-    map_pass_forget(s, MAP_CHANGE_NEW_MAP);
-    s->map_identity = identity;
-    s->map_identity_known = 1;
+    map_pass_forget(&s->map, MAP_CHANGE_NEW_MAP);
+    s->map.map_identity = identity;
+    s->map.map_identity_known = 1;
   }
 
   int shown = 0;
-  if (s->snapshot.windows_visible && s->view_state.state == XMAP_STATE_FROZEN && cached_render_fits_canvas(s)) {
+  if (s->game.snapshot.windows_visible && s->map.view_state.state == XMAP_STATE_FROZEN && cached_render_fits_canvas(s)) {
     // The game covers its map: show the last good picture, and learn nothing
     // from a frame that is mostly windows.
     restore_cached_render(s);
-    xmap_view_state_update(&s->view_state, 1, 0, 1);
-    *placement = s->cached_render.placement;
+    xmap_view_state_update(&s->map.view_state, 1, 0, 1);
+    *placement = s->map.cached_render.placement;
     shown = 1;
-    s->last_pass_active = 0;
+    s->map.last_pass_active = 0;
   } else {
     shown = learn_and_render(s, placement);
   }
 
-  s->prev_camera_x = s->snapshot.camera_x;
-  s->prev_camera_y = s->snapshot.camera_y;
-  s->prev_camera_known = 1;
+  s->map.prev_camera_x = s->game.snapshot.camera_x;
+  s->map.prev_camera_y = s->game.snapshot.camera_y;
+  s->map.prev_camera_known = 1;
   return shown;
 }
 
@@ -241,62 +241,89 @@ void canvas_blit_frame(uint32_t* canvas, int canvas_w, int canvas_h, const uint3
   }
 }
 
-void map_pass_forget(GameSession* s, MapChange change) {
-  if (!s || change < 0 || change >= MAP_CHANGE_COUNT) return;
+void map_pass_forget(MapViewSession* map, MapChange change) {
+  if (!map || change < 0 || change >= MAP_CHANGE_COUNT) return;
   const MapForgetting& forget = MAP_FORGETTING[change];
   if (forget.map) {
-    s->map_identity_known = 0;
-    terrain_reset_learning(&s->learning);
-    terrain_cache_invalidate(s->tile_cache);
+    map->map_identity_known = 0;
+    terrain_reset_learning(&map->learning);
+    terrain_cache_invalidate(map->tile_cache);
   }
-  if (forget.recheck) s->map_recheck = 1;
-  xmap_view_state_reset(&s->view_state);
-  s->cached_render_valid = 0;
-  if (forget.camera) s->prev_camera_known = 0;
-  if (forget.active) s->last_pass_active = 0;
-  if (forget.mouse) xmap_mouse_reset(&s->map_mouse);
+  if (forget.recheck) map->map_recheck = 1;
+  xmap_view_state_reset(&map->view_state);
+  map->cached_render_valid = 0;
+  if (forget.camera) map->prev_camera_known = 0;
+  if (forget.active) map->last_pass_active = 0;
+  if (forget.mouse) xmap_mouse_reset(&map->map_mouse);
 }
 
 void map_pass_draw(GameSession* s) {
-  s->map_shown = 0;
-  s->sprites_drawn = 0;
+  s->map.map_shown = 0;
+  s->map.sprites_drawn = 0;
 
-  if (s->snapshot_ok) probe_hp_bars(s);
+  if (s->game.snapshot_ok) probe_hp_bars(s);
 
-  const int enabled = s->settings.extended && s->snapshot_ok && !s->inv.open;
-  FramePlacement placement{s->gba_origin_x, s->gba_origin_y, 0};
+  const int enabled = s->settings.extended && s->game.snapshot_ok && !s->inventory.inv.open;
+  FramePlacement placement{s->pictures.gba_origin_x, s->pictures.gba_origin_y, 0};
   int shown = 0;
   if (enabled) {
     shown = enabled_pass(s, &placement);
   } else {
-    xmap_view_state_reset(&s->view_state);
-    s->prev_camera_known = 0;
-    s->last_pass_active = 0;
+    xmap_view_state_reset(&s->map.view_state);
+    s->map.prev_camera_known = 0;
+    s->map.last_pass_active = 0;
   }
 
-  if (!s->last_pass_active) {
-    xmap_mouse_stop_walk(&s->map_mouse);
-    s->map_mouse.panning = 0;
+  if (!s->map.last_pass_active) {
+    xmap_mouse_stop_walk(&s->map.map_mouse);
+    s->map.map_mouse.panning = 0;
   }
 
   if (!shown) {
     app_centre_viewport(s);
-    s->cached_render_valid = 0;
-    s->prev_camera_known = 0;
-    s->map_mouse.origin_x = 0;
-    s->map_mouse.origin_y = 0;
-    canvas_fill(s->canvas, s->canvas_w, s->canvas_h, XMAP_BACKDROP);
-    if (s->rom_is_fe8 && !s->inactive_reported) {
+    s->map.cached_render_valid = 0;
+    s->map.prev_camera_known = 0;
+    s->map.map_mouse.origin_x = 0;
+    s->map.map_mouse.origin_y = 0;
+    canvas_fill(s->pictures.canvas, s->pictures.canvas_w, s->pictures.canvas_h, XMAP_BACKDROP);
+    if (s->game.rom_is_fe8 && !s->map.inactive_reported) {
       std::fprintf(stderr, "Extended renderer inactive: no validated tactical-map state\n");
-      s->inactive_reported = 1;
+      s->map.inactive_reported = 1;
     }
   }
-  s->map_shown = shown;
+  s->map.map_shown = shown;
 
-  placement = xmap_frame_placement(shown, s->canvas_w, s->canvas_h, &placement);
+  placement = xmap_frame_placement(shown, s->pictures.canvas_w, s->pictures.canvas_h, &placement);
   const LetterboxFrame output = display_letterbox_frame(&s->display);
-  const int hud_enabled = s->snapshot_ok && s->last_pass_active && !s->inv.open;
-  const uint32_t* picture = hud_build_overlay(s->hud, &output, &s->map_reader, &s->snapshot, s->frame,
+  const int hud_enabled = s->game.snapshot_ok && s->map.last_pass_active && !s->inventory.inv.open;
+  const uint32_t* picture = hud_build_overlay(s->map.hud, &output, &s->game.map_reader, &s->game.snapshot, s->pictures.frame,
                                               hud_enabled, placement.x, placement.y);
-  canvas_blit_frame(s->canvas, s->canvas_w, s->canvas_h, picture, placement.x, placement.y);
+  canvas_blit_frame(s->pictures.canvas, s->pictures.canvas_w, s->pictures.canvas_h, picture, placement.x, placement.y);
+}
+
+int map_view_init(MapViewSession* map) {
+  map->hud = static_cast<HudOverlay*>(std::calloc(1, sizeof(HudOverlay)));
+  map->tile_cache = terrain_cache_create();
+  return map->hud && map->tile_cache ? 1 : 0;
+}
+
+void map_view_reset(MapViewSession* map) {
+  HudOverlay* hud = map->hud;
+  TerrainTileCache* cache = map->tile_cache;
+  CachedRender cached = map->cached_render;
+  hud_free_overlay(hud);
+  if (hud) *hud = HudOverlay{};
+  terrain_cache_invalidate(cache);
+  *map = MapViewSession{};
+  map->hud = hud;
+  map->tile_cache = cache;
+  map->cached_render = CachedRender{cached.pixels, cached.capacity, 0, 0, FramePlacement{}};
+}
+
+void map_view_free(MapViewSession* map) {
+  std::free(map->cached_render.pixels);
+  terrain_cache_free(map->tile_cache);
+  hud_free_overlay(map->hud);
+  std::free(map->hud);
+  *map = MapViewSession{};
 }
