@@ -19,10 +19,11 @@
 #include "fixture_rom.h"
 #include "host/canvas.h"
 #include "host/inventory_pass.h"
-#include "host/map_pass.h"
+#include "host/map_view_run.h"
 #include "host/pointer.h"
 #include "host/runner.h"
 #include "host/session.h"
+#include "mapview/map_pass.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void extension_pass(Bench* b) {
   const uint64_t start = SDL_GetPerformanceCounter();
   s->game.snapshot_ok = snap_read_tactical_map(&s->game.reader, s->game.profile, &s->game.snapshot) ? 1 : 0;
   s->pacing.perf.snapshot += SDL_GetPerformanceCounter() - start;
-  map_pass_draw(s);
+  app_map_pass_draw(s);
   inventory_pass_draw(s);
   pointer_pass_draw(s);
   hud_finish_overlay(s->map.hud);

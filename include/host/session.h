@@ -12,7 +12,7 @@
 #include "host/cli.h"
 #include "host/input.h"
 #include "host/inventory_pass.h"
-#include "host/map_pass.h"
+#include "mapview/map_pass.h"
 #include "host/pacing.h"
 #include "host/run_control.h"
 #include "platform/mgba.h"

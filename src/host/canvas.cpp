@@ -1,6 +1,7 @@
 #include "host/canvas.h"
 
 #include "host/session.h"
+#include "mapview/map_pass.h"
 
 int app_resize_canvas(GameSession* s) {
   const int w = s->display.canvas_w, h = s->display.canvas_h;
@@ -10,10 +11,7 @@ int app_resize_canvas(GameSession* s) {
   return 1;
 }
 
-void app_centre_viewport(GameSession* s) {
-  s->map.viewport.gba_x = s->pictures.gba_origin_x;
-  s->map.viewport.gba_y = s->pictures.gba_origin_y;
-}
+void app_centre_viewport(GameSession* s) { map_view_centre(&s->map, &s->pictures); }
 
 CanvasAnchor app_anchor_take(const GameSession* s, int32_t x, int32_t y) {
   if (!s->game.snapshot_ok) return CanvasAnchor{0, 0, 0};

@@ -14,12 +14,12 @@
 #include "host/events.h"
 #include "host/inventory_pass.h"
 #include "host/keyboard.h"
-#include "host/map_mouse.h"
 #include "host/main_loop.h"
-#include "host/map_pass.h"
+#include "host/map_view_run.h"
 #include "host/pointer.h"
 #include "host/session.h"
 #include "host/state_files.h"
+#include "mapview/map_pass.h"
 #include "shell/settings_store.h"
 
 namespace {
@@ -173,7 +173,7 @@ int app_handle_event(GameSession* s, const SDL_Event* event) {
     return 1;
   }
   if (event->type == SDL_MOUSEWHEEL) return wheel_zoom(s, event->wheel);
-  if (is_mouse_event(event) && xmap_mouse_event(s, event)) return 1;
+  if (is_mouse_event(event) && app_map_mouse_event(s, event)) return 1;
 
   // Any other event lets the speed-up follow the held keys, which the
   // inventory manager's opening empties without a key-up.

@@ -8,12 +8,12 @@
 #include "host/capture.h"
 #include "host/events.h"
 #include "host/inventory_pass.h"
-#include "host/map_mouse.h"
 #include "host/main_loop.h"
-#include "host/map_pass.h"
+#include "host/map_view_run.h"
 #include "host/pointer.h"
 #include "host/session.h"
 #include "host/state_files.h"
+#include "mapview/map_pass.h"
 #include "shell/menu.h"
 
 namespace {
@@ -133,7 +133,7 @@ PassEnd app_run_pass(GameSession* s) {
     s->run.exit_code = 1;
     return PASS_END_LOOP;
   }
-  xmap_mouse_retarget(s);
+  app_map_mouse_retarget(s);
 
   if (!s->pacing.large_map_ready) {
     const int qualifies = large_map_pass_qualifies(s->game.snapshot_ok, s->map.last_pass_active, s->game.snapshot.input_lock,
@@ -161,7 +161,7 @@ PassEnd app_run_pass(GameSession* s) {
   } else {
     s->game.snapshot_ok = 0;
   }
-  map_pass_draw(s);
+  app_map_pass_draw(s);
   inventory_pass_draw(s);
   pointer_pass_draw(s);
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "host/capture.h"
-#include "host/map_pass.h"
+#include "mapview/map_pass.h"
 #include "mapview/view_state.h"
 #include "shared/gba.h"
 

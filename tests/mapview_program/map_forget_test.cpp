@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "host/map_pass.h"
+#include "mapview/map_pass.h"
 #include "mapview/terrain.h"
 
 namespace {

@@ -17,10 +17,11 @@
 #include <unistd.h>
 
 #include "cartridge_layout.h"
-#include "host/map_pass.h"
+#include "host/map_view_run.h"
 #include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
+#include "mapview/map_pass.h"
 #include "mapview/terrain.h"
 #include "test_core.h"
 
@@ -91,7 +92,7 @@ void pass(Driver* d, uint32_t keys = 0) {
   for (size_t i = 0; i < d->frame.size(); ++i) d->frame[i] = d->gba.video[i] | OPAQUE;
   s->game.snapshot_ok = snap_read_tactical_map(&s->game.reader, s->game.profile, &s->game.snapshot) ? 1 : 0;
   testing::internal::CaptureStderr();
-  map_pass_draw(s);
+  app_map_pass_draw(s);
   d->log += testing::internal::GetCapturedStderr();
 }
 

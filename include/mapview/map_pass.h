@@ -1,18 +1,19 @@
-// The large map view's share of the runner's pass: the per-pass block that
-// renders the map (or the backdrop) and places the GBA picture, and the
-// reset of everything derived from the map.
+// The large map view's share of the runner's pass: its record kept from pass
+// to pass, the per-pass block that renders the map (or the backdrop) and
+// places the GBA picture, and the reset of everything derived from the map.
 #pragma once
 
 #include <cstdint>
 
-#include "host/map_mouse.h"
+#include "game/game_data.h"
 #include "mapview/alignment.h"
 #include "mapview/hud.h"
+#include "mapview/map_mouse.h"
+#include "mapview/map_run.h"
 #include "mapview/terrain.h"
 #include "mapview/view_state.h"
 #include "mapview/viewport.h"
-
-struct GameSession;
+#include "shared/pictures.h"
 
 // The map the large view last rendered.
 struct MapIdentity {
@@ -66,6 +67,8 @@ int map_view_init(MapViewSession* map);
 void map_view_reset(MapViewSession* map);
 // Frees the HUD, the tile cache and the cached picture, and zeroes the record.
 void map_view_free(MapViewSession* map);
+// Puts the GBA picture at the centred place the last canvas resize computed.
+void map_view_centre(MapViewSession* map, const SessionPictures* pictures);
 
 // A frame matching this percent of the rendered map is taken for the map.
 constexpr uint32_t XMAP_MATCH_MAP_LIKE = 15;
@@ -82,7 +85,7 @@ enum MapChange : int32_t {
 };
 
 // Runs after the snapshot of the pass.
-void map_pass_draw(GameSession* session);
+void map_pass_draw(MapViewSession* map, GameData* game, SessionPictures* pictures, const MapViewRun* run);
 // The map changed: forgets what was derived from it. Every occasion drops
 // the view state and the cached picture; the others as the occasion needs:
 // the map's identity, palette learning and tile cache (a new map; after a

@@ -2,7 +2,7 @@
 // shown, keep learning, cache and viewport on the map the game is on, render
 // and align, draw the overlays, keep the last good picture for the moments
 // the game covers its map, and place the GBA picture on the canvas.
-#include "host/map_pass.h"
+#include "mapview/map_pass.h"
 
 #include <SDL2/SDL.h>
 
@@ -12,12 +12,19 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/canvas.h"
-#include "host/capture.h"
-#include "host/session.h"
+#include "display/display.h"
 #include "mapview/overlays.h"
+#include "shared/settings.h"
 
 namespace {
+
+// The records one pass works on, under the names the session gives them.
+struct Pass {
+  MapViewSession& map;
+  GameData& game;
+  SessionPictures& pictures;
+  const MapViewRun& run;
+};
 
 // What each MapChange forgets besides the view state and the cached picture.
 // A state load or a settings change usually leaves the game on the same map:
@@ -38,9 +45,9 @@ constexpr std::array<MapForgetting, MAP_CHANGE_COUNT> MAP_FORGETTING = {{
     {true, false, false, false, false},  // new map
 }};
 
-uint32_t profile_tileset(const GameSession* s) { return s->game.profile ? s->game.profile->tileset_addr : 0; }
+uint32_t profile_tileset(const Pass* s) { return s->game.profile ? s->game.profile->tileset_addr : 0; }
 
-MapIdentity identity_of(const GameSession* s) {
+MapIdentity identity_of(const Pass* s) {
   return MapIdentity{s->game.snapshot.map_id, s->game.snapshot.map_w, s->game.snapshot.map_h, s->game.snapshot.metatile_rows,
                      profile_tileset(s)};
 }
@@ -50,7 +57,7 @@ bool same_identity(const MapIdentity& a, const MapIdentity& b) {
          a.tileset_addr == b.tileset_addr;
 }
 
-void probe_hp_bars(GameSession* s) {
+void probe_hp_bars(Pass* s) {
   if (s->game.snapshot.flags & SNAP_HP_BARS) {
     s->map.hp_bars_known = 1;
   } else if (s->map.hp_bars_known) {
@@ -62,7 +69,7 @@ void probe_hp_bars(GameSession* s) {
   }
 }
 
-MapRenderDesc build_render_desc(GameSession* s) {
+MapRenderDesc build_render_desc(Pass* s) {
   MapRenderDesc d{};
   d.map_w = s->game.snapshot.map_w;
   d.map_h = s->game.snapshot.map_h;
@@ -78,22 +85,22 @@ MapRenderDesc build_render_desc(GameSession* s) {
   return d;
 }
 
-bool cached_render_fits_canvas(const GameSession* s) {
+bool cached_render_fits_canvas(const Pass* s) {
   return s->map.cached_render_valid && s->map.cached_render.pixels && s->map.cached_render.width == s->pictures.canvas_w &&
          s->map.cached_render.height == s->pictures.canvas_h;
 }
 
-size_t canvas_pixels(const GameSession* s) {
+size_t canvas_pixels(const Pass* s) {
   return static_cast<size_t>(s->pictures.canvas_w) * static_cast<size_t>(s->pictures.canvas_h);
 }
 
-void restore_cached_render(GameSession* s) {
+void restore_cached_render(Pass* s) {
   std::memcpy(s->pictures.canvas, s->map.cached_render.pixels, canvas_pixels(s) * sizeof(uint32_t));
 }
 
 // Grown only, never shrunk, so a steady canvas costs one copy per pass and no
 // allocation. A failed growth keeps the previous picture.
-void save_cached_render(GameSession* s, const FramePlacement& placement) {
+void save_cached_render(Pass* s, const FramePlacement& placement) {
   const size_t needed = canvas_pixels(s);
   CachedRender& c = s->map.cached_render;
   if (c.capacity < needed) {
@@ -114,7 +121,7 @@ uint64_t ticks() { return SDL_GetPerformanceCounter(); }
 // Learning, rendering and alignment of one enabled pass that is not the
 // frozen shortcut. Returns whether the map is shown; *placement is the
 // pass's placement and match.
-int learn_and_render(GameSession* s, FramePlacement* placement) {
+int learn_and_render(Pass* s, FramePlacement* placement) {
   const unsigned learned = terrain_learn_palettes(&s->game.map_reader, &s->map.render_desc, s->pictures.frame, GBA_SCREEN_W);
   if (learned > 0) {
     std::fprintf(stderr, "Terrain palette: learned %u bank%s (normal=%04X fog=%04X)\n", learned,
@@ -124,7 +131,7 @@ int learn_and_render(GameSession* s, FramePlacement* placement) {
   uint64_t start = ticks();
   const bool rendered =
       terrain_render_map(&s->game.map_reader, &s->map.render_desc, &s->map.viewport, s->pictures.canvas, s->pictures.canvas_w);
-  s->pacing.perf.terrain += ticks() - start;
+  *s->run.terrain_ticks += ticks() - start;
 
   int map_like = 0;
   if (rendered) {
@@ -134,7 +141,7 @@ int learn_and_render(GameSession* s, FramePlacement* placement) {
     start = ticks();
     *placement = align_find_offset(s->pictures.frame, GBA_SCREEN_W, GBA_SCREEN_H, GBA_SCREEN_W, s->pictures.canvas, s->pictures.canvas_w,
                                    s->pictures.canvas_h, s->pictures.canvas_w, s->map.viewport.gba_x, s->map.viewport.gba_y, radius);
-    s->pacing.perf.alignment += ticks() - start;
+    *s->run.alignment_ticks += ticks() - start;
     map_like = placement->match >= XMAP_MATCH_MAP_LIKE;
   } else {
     *placement = FramePlacement{s->pictures.gba_origin_x, s->pictures.gba_origin_y, 0};
@@ -161,8 +168,8 @@ int learn_and_render(GameSession* s, FramePlacement* placement) {
     start = ticks();
     xmap_draw_range_overlay(&s->game.map_reader, &s->game.snapshot, &s->map.viewport, s->pictures.canvas, s->pictures.canvas_w);
     const int sprites =
-        xmap_draw_units(&s->game.map_reader, &s->game.snapshot, &s->map.viewport, s->pictures.canvas, s->pictures.canvas_w, s->pacing.frame_index);
-    s->pacing.perf.units += ticks() - start;
+        xmap_draw_units(&s->game.map_reader, &s->game.snapshot, &s->map.viewport, s->pictures.canvas, s->pictures.canvas_w, s->run.frame_index);
+    *s->run.units_ticks += ticks() - start;
     s->map.sprites_drawn = sprites > 0 ? static_cast<uint32_t>(sprites) : 0;
     save_cached_render(s, *placement);
     // The picture matched the map, so these are the map's own colours.
@@ -174,12 +181,12 @@ int learn_and_render(GameSession* s, FramePlacement* placement) {
   if (state != before)
     std::fprintf(stderr, "Extended renderer %s (visual match %u%%)\n", xmap_view_state_name(state),
                  placement->match);
-  capture_terrain_step(s);
+  if (s->run.terrain_drawn) s->run.terrain_drawn(s->run.context);
   return shown;
 }
 
 // One enabled pass; returns whether the map is shown.
-int enabled_pass(GameSession* s, FramePlacement* placement) {
+int enabled_pass(Pass* s, FramePlacement* placement) {
   const MapIdentity identity = identity_of(s);
   bool same_map = s->map.map_identity_known && same_identity(identity, s->map.map_identity);
 
@@ -257,13 +264,15 @@ void map_pass_forget(MapViewSession* map, MapChange change) {
   if (forget.mouse) xmap_mouse_reset(&map->map_mouse);
 }
 
-void map_pass_draw(GameSession* s) {
+void map_pass_draw(MapViewSession* map, GameData* game, SessionPictures* pictures, const MapViewRun* run) {
+  Pass pass{*map, *game, *pictures, *run};
+  Pass* s = &pass;
   s->map.map_shown = 0;
   s->map.sprites_drawn = 0;
 
   if (s->game.snapshot_ok) probe_hp_bars(s);
 
-  const int enabled = s->settings.extended && s->game.snapshot_ok && !s->inventory.inv.open;
+  const int enabled = s->run.settings->extended && s->game.snapshot_ok && !s->run.inventory_open;
   FramePlacement placement{s->pictures.gba_origin_x, s->pictures.gba_origin_y, 0};
   int shown = 0;
   if (enabled) {
@@ -280,7 +289,7 @@ void map_pass_draw(GameSession* s) {
   }
 
   if (!shown) {
-    app_centre_viewport(s);
+    map_view_centre(&s->map, &s->pictures);
     s->map.cached_render_valid = 0;
     s->map.prev_camera_known = 0;
     s->map.map_mouse.origin_x = 0;
@@ -294,8 +303,8 @@ void map_pass_draw(GameSession* s) {
   s->map.map_shown = shown;
 
   placement = xmap_frame_placement(shown, s->pictures.canvas_w, s->pictures.canvas_h, &placement);
-  const LetterboxFrame output = display_letterbox_frame(&s->display);
-  const int hud_enabled = s->game.snapshot_ok && s->map.last_pass_active && !s->inventory.inv.open;
+  const LetterboxFrame output = display_letterbox_frame(s->run.display);
+  const int hud_enabled = s->game.snapshot_ok && s->map.last_pass_active && !s->run.inventory_open;
   const uint32_t* picture = hud_build_overlay(s->map.hud, &output, &s->game.map_reader, &s->game.snapshot, s->pictures.frame,
                                               hud_enabled, placement.x, placement.y);
   canvas_blit_frame(s->pictures.canvas, s->pictures.canvas_w, s->pictures.canvas_h, picture, placement.x, placement.y);
@@ -326,4 +335,9 @@ void map_view_free(MapViewSession* map) {
   hud_free_overlay(map->hud);
   std::free(map->hud);
   *map = MapViewSession{};
+}
+
+void map_view_centre(MapViewSession* map, const SessionPictures* pictures) {
+  map->viewport.gba_x = pictures->gba_origin_x;
+  map->viewport.gba_y = pictures->gba_origin_y;
 }
