@@ -18,7 +18,7 @@
 
 #include "fixture_rom.h"
 #include "host/canvas.h"
-#include "host/inventory_pass.h"
+#include "host/inventory_run.h"
 #include "host/map_view_run.h"
 #include "host/pointer.h"
 #include "host/runner.h"
@@ -73,12 +73,13 @@ void set_display(GameSession* s, bool zoomed) {
 // The pass's work after the emulated frames, as the runner's pass does it.
 void extension_pass(Bench* b) {
   GameSession* s = b->s;
-  inventory_pass_begin(s);
+  const InventoryLoop inventory = app_inventory_loop(s);
+  inventory_pass_begin(&inventory);
   const uint64_t start = SDL_GetPerformanceCounter();
   s->game.snapshot_ok = snap_read_tactical_map(&s->game.reader, s->game.profile, &s->game.snapshot) ? 1 : 0;
   s->pacing.perf.snapshot += SDL_GetPerformanceCounter() - start;
   app_map_pass_draw(s);
-  inventory_pass_draw(s);
+  inventory_pass_draw(&inventory);
   pointer_pass_draw(s);
   hud_finish_overlay(s->map.hud);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "display/display.h"
 #include "game/game_data.h"
 #include "mapview/alignment.h"
 #include "mapview/hud.h"
@@ -67,6 +68,10 @@ int map_view_init(MapViewSession* map);
 void map_view_reset(MapViewSession* map);
 // Frees the HUD, the tile cache and the cached picture, and zeroes the record.
 void map_view_free(MapViewSession* map);
+// Reallocates the canvas to the display's canvas size and recentres the GBA
+// origin; the viewport takes the new size. 0 (old canvas kept) when memory
+// is short.
+int map_view_resize_canvas(MapViewSession* map, SessionPictures* pictures, const Display* display);
 // Puts the GBA picture at the centred place the last canvas resize computed.
 void map_view_centre(MapViewSession* map, const SessionPictures* pictures);
 

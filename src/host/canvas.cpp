@@ -4,11 +4,7 @@
 #include "mapview/map_pass.h"
 
 int app_resize_canvas(GameSession* s) {
-  const int w = s->display.canvas_w, h = s->display.canvas_h;
-  if (!pictures_resize_canvas(&s->pictures, w, h)) return 0;
-  s->map.viewport.canvas_w = w;
-  s->map.viewport.canvas_h = h;
-  return 1;
+  return map_view_resize_canvas(&s->map, &s->pictures, &s->display);
 }
 
 void app_centre_viewport(GameSession* s) { map_view_centre(&s->map, &s->pictures); }

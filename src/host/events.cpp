@@ -12,7 +12,7 @@
 
 #include "host/canvas.h"
 #include "host/events.h"
-#include "host/inventory_pass.h"
+#include "host/inventory_run.h"
 #include "host/keyboard.h"
 #include "host/main_loop.h"
 #include "host/map_view_run.h"
@@ -60,10 +60,11 @@ int apply_shared_route(GameSession* s, const KeyOutcome& k) {
     return 1;
   }
   if (k.route == KEY_ROUTE_INVENTORY) {
+    const InventoryLoop inventory = app_inventory_loop(s);
     if (s->inventory.inv.open) {
-      inventory_close_by_key(s);
+      inventory_close_by_key(&inventory);
     } else {
-      inventory_open_by_key(s);
+      inventory_open_by_key(&inventory);
     }
     return 1;
   }
@@ -75,11 +76,12 @@ void handle_with_inventory_open(GameSession* s, const SDL_Event* event) {
     s->run.running = 0;
     return;
   }
-  if (inventory_handle_event(s, event)) return;
+  const InventoryLoop inventory = app_inventory_loop(s);
+  if (inventory_handle_event(&inventory, event)) return;
   const KeyEvent key = keyboard_event_of(event);
   if (key.kind == KEY_KIND_NONE) return;
   if (apply_shared_route(s, dispatch(s, key))) return;
-  inventory_handle_key(s, event);
+  inventory_handle_key(&inventory, event);
 }
 
 int hud_size_key(GameSession* s, const SDL_Event* event) {

@@ -7,7 +7,7 @@
 #include "host/canvas.h"
 #include "host/capture.h"
 #include "host/events.h"
-#include "host/inventory_pass.h"
+#include "host/inventory_run.h"
 #include "host/main_loop.h"
 #include "host/map_view_run.h"
 #include "host/pointer.h"
@@ -28,7 +28,8 @@ void on_state_loaded(GameSession* s) {
   s->pacing.last_state_generation = state_generation;
   hud_reset_panels(s->map.hud);
   s->map.hud->published.pixels = nullptr;
-  inventory_close_for_state_load(s);
+  const InventoryLoop inventory = app_inventory_loop(s);
+  inventory_close_for_state_load(&inventory);
   map_pass_forget(&s->map, MAP_CHANGE_STATE_LOADED);
 }
 
@@ -124,12 +125,13 @@ void present(GameSession* s) {
 }  // namespace
 
 PassEnd app_run_pass(GameSession* s) {
-  inventory_pass_begin(s);
+  const InventoryLoop inventory = app_inventory_loop(s);
+  inventory_pass_begin(&inventory);
   if (state_generation != s->pacing.last_state_generation) on_state_loaded(s);
   if (display_on_resize(&s->display) && !on_resize(s)) return PASS_END_LOOP;
   if (s->settings.change_counter != s->pacing.last_change_counter) apply_settings(s);
   read_header(s);
-  if (s->inventory.pending_inventory && s->game.rom_is_fe8 && inventory_try_auto_open(s) < 0) {
+  if (s->inventory.pending_inventory && s->game.rom_is_fe8 && inventory_try_auto_open(&inventory) < 0) {
     s->run.exit_code = 1;
     return PASS_END_LOOP;
   }
@@ -162,7 +164,7 @@ PassEnd app_run_pass(GameSession* s) {
     s->game.snapshot_ok = 0;
   }
   app_map_pass_draw(s);
-  inventory_pass_draw(s);
+  inventory_pass_draw(&inventory);
   pointer_pass_draw(s);
 
   present(s);

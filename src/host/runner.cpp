@@ -11,13 +11,13 @@
 #include "host/audio.h"
 #include "host/battery_save.h"
 #include "host/canvas.h"
-#include "platform/file_checks.h"
-#include "host/inventory_pass.h"
+#include "host/inventory_run.h"
 #include "host/main_loop.h"
 #include "host/option_paths.h"
 #include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
+#include "platform/file_checks.h"
 #include "shell/launcher.h"
 #include "shell/menu.h"
 #include "shell/settings_store.h"
@@ -178,7 +178,8 @@ int start_up(GameSession* s) {
   }
   s->inventory.pending_inventory = s->options.inventory;
   if (s->inventory.pending_inventory && s->game.rom_is_fe8) {
-    if (inventory_try_auto_open(s) < 0) return 0;
+    const InventoryLoop inventory = app_inventory_loop(s);
+    if (inventory_try_auto_open(&inventory) < 0) return 0;
   }
   return 1;
 }

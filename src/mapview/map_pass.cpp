@@ -341,3 +341,11 @@ void map_view_centre(MapViewSession* map, const SessionPictures* pictures) {
   map->viewport.gba_x = pictures->gba_origin_x;
   map->viewport.gba_y = pictures->gba_origin_y;
 }
+
+int map_view_resize_canvas(MapViewSession* map, SessionPictures* pictures, const Display* display) {
+  const int w = display->canvas_w, h = display->canvas_h;
+  if (!pictures_resize_canvas(pictures, w, h)) return 0;
+  map->viewport.canvas_w = w;
+  map->viewport.canvas_h = h;
+  return 1;
+}

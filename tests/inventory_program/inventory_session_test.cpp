@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/memory.h"
-#include "host/inventory_pass.h"
+#include "host/inventory_run.h"
 #include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
@@ -88,7 +88,8 @@ class InventoryOnCartridge : public testing::Test {
   }
   void click_row(int row) {
     ASSERT_GE(row, 0);
-    inventory_click_action(s, INV_HIT_LIST_ROW, row);
+    const InventoryLoop inventory = app_inventory_loop(s);
+    inventory_click_action(&inventory, INV_HIT_LIST_ROW, row);
   }
   void window_min(int* w, int* h) { SDL_GetWindowMinimumSize(s->display.window, w, h); }
   void output_size(int* w, int* h) { SDL_GetRendererOutputSize(SDL_GetRenderer(s->display.window), w, h); }
@@ -233,7 +234,10 @@ std::string with_display_away(GameSession* s, const std::function<void()>& step)
 TEST_F(InventoryOnCartridge, AFailedDisplaySwitchIsReportedAndEndsTheRunAsEachOpeningRequires) {
   start_with_army(CARTRIDGE);
   ASSERT_FALSE(HasFatalFailure());
-  std::string printed = with_display_away(s, [&] { inventory_open_by_key(s); });
+  std::string printed = with_display_away(s, [&] {
+    const InventoryLoop inventory = app_inventory_loop(s);
+    inventory_open_by_key(&inventory);
+  });
   // Opened all the same, on the classic panel; the run ends normally.
   EXPECT_EQ(printed.rfind("Inventory manager: display switch failed: ", 0), 0u) << printed;
   EXPECT_NE(printed.find("\nInventory manager: opened (6 units"), std::string::npos) << printed;
@@ -244,7 +248,10 @@ TEST_F(InventoryOnCartridge, AFailedDisplaySwitchIsReportedAndEndsTheRunAsEachOp
 
   // Closing with the display away keeps it native and says so.
   s->inventory.inv.armory_active = 1;
-  printed = with_display_away(s, [&] { inventory_close_by_key(s); });
+  printed = with_display_away(s, [&] {
+    const InventoryLoop inventory = app_inventory_loop(s);
+    inventory_close_by_key(&inventory);
+  });
   EXPECT_EQ(printed.rfind("Inventory manager: display switch failed: ", 0), 0u) << printed;
   EXPECT_NE(printed.find("Inventory manager: closed\n"), std::string::npos) << printed;
   EXPECT_EQ(s->inventory.inv.open, 0);
@@ -253,7 +260,10 @@ TEST_F(InventoryOnCartridge, AFailedDisplaySwitchIsReportedAndEndsTheRunAsEachOp
   // The command-line opening fails outright.
   s->inventory.pending_inventory = 1;
   int opened = 0;
-  printed = with_display_away(s, [&] { opened = inventory_try_auto_open(s); });
+  printed = with_display_away(s, [&] {
+    const InventoryLoop inventory = app_inventory_loop(s);
+    opened = inventory_try_auto_open(&inventory);
+  });
   EXPECT_EQ(opened, -1);
   EXPECT_EQ(printed.rfind("Inventory manager: display switch failed: ", 0), 0u) << printed;
   EXPECT_EQ(printed.find("auto-opened"), std::string::npos) << printed;

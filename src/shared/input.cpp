@@ -1,4 +1,4 @@
-#include "host/input.h"
+#include "shared/input.h"
 
 void input_init(SessionInput* input) { *input = SessionInput{}; }
 

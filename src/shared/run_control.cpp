@@ -1,4 +1,4 @@
-#include "host/run_control.h"
+#include "shared/run_control.h"
 
 void run_control_init(RunControl* run) { *run = RunControl{}; }
 

@@ -2,7 +2,7 @@
 // from the loop that works on it.
 #include <cstring>
 
-#include "host/inventory_pass.h"
+#include "inventory/inventory_pass.h"
 
 void inventory_session_init(InventorySession* inventory) { inv_state_init(&inventory->inv); }
 

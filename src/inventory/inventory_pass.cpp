@@ -1,13 +1,9 @@
-#include "host/inventory_pass.h"
+#include "inventory/inventory_pass.h"
 
 #include <SDL2/SDL.h>
 
 #include <cstdio>
 
-#include "host/keyboard.h"
-#include "host/canvas.h"
-#include "host/main_loop.h"
-#include "host/session.h"
 #include "inventory/armory.h"
 #include "inventory/inventory_input.h"
 #include "inventory/inventory_screen.h"
@@ -31,14 +27,13 @@ static_assert(INV_KEYCODE_PLUS == SDLK_PLUS && INV_KEYCODE_EQUALS == SDLK_EQUALS
               INV_KEYCODE_0 == SDLK_0 && INV_KEYCODE_KP_PLUS == SDLK_KP_PLUS && INV_KEYCODE_KP_MINUS == SDLK_KP_MINUS &&
               INV_KEYCODE_KP_0 == SDLK_KP_0);
 static_assert(INV_MOD_CTRL == KMOD_CTRL && INV_MOD_GUI == KMOD_GUI);
-static_assert(INV_SCANCODE_I == KEYBOARD_INVENTORY_SCANCODE);
 
-TransferContext transfer_context(GameSession* s) {
+TransferContext transfer_context(const InventoryLoop* s) {
   return TransferContext{&s->inventory.inv,    &s->inventory.journal, &s->game.reader, &s->game.writer, s->game.profile,
                          &s->game.text,   &s->game.roster,  s->game.stats,   s->core,    s->inventory.stats_refresh};
 }
 
-void refresh_dpr(GameSession* s) {
+void refresh_dpr(const InventoryLoop* s) {
   int window_w = 0, window_h = 0;
   if (s->display.window) SDL_GetWindowSize(s->display.window, &window_w, &window_h);
   s->inventory.inv.dpr = window_w > 0 ? static_cast<float>(s->pictures.canvas_w) / static_cast<float>(window_w) : 1.0f;
@@ -51,7 +46,7 @@ int32_t scale_step_of(int32_t action) {
 }
 
 // Text input runs only while the search box has the keyboard.
-void follow_search_focus(GameSession* s) {
+void follow_search_focus(const InventoryLoop* s) {
   if (s->inventory.inv.search_focused) {
     SDL_StartTextInput();
   } else {
@@ -63,7 +58,7 @@ void report_switch_failure() { std::fprintf(stderr, "Inventory manager: display 
 
 // Native resolution, the canvas at the output size, no filter. 0 when a
 // step failed; the steps before it stay done.
-int take_over_display(GameSession* s) {
+int take_over_display(const InventoryLoop* s) {
   if (!s->inventory.inv.armory_active && s->display.window) {
     int w = 0, h = 0;
     display_minimum_size(&s->display, &w, &h);
@@ -72,15 +67,15 @@ int take_over_display(GameSession* s) {
     display_set_minimum_size(&s->display, ARMORY_MIN_WINDOW_W, ARMORY_MIN_WINDOW_H);
   }
   if (!display_set_mode(&s->display, DISPLAY_MODE_NATIVE)) return 0;
-  if (!app_resize_canvas(s)) return 0;
+  if (!map_view_resize_canvas(&s->map, &s->pictures, &s->display)) return 0;
   s->inventory.inv.armory_active = 1;
   refresh_dpr(s);
   s->inventory.inv.classic_scale = 1;
-  app_centre_viewport(s);
+  map_view_centre(&s->map, &s->pictures);
   return display_set_filter(&s->display, 0);
 }
 
-void give_display_back(GameSession* s) {
+void give_display_back(const InventoryLoop* s) {
   armory_cancel_drag(&s->inventory.inv);
   SDL_CaptureMouse(SDL_FALSE);
   if (s->inventory.inv.armory_active && s->display.window) {
@@ -88,46 +83,46 @@ void give_display_back(GameSession* s) {
     // into 1 x 1 (SDL refuses a zero side).
     display_set_minimum_size(&s->display, s->inventory.inv.saved_min_width, s->inventory.inv.saved_min_height);
   }
-  if (!display_set_mode(&s->display, DISPLAY_MODE_SCALED) || !app_resize_canvas(s)) {
+  if (!display_set_mode(&s->display, DISPLAY_MODE_SCALED) || !map_view_resize_canvas(&s->map, &s->pictures, &s->display)) {
     report_switch_failure();
     return;
   }
   s->inventory.inv.armory_active = 0;
   refresh_dpr(s);
   s->inventory.inv.classic_scale = 1;
-  app_centre_viewport(s);
+  map_view_centre(&s->map, &s->pictures);
   display_set_filter(&s->display, s->settings.filter);
 }
 
-void print_opened(const GameSession* s, const char* how) {
+void print_opened(const InventoryLoop* s, const char* how) {
   std::fprintf(stderr, "Inventory manager: %s (%u units, %u supply items, supply=%08X/%u)\n", how,
                unsigned(s->game.roster.unit_count), unsigned(s->game.roster.supply_used), unsigned(s->game.roster.supply_addr),
                unsigned(s->game.roster.supply_capacity));
 }
 
 // What the openings share before the display is taken over.
-void open_manager(GameSession* s) {
+void open_manager(const InventoryLoop* s) {
   (s->inventory.stats_refresh ? s->inventory.stats_refresh : stats_probe_refresh)(s->game.stats, s->core, &s->game.roster);
   inv_open(&s->inventory.inv, &s->game.roster);
   SDL_StopTextInput();
 }
 
-void close_manager(GameSession* s) {
+void close_manager(const InventoryLoop* s) {
   s->inventory.inv.open = 0;
   s->inventory.inv.moving = 0;
   s->inventory.inv.search_focused = 0;
   SDL_StopTextInput();
   give_display_back(s);
-  app_restart_pacing(s);
+  s->restart_pacing(s->context);
 }
 
-void undo_if_any(GameSession* s) {
+void undo_if_any(const InventoryLoop* s) {
   if (s->inventory.journal.count == 0) return;
   const TransferContext ctx = transfer_context(s);
   inv_undo_last(&ctx);
 }
 
-void choose_recipient(GameSession* s, int32_t index) {
+void choose_recipient(const InventoryLoop* s, int32_t index) {
   if (index < 0 || index >= s->game.roster.unit_count) return;
   s->inventory.inv.recipient = index;
   const char* name = s->game.roster.units[index].name;
@@ -158,7 +153,7 @@ InvKeyContext key_context(const InventoryState& inv) {
 }
 
 // 1 when the key went no further.
-int handle_key_early(GameSession* s, const SDL_Event* event) {
+int handle_key_early(const InventoryLoop* s, const SDL_Event* event) {
   InventoryState* inv = &s->inventory.inv;
   const InvKeyRoute route = inv_key_route_early(key_context(*inv), key_input(event));
   if (route.cancel_drag) {
@@ -188,7 +183,7 @@ int handle_key_early(GameSession* s, const SDL_Event* event) {
   return 1;
 }
 
-void handle_left_button(GameSession* s, const SDL_MouseButtonEvent& button) {
+void handle_left_button(const InventoryLoop* s, const SDL_MouseButtonEvent& button) {
   InventoryState* inv = &s->inventory.inv;
   const bool down = button.type == SDL_MOUSEBUTTONDOWN;
   int x = 0, y = 0;
@@ -220,7 +215,7 @@ void handle_left_button(GameSession* s, const SDL_MouseButtonEvent& button) {
   if (!result) inventory_click_action(s, code, index);
 }
 
-void handle_pointer_event(GameSession* s, const SDL_Event* event) {
+void handle_pointer_event(const InventoryLoop* s, const SDL_Event* event) {
   InventoryState* inv = &s->inventory.inv;
   int32_t index = -1;
   switch (event->type) {
@@ -260,7 +255,7 @@ void handle_pointer_event(GameSession* s, const SDL_Event* event) {
 
 }  // namespace
 
-int inventory_try_auto_open(GameSession* s) {
+int inventory_try_auto_open(const InventoryLoop* s) {
   if (!s || !s->game.rom_is_fe8) return 0;
   if (!roster_snapshot_read(&s->game.reader, s->game.profile, &s->game.text, &s->game.roster)) return 0;
   open_manager(s);
@@ -274,7 +269,7 @@ int inventory_try_auto_open(GameSession* s) {
   return 1;
 }
 
-void inventory_open_by_key(GameSession* s) {
+void inventory_open_by_key(const InventoryLoop* s) {
   if (!s) return;
   if (!snap_rom_is_fe8(&s->game.reader) || !roster_snapshot_read(&s->game.reader, s->game.profile, &s->game.text, &s->game.roster)) {
     std::fprintf(stderr, "Inventory manager unavailable: no active FE8 roster\n");
@@ -294,13 +289,13 @@ void inventory_open_by_key(GameSession* s) {
   print_opened(s, "opened");
 }
 
-void inventory_close_by_key(GameSession* s) {
+void inventory_close_by_key(const InventoryLoop* s) {
   if (!s) return;
   close_manager(s);
   std::fprintf(stderr, "Inventory manager: closed\n");
 }
 
-void inventory_close_for_state_load(GameSession* s) {
+void inventory_close_for_state_load(const InventoryLoop* s) {
   if (!s) return;
   if (s->inventory.inv.open) give_display_back(s);
   s->inventory.inv.open = 0;
@@ -310,7 +305,7 @@ void inventory_close_for_state_load(GameSession* s) {
   s->inventory.inv.undo_count = 0;
 }
 
-int inventory_handle_event(GameSession* s, const SDL_Event* event) {
+int inventory_handle_event(const InventoryLoop* s, const SDL_Event* event) {
   if (!s || !event) return 1;
   refresh_dpr(s);
   switch (event->type) {
@@ -321,7 +316,7 @@ int inventory_handle_event(GameSession* s, const SDL_Event* event) {
   }
 }
 
-void inventory_handle_key(GameSession* s, const SDL_Event* event) {
+void inventory_handle_key(const InventoryLoop* s, const SDL_Event* event) {
   if (!s || !event) return;
   InventoryState* inv = &s->inventory.inv;
   const int32_t action = inv_key_route_late(key_context(*inv), key_input(event));
@@ -341,7 +336,7 @@ void inventory_handle_key(GameSession* s, const SDL_Event* event) {
   }
 }
 
-void inventory_click_action(GameSession* s, int32_t code, int32_t index) {
+void inventory_click_action(const InventoryLoop* s, int32_t code, int32_t index) {
   if (!s || !s->inventory.inv.open) return;
   InventoryState* inv = &s->inventory.inv;
   switch (code) {
@@ -369,11 +364,11 @@ void inventory_click_action(GameSession* s, int32_t code, int32_t index) {
   }
 }
 
-void inventory_pass_begin(GameSession* s) {
+void inventory_pass_begin(const InventoryLoop* s) {
   if (s && s->inventory.inv.open) refresh_dpr(s);
 }
 
-void inventory_pass_draw(GameSession* s) {
+void inventory_pass_draw(const InventoryLoop* s) {
   if (!s || !s->inventory.inv.open) return;
   InventoryState* inv = &s->inventory.inv;
   int wx = 0, wy = 0, x = 0, y = 0;
