@@ -11,7 +11,8 @@ void app_centre_viewport(GameSession* s) { map_view_centre(&s->map, &s->pictures
 
 CanvasAnchor app_anchor_take(const GameSession* s, int32_t x, int32_t y) {
   if (!s->game.snapshot_ok) return CanvasAnchor{0, 0, 0};
-  return CanvasAnchor{1, s->game.snapshot.camera_x + x - s->map.viewport.gba_x, s->game.snapshot.camera_y + y - s->map.viewport.gba_y};
+  return CanvasAnchor{1, s->game.snapshot.camera_x + x - s->map.viewport.gba_x,
+                      s->game.snapshot.camera_y + y - s->map.viewport.gba_y};
 }
 
 int app_canvas_follow_display(GameSession* s) {
@@ -30,6 +31,6 @@ void app_anchor_place(GameSession* s, const CanvasAnchor* anchor, int32_t x, int
   s->map.map_mouse.origin_x = anchor->map_x - s->game.snapshot.camera_x - x + s->pictures.gba_origin_x;
   s->map.map_mouse.origin_y = anchor->map_y - s->game.snapshot.camera_y - y + s->pictures.gba_origin_y;
   const MapHeader header = snap_header_of(&s->game.snapshot);
-  xmap_viewport_clamp(&s->map.map_mouse.origin_x, &s->map.map_mouse.origin_y, &header, &s->map.viewport, s->pictures.gba_origin_x,
-                      s->pictures.gba_origin_y);
+  xmap_viewport_clamp(&s->map.map_mouse.origin_x, &s->map.map_mouse.origin_y, &header, &s->map.viewport,
+                      s->pictures.gba_origin_x, s->pictures.gba_origin_y);
 }

@@ -98,12 +98,13 @@ void capture_composed_step(GameSession* s) {
 }
 
 void capture_terrain_step(GameSession* s) {
-  if (!s->options.capture_terrain || s->pacing.terrain_capture_done || s->pacing.frame_index < s->options.capture_after) return;
+  if (!s->options.capture_terrain || s->pacing.terrain_capture_done || s->pacing.frame_index < s->options.capture_after)
+    return;
   if (capture_save_bmp(s->options.capture_terrain, s->pictures.canvas, s->pictures.canvas_w, s->pictures.canvas_h)) {
-    std::fprintf(stderr,
-                 "Saved terrain capture: %s (map=%ux%u, rows=%08X, config=%08X, palette-banks=%04X/%04X)\n",
-                 s->options.capture_terrain, s->game.snapshot.map_w, s->game.snapshot.map_h, s->game.snapshot.metatile_rows,
-                 s->map.render_desc.tileset, s->map.learning.learned[0], s->map.learning.learned[1]);
+    std::fprintf(stderr, "Saved terrain capture: %s (map=%ux%u, rows=%08X, config=%08X, palette-banks=%04X/%04X)\n",
+                 s->options.capture_terrain, s->game.snapshot.map_w, s->game.snapshot.map_h,
+                 s->game.snapshot.metatile_rows, s->map.render_desc.tileset, s->map.learning.learned[0],
+                 s->map.learning.learned[1]);
   } else {
     std::fprintf(stderr, "Unable to save terrain capture '%s': %s\n", s->options.capture_terrain, SDL_GetError());
     s->pacing.capture_failed = 1;

@@ -34,7 +34,8 @@ void toggle_extended_renderer(GameSession* s) {
 }
 
 KeyOutcome dispatch(const GameSession* s, const KeyEvent& key) {
-  const KeyboardState before{s->input.held_buttons, s->input.tapped_buttons, s->input.held_hotkeys, s->input.speedup_active};
+  const KeyboardState before{s->input.held_buttons, s->input.tapped_buttons, s->input.held_hotkeys,
+                             s->input.speedup_active};
   return keyboard_dispatch(&s->settings, key, before, s->inventory.inv.open, s->options.quick_state != nullptr);
 }
 
@@ -123,8 +124,8 @@ int wheel_zoom(GameSession* s, const SDL_MouseWheelEvent& wheel) {
     }
   }
   const DisplayScale& model = s->display.scale_model;
-  std::fprintf(stderr, "Display zoom: %.2fx (scale %.2fx, canvas %dx%d)\n", model.zoom, model.scale, s->pictures.canvas_w,
-               s->pictures.canvas_h);
+  std::fprintf(stderr, "Display zoom: %.2fx (scale %.2fx, canvas %dx%d)\n", model.zoom, model.scale,
+               s->pictures.canvas_w, s->pictures.canvas_h);
   return 1;
 }
 

@@ -91,8 +91,8 @@ void emulate(GameSession* s) {
     ++s->pacing.frame_index;
     const uint32_t script =
         s->options.auto_continue && !s->pacing.large_map_ready ? auto_continue_keys(s->pacing.frame_index) : 0;
-    const uint32_t path_keys =
-        mouse_path_step(&s->map.map_mouse.path, &s->game.header, s->settings.mouse && s->game.header_ok && s->map.last_pass_active);
+    const uint32_t path_keys = mouse_path_step(&s->map.map_mouse.path, &s->game.header,
+                                               s->settings.mouse && s->game.header_ok && s->map.last_pass_active);
     s->core->setKeys(s->core, script | path_keys | s->input.held_buttons | s->input.tapped_buttons);
     s->core->runFrame(s->core);
     ++s->pacing.perf.frames_emulated;
@@ -138,8 +138,9 @@ PassEnd app_run_pass(GameSession* s) {
   app_map_mouse_retarget(s);
 
   if (!s->pacing.large_map_ready) {
-    const int qualifies = large_map_pass_qualifies(s->game.snapshot_ok, s->map.last_pass_active, s->game.snapshot.input_lock,
-                                                   s->game.snapshot.map_w, s->game.snapshot.map_h);
+    const int qualifies =
+        large_map_pass_qualifies(s->game.snapshot_ok, s->map.last_pass_active, s->game.snapshot.input_lock,
+                                 s->game.snapshot.map_w, s->game.snapshot.map_h);
     if (large_map_readiness_step(&s->pacing.ready_streak, &s->pacing.large_map_ready, qualifies))
       std::fprintf(stderr, "Large interactive map ready: %ux%u\n", s->game.snapshot.map_w, s->game.snapshot.map_h);
   }
@@ -181,7 +182,8 @@ void app_run_loop(GameSession* s) {
   for (;;) {
     const PassEnd end = app_run_pass(s);
     if (end == PASS_END_LOOP) break;
-    if (end == PASS_NEXT_PACED) pacing_end_pass(&s->pacing.deadline, s->pacing.period, s->pacing.perf_frequency, &SDL_CLOCK);
+    if (end == PASS_NEXT_PACED)
+      pacing_end_pass(&s->pacing.deadline, s->pacing.period, s->pacing.perf_frequency, &SDL_CLOCK);
     if (!s->run.running) break;
   }
   if (s->pacing.capture_failed) s->run.exit_code = 1;

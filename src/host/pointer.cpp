@@ -88,5 +88,6 @@ void pointer_pass_draw(GameSession* s) {
     s->input.system_cursor_hidden = 0;
     return;
   }
-  if (s->settings.mouse && s->input.pointer_in_canvas) hud_draw_pointer(s->map.hud, &s->display, s->input.pointer_x, s->input.pointer_y);
+  if (s->settings.mouse && s->input.pointer_in_canvas)
+    hud_draw_pointer(s->map.hud, &s->display, s->input.pointer_x, s->input.pointer_y);
 }

@@ -186,8 +186,8 @@ int start_up(GameSession* s) {
 
 void print_performance(const GameSession* s) {
   char line[512];
-  if (perf_format_totals(&s->pacing.perf, s->pacing.start_counter, SDL_GetPerformanceCounter(), s->pacing.perf_frequency, line,
-                         sizeof line))
+  if (perf_format_totals(&s->pacing.perf, s->pacing.start_counter, SDL_GetPerformanceCounter(),
+                         s->pacing.perf_frequency, line, sizeof line))
     std::fputs(line, stderr);
 }
 

@@ -83,7 +83,8 @@ void give_display_back(const InventoryLoop* s) {
     // into 1 x 1 (SDL refuses a zero side).
     display_set_minimum_size(&s->display, s->inventory.inv.saved_min_width, s->inventory.inv.saved_min_height);
   }
-  if (!display_set_mode(&s->display, DISPLAY_MODE_SCALED) || !map_view_resize_canvas(&s->map, &s->pictures, &s->display)) {
+  if (!display_set_mode(&s->display, DISPLAY_MODE_SCALED) ||
+      !map_view_resize_canvas(&s->map, &s->pictures, &s->display)) {
     report_switch_failure();
     return;
   }
@@ -96,13 +97,14 @@ void give_display_back(const InventoryLoop* s) {
 
 void print_opened(const InventoryLoop* s, const char* how) {
   std::fprintf(stderr, "Inventory manager: %s (%u units, %u supply items, supply=%08X/%u)\n", how,
-               unsigned(s->game.roster.unit_count), unsigned(s->game.roster.supply_used), unsigned(s->game.roster.supply_addr),
-               unsigned(s->game.roster.supply_capacity));
+               unsigned(s->game.roster.unit_count), unsigned(s->game.roster.supply_used),
+               unsigned(s->game.roster.supply_addr), unsigned(s->game.roster.supply_capacity));
 }
 
 // What the openings share before the display is taken over.
 void open_manager(const InventoryLoop* s) {
-  (s->inventory.stats_refresh ? s->inventory.stats_refresh : stats_probe_refresh)(s->game.stats, s->core, &s->game.roster);
+  (s->inventory.stats_refresh ? s->inventory.stats_refresh : stats_probe_refresh)(s->game.stats, s->core,
+                                                                                  &s->game.roster);
   inv_open(&s->inventory.inv, &s->game.roster);
   SDL_StopTextInput();
 }
@@ -220,15 +222,19 @@ void handle_pointer_event(const InventoryLoop* s, const SDL_Event* event) {
   int32_t index = -1;
   switch (event->type) {
     case SDL_MOUSEMOTION: {
-      const int32_t code = inv_hit_test(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, s->input.pointer_x, s->input.pointer_y, &index);
+      const int32_t code = inv_hit_test(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h,
+                                        s->input.pointer_x, s->input.pointer_y, &index);
       inv_hover_set(inv, &s->game.roster, code, index);
-      armory_motion(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, s->input.pointer_x, s->input.pointer_y);
+      armory_motion(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, s->input.pointer_x,
+                    s->input.pointer_y);
       break;
     }
     case SDL_MOUSEWHEEL: {
       const int32_t delta = inv_wheel_delta(event->wheel.y, event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED);
-      armory_wheel(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, s->input.pointer_x, s->input.pointer_y, delta);
-      armory_motion(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, s->input.pointer_x, s->input.pointer_y);
+      armory_wheel(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, s->input.pointer_x,
+                   s->input.pointer_y, delta);
+      armory_motion(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, s->input.pointer_x,
+                    s->input.pointer_y);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -271,7 +277,8 @@ int inventory_try_auto_open(const InventoryLoop* s) {
 
 void inventory_open_by_key(const InventoryLoop* s) {
   if (!s) return;
-  if (!snap_rom_is_fe8(&s->game.reader) || !roster_snapshot_read(&s->game.reader, s->game.profile, &s->game.text, &s->game.roster)) {
+  if (!snap_rom_is_fe8(&s->game.reader) ||
+      !roster_snapshot_read(&s->game.reader, s->game.profile, &s->game.text, &s->game.roster)) {
     std::fprintf(stderr, "Inventory manager unavailable: no active FE8 roster\n");
     return;
   }
@@ -325,7 +332,8 @@ void inventory_handle_key(const InventoryLoop* s, const SDL_Event* event) {
     case INV_KEY_SCALE_DOWN:
     case INV_KEY_SCALE_RESET:
       armory_scale_step(inv, scale_step_of(action), s->pictures.canvas_w, s->pictures.canvas_h);
-      std::fprintf(stderr, "Inventory UI scale: %d%%\n", armory_effective_percent(inv, s->pictures.canvas_w, s->pictures.canvas_h));
+      std::fprintf(stderr, "Inventory UI scale: %d%%\n",
+                   armory_effective_percent(inv, s->pictures.canvas_w, s->pictures.canvas_h));
       break;
     case INV_KEY_CLOSE: inventory_close_by_key(s); break;
     case INV_KEY_SUPPLY_TOGGLE: inv_toggle_supply_only(inv, &s->game.roster); break;

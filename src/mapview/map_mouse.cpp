@@ -83,8 +83,8 @@ bool cell_at(const Pass* s, int x, int y, int* tx, int* ty) {
 
 void clamp_view(Pass* s) {
   const MapHeader header = snap_header_of(&s->game.snapshot);
-  xmap_viewport_clamp(&s->map.map_mouse.origin_x, &s->map.map_mouse.origin_y, &header, &s->map.viewport, s->pictures.gba_origin_x,
-                      s->pictures.gba_origin_y);
+  xmap_viewport_clamp(&s->map.map_mouse.origin_x, &s->map.map_mouse.origin_y, &header, &s->map.viewport,
+                      s->pictures.gba_origin_x, s->pictures.gba_origin_y);
 }
 
 bool cursor_rests_on(const MapSnapshot& m, int tx, int ty) {
@@ -97,8 +97,8 @@ const char* mode_name(const MapSnapshot& m) {
 }
 
 void print_pointer_line(const Pass* s, const char* what, int x, int y, int tx, int ty) {
-  std::fprintf(stderr, "Mouse %s: window=%d,%d canvas=%d,%d tile=%d,%d cursor=%u,%u mode=%s\n", what, x, y, x, y,
-               tx, ty, static_cast<unsigned>(s->game.snapshot.cursor_x), static_cast<unsigned>(s->game.snapshot.cursor_y),
+  std::fprintf(stderr, "Mouse %s: window=%d,%d canvas=%d,%d tile=%d,%d cursor=%u,%u mode=%s\n", what, x, y, x, y, tx,
+               ty, static_cast<unsigned>(s->game.snapshot.cursor_x), static_cast<unsigned>(s->game.snapshot.cursor_y),
                mode_name(s->game.snapshot));
 }
 
@@ -296,7 +296,8 @@ void xmap_mouse_retarget(MapViewSession* map, const GameData* game, const Sessio
 
   // A click's walk is not redirected by the pointer drifting on.
   const bool clicked_walk = mouse.path.active && mouse.path.confirm;
-  if (s->run.settings->mouse && mouse.hover_known && !mouse.panning && s->game.snapshot.input_lock == 0 && !clicked_walk) {
+  if (s->run.settings->mouse && mouse.hover_known && !mouse.panning && s->game.snapshot.input_lock == 0 &&
+      !clicked_walk) {
     int tx = 0, ty = 0;
     if (!xmap_canvas_to_tile(&s->map.render_desc, &s->map.viewport, mouse.hover_x, mouse.hover_y, &tx, &ty)) {
       xmap_mouse_forget_hover(&mouse);

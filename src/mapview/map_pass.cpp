@@ -48,8 +48,8 @@ constexpr std::array<MapForgetting, MAP_CHANGE_COUNT> MAP_FORGETTING = {{
 uint32_t profile_tileset(const Pass* s) { return s->game.profile ? s->game.profile->tileset_addr : 0; }
 
 MapIdentity identity_of(const Pass* s) {
-  return MapIdentity{s->game.snapshot.map_id, s->game.snapshot.map_w, s->game.snapshot.map_h, s->game.snapshot.metatile_rows,
-                     profile_tileset(s)};
+  return MapIdentity{s->game.snapshot.map_id, s->game.snapshot.map_w, s->game.snapshot.map_h,
+                     s->game.snapshot.metatile_rows, profile_tileset(s)};
 }
 
 bool same_identity(const MapIdentity& a, const MapIdentity& b) {
@@ -86,8 +86,8 @@ MapRenderDesc build_render_desc(Pass* s) {
 }
 
 bool cached_render_fits_canvas(const Pass* s) {
-  return s->map.cached_render_valid && s->map.cached_render.pixels && s->map.cached_render.width == s->pictures.canvas_w &&
-         s->map.cached_render.height == s->pictures.canvas_h;
+  return s->map.cached_render_valid && s->map.cached_render.pixels &&
+         s->map.cached_render.width == s->pictures.canvas_w && s->map.cached_render.height == s->pictures.canvas_h;
 }
 
 size_t canvas_pixels(const Pass* s) {
@@ -122,15 +122,16 @@ uint64_t ticks() { return SDL_GetPerformanceCounter(); }
 // frozen shortcut. Returns whether the map is shown; *placement is the
 // pass's placement and match.
 int learn_and_render(Pass* s, FramePlacement* placement) {
-  const unsigned learned = terrain_learn_palettes(&s->game.map_reader, &s->map.render_desc, s->pictures.frame, GBA_SCREEN_W);
+  const unsigned learned =
+      terrain_learn_palettes(&s->game.map_reader, &s->map.render_desc, s->pictures.frame, GBA_SCREEN_W);
   if (learned > 0) {
     std::fprintf(stderr, "Terrain palette: learned %u bank%s (normal=%04X fog=%04X)\n", learned,
                  learned == 1 ? "" : "s", s->map.learning.learned[0], s->map.learning.learned[1]);
   }
 
   uint64_t start = ticks();
-  const bool rendered =
-      terrain_render_map(&s->game.map_reader, &s->map.render_desc, &s->map.viewport, s->pictures.canvas, s->pictures.canvas_w);
+  const bool rendered = terrain_render_map(&s->game.map_reader, &s->map.render_desc, &s->map.viewport,
+                                           s->pictures.canvas, s->pictures.canvas_w);
   *s->run.terrain_ticks += ticks() - start;
 
   int map_like = 0;
@@ -139,8 +140,9 @@ int learn_and_render(Pass* s, FramePlacement* placement) {
                                                        s->game.snapshot.camera_y != s->map.prev_camera_y);
     const int radius = camera_moved ? XMAP_FOLLOW_RADIUS : 0;
     start = ticks();
-    *placement = align_find_offset(s->pictures.frame, GBA_SCREEN_W, GBA_SCREEN_H, GBA_SCREEN_W, s->pictures.canvas, s->pictures.canvas_w,
-                                   s->pictures.canvas_h, s->pictures.canvas_w, s->map.viewport.gba_x, s->map.viewport.gba_y, radius);
+    *placement = align_find_offset(s->pictures.frame, GBA_SCREEN_W, GBA_SCREEN_H, GBA_SCREEN_W, s->pictures.canvas,
+                                   s->pictures.canvas_w, s->pictures.canvas_h, s->pictures.canvas_w,
+                                   s->map.viewport.gba_x, s->map.viewport.gba_y, radius);
     *s->run.alignment_ticks += ticks() - start;
     map_like = placement->match >= XMAP_MATCH_MAP_LIKE;
   } else {
@@ -166,9 +168,10 @@ int learn_and_render(Pass* s, FramePlacement* placement) {
     }
   } else if (state == XMAP_STATE_ACTIVE) {
     start = ticks();
-    xmap_draw_range_overlay(&s->game.map_reader, &s->game.snapshot, &s->map.viewport, s->pictures.canvas, s->pictures.canvas_w);
-    const int sprites =
-        xmap_draw_units(&s->game.map_reader, &s->game.snapshot, &s->map.viewport, s->pictures.canvas, s->pictures.canvas_w, s->run.frame_index);
+    xmap_draw_range_overlay(&s->game.map_reader, &s->game.snapshot, &s->map.viewport, s->pictures.canvas,
+                            s->pictures.canvas_w);
+    const int sprites = xmap_draw_units(&s->game.map_reader, &s->game.snapshot, &s->map.viewport, s->pictures.canvas,
+                                        s->pictures.canvas_w, s->run.frame_index);
     *s->run.units_ticks += ticks() - start;
     s->map.sprites_drawn = sprites > 0 ? static_cast<uint32_t>(sprites) : 0;
     save_cached_render(s, *placement);
@@ -191,14 +194,16 @@ int enabled_pass(Pass* s, FramePlacement* placement) {
   bool same_map = s->map.map_identity_known && same_identity(identity, s->map.map_identity);
 
   const MapHeader header = snap_header_of(&s->game.snapshot);
-  const bool follow = s->map.prev_camera_known && same_map && s->map.last_pass_active && s->game.snapshot.input_lock == 0 &&
-                      s->game.snapshot.chapter_byte15 == 0 && s->game.snapshot.windows_visible == 0;
+  const bool follow = s->map.prev_camera_known && same_map && s->map.last_pass_active &&
+                      s->game.snapshot.input_lock == 0 && s->game.snapshot.chapter_byte15 == 0 &&
+                      s->game.snapshot.windows_visible == 0;
   if (follow) {
-    xmap_viewport_follow(&s->map.map_mouse.origin_x, &s->map.map_mouse.origin_y, &header, &s->map.viewport, s->pictures.gba_origin_x,
-                         s->pictures.gba_origin_y, s->map.prev_camera_x, s->map.prev_camera_y);
+    xmap_viewport_follow(&s->map.map_mouse.origin_x, &s->map.map_mouse.origin_y, &header, &s->map.viewport,
+                         s->pictures.gba_origin_x, s->pictures.gba_origin_y, s->map.prev_camera_x,
+                         s->map.prev_camera_y);
   } else {
-    xmap_viewport_clamp(&s->map.map_mouse.origin_x, &s->map.map_mouse.origin_y, &header, &s->map.viewport, s->pictures.gba_origin_x,
-                        s->pictures.gba_origin_y);
+    xmap_viewport_clamp(&s->map.map_mouse.origin_x, &s->map.map_mouse.origin_y, &header, &s->map.viewport,
+                        s->pictures.gba_origin_x, s->pictures.gba_origin_y);
   }
 
   s->map.render_desc = build_render_desc(s);
@@ -212,7 +217,8 @@ int enabled_pass(Pass* s, FramePlacement* placement) {
   }
 
   int shown = 0;
-  if (s->game.snapshot.windows_visible && s->map.view_state.state == XMAP_STATE_FROZEN && cached_render_fits_canvas(s)) {
+  if (s->game.snapshot.windows_visible && s->map.view_state.state == XMAP_STATE_FROZEN &&
+      cached_render_fits_canvas(s)) {
     // The game covers its map: show the last good picture, and learn nothing
     // from a frame that is mostly windows.
     restore_cached_render(s);
@@ -305,8 +311,8 @@ void map_pass_draw(MapViewSession* map, GameData* game, SessionPictures* picture
   placement = xmap_frame_placement(shown, s->pictures.canvas_w, s->pictures.canvas_h, &placement);
   const LetterboxFrame output = display_letterbox_frame(s->run.display);
   const int hud_enabled = s->game.snapshot_ok && s->map.last_pass_active && !s->run.inventory_open;
-  const uint32_t* picture = hud_build_overlay(s->map.hud, &output, &s->game.map_reader, &s->game.snapshot, s->pictures.frame,
-                                              hud_enabled, placement.x, placement.y);
+  const uint32_t* picture = hud_build_overlay(s->map.hud, &output, &s->game.map_reader, &s->game.snapshot,
+                                              s->pictures.frame, hud_enabled, placement.x, placement.y);
   canvas_blit_frame(s->pictures.canvas, s->pictures.canvas_w, s->pictures.canvas_h, picture, placement.x, placement.y);
 }
 

@@ -62,7 +62,8 @@ class ArmoryOnCartridge : public testing::Test {
   void snap(const std::string& name) {
     pass();
     const std::string path = (STEPS / (name + ".bmp")).string();
-    EXPECT_EQ(capture_save_bmp(path.c_str(), s->pictures.canvas, s->pictures.canvas_w, s->pictures.canvas_h), 1) << path;
+    EXPECT_EQ(capture_save_bmp(path.c_str(), s->pictures.canvas, s->pictures.canvas_w, s->pictures.canvas_h), 1)
+        << path;
   }
   uint16_t word_at(uint32_t address) { return mem_read16(&s->game.reader, address); }
 
@@ -225,7 +226,9 @@ TEST_F(ArmoryOnCartridge, TheLoopsPathsEachLeaveTheirLineOrState) {
     hold(item_x(), row_y(list_row("Steelfang", -1)), item_x() + 10, row_y(list_row("Iron Edge", 0)), "");
     window_event(event);
   };
-  const auto no_drag = [&] { return s->inventory.inv.dragging == 0 && s->inventory.inv.drag_armed == 0 && s->inventory.inv.moving == 0; };
+  const auto no_drag = [&] {
+    return s->inventory.inv.dragging == 0 && s->inventory.inv.drag_armed == 0 && s->inventory.inv.moving == 0;
+  };
   int sort_before = -1;
 
   const Case cases[] = {
@@ -253,17 +256,21 @@ TEST_F(ArmoryOnCartridge, TheLoopsPathsEachLeaveTheirLineOrState) {
          ASSERT_EQ(s->inventory.inv.moving, 1) << s->inventory.inv.message;
          classic_click(CLASSIC_MARGIN + 4, cl.top + CLASSIC_ROSTER_ROW_OFFSET + CLASSIC_ROSTER_PITCH + 2);
        },
-       "Choose a destination on Maren", [&] { return s->inventory.inv.recipient == 1 && s->inventory.inv.moving == 1; }},
+       "Choose a destination on Maren",
+       [&] { return s->inventory.inv.recipient == 1 && s->inventory.inv.moving == 1; }},
       {"a click on the search box starts text input and typed text reaches the search",
        [&] {
          click_search();
          text_input("Ir");
        },
-       nullptr, [&] { return s->inventory.inv.search_focused == 1 && SDL_IsTextInputActive() && !std::strcmp(s->inventory.inv.search, "Ir"); }},
+       nullptr,
+       [&] {
+         return s->inventory.inv.search_focused == 1 && SDL_IsTextInputActive() &&
+                !std::strcmp(s->inventory.inv.search, "Ir");
+       }},
       {"Escape leaves the search box", [&] { leave_search_with(SDL_SCANCODE_ESCAPE); }, nullptr, search_left},
       {"Return leaves the search box", [&] { leave_search_with(SDL_SCANCODE_RETURN); }, nullptr, search_left},
-      {"keypad Enter leaves the search box", [&] { leave_search_with(SDL_SCANCODE_KP_ENTER); }, nullptr,
-       search_left},
+      {"keypad Enter leaves the search box", [&] { leave_search_with(SDL_SCANCODE_KP_ENTER); }, nullptr, search_left},
       {"the right button clears the selection",
        [&] {
          click(item_x(), row_y(list_row("Steelfang", -1)));
@@ -289,7 +296,8 @@ TEST_F(ArmoryOnCartridge, TheLoopsPathsEachLeaveTheirLineOrState) {
          click(close.x + close.w / 2, close.y + close.h / 2);
        },
        nullptr, [&] { return s->inventory.inv.open == 0 && s->inventory.inv.armory_active == 0; }},
-      {"A shows the supply only", [&] { key(SDL_SCANCODE_A); }, nullptr, [&] { return s->inventory.inv.supply_only == 1; }},
+      {"A shows the supply only", [&] { key(SDL_SCANCODE_A); }, nullptr,
+       [&] { return s->inventory.inv.supply_only == 1; }},
       {"S cycles the sort",
        [&] {
          sort_before = s->inventory.inv.sort_key;
@@ -380,15 +388,19 @@ TEST_F(ArmoryOnCartridge, DragsTheFooterUndoAndTheExchangePopup) {
              std::to_string(spear_y + (edge_y - spear_y) * step / 4) + ";";
   steps += " leave";
   ArmoryStepsResult replayed;
-  ASSERT_EQ(armory_steps_run(before.get(), &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, steps.c_str(), &replayed), 1);
+  ASSERT_EQ(armory_steps_run(before.get(), &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, steps.c_str(),
+                             &replayed),
+            1);
   EXPECT_EQ(replayed.stopped, 0);
   std::vector<uint32_t> picture(size_t(s->pictures.canvas_w) * s->pictures.canvas_h);
-  armory_draw(before.get(), &s->game.roster, picture.data(), s->pictures.canvas_w, s->pictures.canvas_w, s->pictures.canvas_h);
+  armory_draw(before.get(), &s->game.roster, picture.data(), s->pictures.canvas_w, s->pictures.canvas_w,
+              s->pictures.canvas_h);
   size_t differ = 0;
   for (size_t i = 0; i < picture.size(); ++i) differ += picture[i] != s->pictures.canvas[i];
   EXPECT_EQ(differ, 0u) << "pixels that differ from the program's picture after: " << steps;
   drop(item_x() + 10, edge_y);
-  EXPECT_STREQ(s->inventory.inv.message, "Swapped: Ash Spear \xE2\x86\x92 Aldric \xC2\xB7 Iron Edge \xE2\x86\x92 Maren");
+  EXPECT_STREQ(s->inventory.inv.message,
+               "Swapped: Ash Spear \xE2\x86\x92 Aldric \xC2\xB7 Iron Edge \xE2\x86\x92 Maren");
   EXPECT_EQ(word_at(ALDRIC_SLOTS), ASH_SPEAR_45);
   EXPECT_EQ(word_at(MAREN_SLOTS), IRON_EDGE_46);
   EXPECT_EQ(s->game.roster.units[0].items[0], ASH_SPEAR_45);
@@ -420,7 +432,8 @@ TEST_F(ArmoryOnCartridge, DragsTheFooterUndoAndTheExchangePopup) {
     const int row = list_row(name, -1);
     ASSERT_GE(row, 0) << name;
     click(action_x(), row_y(row));
-    EXPECT_NE(std::string(s->inventory.inv.message).find(std::string(name) + " moved from Supply to Aldric."), std::string::npos)
+    EXPECT_NE(std::string(s->inventory.inv.message).find(std::string(name) + " moved from Supply to Aldric."),
+              std::string::npos)
         << s->inventory.inv.message;
   }
   for (int slot = 0; slot < 5; ++slot) EXPECT_NE(word_at(ALDRIC_SLOTS + 2 * slot), 0) << slot;

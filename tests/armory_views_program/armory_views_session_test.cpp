@@ -62,14 +62,17 @@ class ArmoryViewsOnCartridge : public testing::Test {
   void pass() { session.pass(); }
   std::vector<uint8_t> memory() {
     std::vector<uint8_t> bytes;
-    for (uint32_t a = UNITS; a < UNITS + UNITS_SIZE; ++a) bytes.push_back(s->game.reader.read8(s->game.reader.context, a));
-    for (uint32_t a = CONVOY; a < CONVOY + CONVOY_SIZE; ++a) bytes.push_back(s->game.reader.read8(s->game.reader.context, a));
+    for (uint32_t a = UNITS; a < UNITS + UNITS_SIZE; ++a)
+      bytes.push_back(s->game.reader.read8(s->game.reader.context, a));
+    for (uint32_t a = CONVOY; a < CONVOY + CONVOY_SIZE; ++a)
+      bytes.push_back(s->game.reader.read8(s->game.reader.context, a));
     return bytes;
   }
   // The step's picture, and game memory as it was.
   void step_done(const std::string& name) {
     const std::string path = (STEPS / (name + ".bmp")).string();
-    EXPECT_EQ(capture_save_bmp(path.c_str(), s->pictures.canvas, s->pictures.canvas_w, s->pictures.canvas_h), 1) << path;
+    EXPECT_EQ(capture_save_bmp(path.c_str(), s->pictures.canvas, s->pictures.canvas_w, s->pictures.canvas_h), 1)
+        << path;
     EXPECT_EQ(memory(), before) << name;
   }
   ArmoryLayout layout() const {
@@ -78,7 +81,8 @@ class ArmoryViewsOnCartridge : public testing::Test {
     return l;
   }
   int px(int logical) const {
-    return static_cast<int>(std::ceil(static_cast<float>(logical) * armory_scale(&s->inventory.inv, s->pictures.canvas_w, s->pictures.canvas_h)));
+    return static_cast<int>(std::ceil(static_cast<float>(logical) *
+                                      armory_scale(&s->inventory.inv, s->pictures.canvas_w, s->pictures.canvas_h)));
   }
   // The pointer rests at logical (lx, ly) for a pass; the texts drawn in
   // that pass go to `texts` when given.
@@ -184,7 +188,8 @@ TEST_F(ArmoryViewsOnCartridge, CardComparisonTooltipAndPins) {
   ASSERT_EQ(s->inventory.inv.view, ARMORY_VIEW_BY_UNIT);
   const ArmoryLayout u = layout();
   click(u.unit_view_x + u.card_info_w - 27, u.roster_y + 15);
-  EXPECT_STREQ(s->inventory.inv.message, "Aldric pinned above the scrolling roster. Pins clear when you close the Armory.");
+  EXPECT_STREQ(s->inventory.inv.message,
+               "Aldric pinned above the scrolling roster. Pins clear when you close the Armory.");
   ArmoryRosterSections sections;
   armory_roster_layout(&s->inventory.inv, &s->game.roster, &u, &sections);
   int ilsa_top = -1;

@@ -69,7 +69,9 @@ class ClassicPanelSession : public testing::Test {
     const int32_t scale = invp_scale(&s->inventory.inv);
     return invp_layout(s->pictures.canvas_w / scale, s->pictures.canvas_h / scale);
   }
-  Point to_canvas(int32_t x, int32_t y) const { return {x * invp_scale(&s->inventory.inv), y * invp_scale(&s->inventory.inv)}; }
+  Point to_canvas(int32_t x, int32_t y) const {
+    return {x * invp_scale(&s->inventory.inv), y * invp_scale(&s->inventory.inv)};
+  }
 
   TestSession session;
   GameSession*& s = session.s;
@@ -103,7 +105,8 @@ TEST_F(ClassicPanelSession, TwoClicksSwapASlotWithTheConvoyAndTheFrameMatchesADi
   EXPECT_EQ(word(CONVOY_SLOT0), IRON_EDGE);
 
   std::vector<uint32_t> direct(size_t(s->pictures.canvas_w) * size_t(s->pictures.canvas_h), 0);
-  inv_draw(&s->inventory.inv, &s->game.roster, direct.data(), s->pictures.canvas_w, s->pictures.canvas_w, s->pictures.canvas_h);
+  inv_draw(&s->inventory.inv, &s->game.roster, direct.data(), s->pictures.canvas_w, s->pictures.canvas_w,
+           s->pictures.canvas_h);
   const std::vector<uint32_t> drawn(s->pictures.canvas, s->pictures.canvas + direct.size());
   EXPECT_TRUE(drawn == direct) << "the pass's canvas is the panel drawn for the same state and roster";
   EXPECT_EQ(drawn[0], CLASSIC_BACKDROP_ON_CANVAS) << "and it is the classic panel, not the game's picture";
@@ -115,9 +118,11 @@ TEST_F(ClassicPanelSession, TwoClicksSwapASlotWithTheConvoyAndTheFrameMatchesADi
   EXPECT_TRUE(s->inventory.inv.moving) << s->inventory.inv.message;
   int32_t convoy_row = -1;
   for (int32_t i = 0; i < s->inventory.inv.item_count && convoy_row < 0; ++i)
-    if (s->inventory.inv.items[i].ref.kind == SLOT_KIND_SUPPLY && s->inventory.inv.items[i].ref.slot == 0) convoy_row = i;
+    if (s->inventory.inv.items[i].ref.kind == SLOT_KIND_SUPPLY && s->inventory.inv.items[i].ref.slot == 0)
+      convoy_row = i;
   ASSERT_GE(convoy_row, 0);
-  click(to_canvas(l.list_x + (l.list_w - 5) / 2, l.top + CLASSIC_LIST_OFFSET + CLASSIC_LIST_PITCH * convoy_row + 16), 2);
+  click(to_canvas(l.list_x + (l.list_w - 5) / 2, l.top + CLASSIC_LIST_OFFSET + CLASSIC_LIST_PITCH * convoy_row + 16),
+        2);
   pass();
   EXPECT_EQ(word(ALDRIC_SLOT0), IRON_EDGE) << s->inventory.inv.message;
   EXPECT_EQ(word(CONVOY_SLOT0), STEELFANG);

@@ -124,8 +124,8 @@ class MouseOnCartridge : public testing::Test {
     return false;
   }
   bool cursor_rests_at(int tx, int ty) const {
-    return s->game.snapshot.cursor_x == tx && s->game.snapshot.cursor_y == ty && s->game.snapshot.cursor_px_x == 16 * tx &&
-           s->game.snapshot.cursor_px_y == 16 * ty;
+    return s->game.snapshot.cursor_x == tx && s->game.snapshot.cursor_y == ty &&
+           s->game.snapshot.cursor_px_x == 16 * tx && s->game.snapshot.cursor_px_y == 16 * ty;
   }
   // The map pixel at the canvas's top-left.
   Point view_corner() const {

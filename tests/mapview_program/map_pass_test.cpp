@@ -199,7 +199,8 @@ TEST_F(MapPass, WithOnlyTheTerrainLayerShownTheRenderedMapEqualsTheFramePixelFor
 
   // The terrain alone, as the block drew it, against every frame pixel.
   std::vector<uint32_t> terrain(static_cast<size_t>(s->pictures.canvas_w) * static_cast<size_t>(s->pictures.canvas_h));
-  ASSERT_TRUE(terrain_render_map(&s->game.map_reader, &s->map.render_desc, &s->map.viewport, terrain.data(), s->pictures.canvas_w));
+  ASSERT_TRUE(terrain_render_map(&s->game.map_reader, &s->map.render_desc, &s->map.viewport, terrain.data(),
+                                 s->pictures.canvas_w));
   int differing = 0;
   for (int fy = 0; fy < GBA_SCREEN_H; ++fy)
     for (int fx = 0; fx < GBA_SCREEN_W; ++fx) {
@@ -266,8 +267,9 @@ TEST_F(MapPass, TheMenuFreezesTheViewOnTheLastGoodPictureUntilItCloses) {
   ASSERT_TRUE(press_until(&d, GBA_KEY_START, "Extended renderer frozen")) << d.log;
   ASSERT_EQ(s->map.view_state.state, XMAP_STATE_FROZEN) << d.log;
   ASSERT_TRUE(s->map.cached_render_valid);
-  const std::vector<uint32_t> last_good(s->map.cached_render.pixels,
-                                        s->map.cached_render.pixels + static_cast<size_t>(s->pictures.canvas_w) * s->pictures.canvas_h);
+  const std::vector<uint32_t> last_good(
+      s->map.cached_render.pixels,
+      s->map.cached_render.pixels + static_cast<size_t>(s->pictures.canvas_w) * s->pictures.canvas_h);
   const FramePlacement placement = s->map.cached_render.placement;
 
   // While the menu is up: the last good picture around the GBA box, the
@@ -311,7 +313,8 @@ TEST_F(MapPass, ACachedPictureOfAnotherSizeIsNeverCopiedIntoTheCanvas) {
   EXPECT_FALSE(s->map.cached_render_valid);
   // The backdrop, and the frame centred.
   EXPECT_EQ(s->pictures.canvas[0], XMAP_BACKDROP);
-  EXPECT_EQ(s->pictures.canvas[(s->pictures.gba_origin_y + 5) * s->pictures.canvas_w + s->pictures.gba_origin_x + 5], d.frame[5 * GBA_SCREEN_W + 5]);
+  EXPECT_EQ(s->pictures.canvas[(s->pictures.gba_origin_y + 5) * s->pictures.canvas_w + s->pictures.gba_origin_x + 5],
+            d.frame[5 * GBA_SCREEN_W + 5]);
 }
 
 TEST_F(MapPass, AnotherMapStartsLearningOverAndNeedsTwoMapLikePassesAgain) {
@@ -337,7 +340,8 @@ TEST_F(MapPass, AnotherMapStartsLearningOverAndNeedsTwoMapLikePassesAgain) {
 // whole canvas: off-screen fog cells included, units left out.
 std::vector<uint32_t> terrain_picture(GameSession* s) {
   std::vector<uint32_t> picture(static_cast<size_t>(s->pictures.canvas_w) * static_cast<size_t>(s->pictures.canvas_h));
-  EXPECT_TRUE(terrain_render_map(&s->game.map_reader, &s->map.render_desc, &s->map.viewport, picture.data(), s->pictures.canvas_w));
+  EXPECT_TRUE(terrain_render_map(&s->game.map_reader, &s->map.render_desc, &s->map.viewport, picture.data(),
+                                 s->pictures.canvas_w));
   return picture;
 }
 
@@ -367,7 +371,8 @@ TEST_F(MapPass, ResetsOnTheSameMapKeepTheLearnedPaletteAndTheTileCache) {
   const PaletteLearning learned = s->map.learning;
   const std::vector<uint32_t> before = terrain_picture(s);
 
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vantorin-map-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vantorin-map-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string same_state = (dir / "same.ss").string(), other_state = (dir / "other.ss").string(),
                     recoloured_state = (dir / "recoloured.ss").string();
@@ -421,7 +426,8 @@ TEST_F(MapPass, ResetsOnTheSameMapKeepTheLearnedPaletteAndTheTileCache) {
     const size_t from = d.log.size();
     c.reset();
     pass(&d);
-    EXPECT_EQ(s->map.learning.learned[0] == learned.learned[0] && s->map.learning.learned[1] == learned.learned[1], c.kept)
+    EXPECT_EQ(s->map.learning.learned[0] == learned.learned[0] && s->map.learning.learned[1] == learned.learned[1],
+              c.kept)
         << d.log.substr(from);
     EXPECT_EQ(s->map.tile_cache->valid[0] != 0, c.kept);
     if (!c.kept) continue;
