@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "fixture_rom.h"
-#include "host/inventory_pass.h"
-#include "host/map_pass.h"
+#include "host/canvas.h"
+#include "host/inventory_run.h"
+#include "host/map_view_run.h"
 #include "host/pointer.h"
 #include "host/runner.h"
 #include "host/session.h"
+#include "mapview/map_pass.h"
 
 namespace {
 
@@ -43,12 +45,12 @@ struct Bench {
   Bench& operator=(const Bench&) = delete;
   ~Bench() {
     if (s) {
-      stats_core_destroy(s->stats);
-      std::free(s->canvas);
-      std::free(s->cached_render.pixels);
-      terrain_cache_free(s->tile_cache);
-      hud_free_overlay(s->hud);
-      std::free(s->hud);
+      // The frame is the bench's own; the canvas and the rest are the
+      // session's.
+      game_data_free(&s->game);
+      map_view_free(&s->map);
+      s->pictures.frame = nullptr;
+      pictures_free(&s->pictures);
       std::free(s);
     }
     fixture_core_free(&fc);
@@ -64,26 +66,22 @@ void set_display(GameSession* s, bool zoomed) {
   if (zoomed) display_scale_zoom(&model, ZOOM_TO_LIMIT_STEPS, 1.0);
   s->display.canvas_w = model.canvas_w;
   s->display.canvas_h = model.canvas_h;
-  const int w = model.canvas_w, h = model.canvas_h;
-  s->canvas = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
-  s->canvas_w = w;
-  s->canvas_h = h;
-  s->gba_origin_x = (w - GBA_SCREEN_W) / 2;
-  s->gba_origin_y = (h - GBA_SCREEN_H) / 2;
-  s->viewport = XmapViewport{w, h, s->gba_origin_x, s->gba_origin_y};
+  // The runner's canvas for that size, with the picture at the centre.
+  if (app_resize_canvas(s)) app_centre_viewport(s);
 }
 
 // The pass's work after the emulated frames, as the runner's pass does it.
 void extension_pass(Bench* b) {
   GameSession* s = b->s;
-  inventory_pass_begin(s);
+  const InventoryLoop inventory = app_inventory_loop(s);
+  inventory_pass_begin(&inventory);
   const uint64_t start = SDL_GetPerformanceCounter();
-  s->snapshot_ok = snap_read_tactical_map(&s->reader, s->profile, &s->snapshot) ? 1 : 0;
-  s->perf.snapshot += SDL_GetPerformanceCounter() - start;
-  map_pass_draw(s);
-  inventory_pass_draw(s);
+  s->game.snapshot_ok = snap_read_tactical_map(&s->game.reader, s->game.profile, &s->game.snapshot) ? 1 : 0;
+  s->pacing.perf.snapshot += SDL_GetPerformanceCounter() - start;
+  app_map_pass_draw(s);
+  inventory_pass_draw(&inventory);
   pointer_pass_draw(s);
-  hud_finish_overlay(s->hud);
+  hud_finish_overlay(s->map.hud);
 }
 
 bool start(Bench* b, bool zoomed, bool panels) {
@@ -96,25 +94,23 @@ bool start(Bench* b, bool zoomed, bool panels) {
   s->settings.extended = 1;
   app_start_game_data(s);
   s->settings.mouse = 1;
-  s->frame = b->frame.data();
+  s->pictures.frame = b->frame.data();
   set_display(s, zoomed);
-  s->tile_cache = terrain_cache_create();
-  s->hud = static_cast<HudOverlay*>(std::calloc(1, sizeof(HudOverlay)));
-  if (!s->rom_is_fe8 || !s->tile_cache || !s->hud || !s->canvas) return false;
-  s->hud->hud_percent = 150;
-  s->hud->extraction_enabled = panels ? 1 : 0;
+  if (!map_view_init(&s->map) || !s->game.rom_is_fe8 || !s->pictures.canvas) return false;
+  s->map.hud->hud_percent = 150;
+  s->map.hud->extraction_enabled = panels ? 1 : 0;
   // The pointer over the middle of the canvas, drawn into the overlay.
-  s->pointer_in_canvas = 1;
-  s->pointer_x = s->canvas_w / 2;
-  s->pointer_y = s->canvas_h / 2;
+  s->input.pointer_in_canvas = 1;
+  s->input.pointer_x = s->pictures.canvas_w / 2;
+  s->input.pointer_y = s->pictures.canvas_h / 2;
 
   for (int i = 0; i < BOOT_PASS_LIMIT; ++i) {
     s->core->runFrame(s->core);
-    ++s->frame_index;
+    ++s->pacing.frame_index;
     // The runner's frame copy, which is not part of the extension pass.
     for (size_t p = 0; p < b->frame.size(); ++p) b->frame[p] = b->video[p] | OPAQUE;
     extension_pass(b);
-    if (s->last_pass_active && (!panels || s->hud->panel_count > 0)) return true;
+    if (s->map.last_pass_active && (!panels || s->map.hud->panel_count > 0)) return true;
   }
   return false;
 }
@@ -132,21 +128,21 @@ void BM_ExtensionPass(benchmark::State& state) {
     return;
   }
   GameSession* s = b.s;
-  s->perf = PerformanceTotals{};
+  s->pacing.perf = PerformanceTotals{};
   uint64_t passes = 0;
   for (auto _ : state) {
     extension_pass(&b);
-    benchmark::DoNotOptimize(s->canvas);
-    benchmark::DoNotOptimize(s->hud->published.pixels);
+    benchmark::DoNotOptimize(s->pictures.canvas);
+    benchmark::DoNotOptimize(s->map.hud->published.pixels);
     ++passes;
   }
-  if (!s->last_pass_active) state.SkipWithError("the view left the active state");
-  state.counters["panels"] = s->hud->panel_count;
-  state.counters["canvas_w"] = s->canvas_w;
-  state.counters["snapshot_ms"] = ms_per_pass(s->perf.snapshot, passes);
-  state.counters["terrain_ms"] = ms_per_pass(s->perf.terrain, passes);
-  state.counters["alignment_ms"] = ms_per_pass(s->perf.alignment, passes);
-  state.counters["units_ms"] = ms_per_pass(s->perf.units, passes);
+  if (!s->map.last_pass_active) state.SkipWithError("the view left the active state");
+  state.counters["panels"] = s->map.hud->panel_count;
+  state.counters["canvas_w"] = s->pictures.canvas_w;
+  state.counters["snapshot_ms"] = ms_per_pass(s->pacing.perf.snapshot, passes);
+  state.counters["terrain_ms"] = ms_per_pass(s->pacing.perf.terrain, passes);
+  state.counters["alignment_ms"] = ms_per_pass(s->pacing.perf.alignment, passes);
+  state.counters["units_ms"] = ms_per_pass(s->pacing.perf.units, passes);
 }
 
 BENCHMARK(BM_ExtensionPass)

@@ -16,6 +16,7 @@
 #include "mapview/alignment.h"
 #include "mapview/terrain.h"
 #include "mapview/view_state.h"
+#include "shared/gba.h"
 #include "terrain_world.h"
 #include "test_core.h"
 

@@ -4,14 +4,15 @@
 #include <memory>
 #include <vector>
 
+#include "display/display.h"
 #include "game/memory.h"
 #include "game/snapshot.h"
-#include "host/display.h"
 #include "hud_scene.h"
 #include "mapview/hud.h"
 #include "mapview/hud_extract.h"
 #include "mapview/overlays.h"
-#include "shared.h"
+#include "mapview/viewport.h"
+#include "shared/gba.h"
 
 namespace {
 

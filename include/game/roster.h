@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
+#include "game/item_rules.h"
 #include "game/memory.h"
 #include "game/profile.h"
 #include "game/rom_data.h"
 #include "game/rom_text.h"
 #include "game/swap.h"
-#include "shared.h"
 
 constexpr int SUPPLY_MAX = 200;
 constexpr int ROSTER_NAME_MAX = 28;          // bytes, NUL included

@@ -9,6 +9,10 @@
 #include "game/memory.h"
 #include "game/profile.h"
 
+// Side of a map cell (one metatile) in map pixels: map pixels become cells
+// by floor division by it.
+constexpr int MAP_CELL_PX = 16;
+
 constexpr int MAP_DIM_MAX = 64;
 constexpr int MAP_LAYER_COUNT = 7;
 constexpr int MAP_LAYER_BYTES = MAP_DIM_MAX * MAP_DIM_MAX;

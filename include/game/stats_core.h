@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "shared.h"
+#include "game/item_rules.h"
 
 struct mCore;
 struct GameProfile;

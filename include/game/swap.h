@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+#include "game/item_rules.h"
 #include "game/memory.h"
 #include "game/profile.h"
 #include "game/records.h"
-#include "shared.h"
 
 // Convoy capacity used when the profile's is 0 or above SUPPLY_CAPACITY_MAX.
 constexpr uint32_t SUPPLY_CAPACITY_DEFAULT = 100;

@@ -2,7 +2,7 @@
 // item and the unit's roster entry alone; no game memory is read.
 #pragma once
 
-#include "shared.h"
+#include "game/item_rules.h"
 
 struct RosterUnit;
 struct ItemInfo;

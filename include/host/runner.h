@@ -2,14 +2,7 @@
 // quits, a capture run finishes, or something fails.
 #pragma once
 
-#include <cstdint>
-
-#include "host/pacing.h"
-
 struct GameSession;
-
-// The process's main: hands the arguments and the runner to the launcher.
-int app_main(int argc, char** argv);
 
 // Returns the exit code: 0 after a normal end, 1 on a start-up failure or a
 // requested capture that could not be written. argv must outlive the call.
@@ -28,18 +21,3 @@ int app_stop_session(GameSession* session);
 // test and the stats core (which app_stop_session destroys). Apart so that
 // tests and benchmarks over a core of their own start the same way.
 void app_start_game_data(GameSession* session);
-
-// The main loop (after start-up), one pass of it without the pacing wait,
-// and its event step.
-void app_run_loop(GameSession* session);
-PassEnd app_run_pass(GameSession* session);
-// Handles one SDL event; 0 stops the event polling of this pass.
-int app_handle_event(GameSession* session, const union SDL_Event* event);
-
-// Switches the speed-up on or off: VSync and sound follow, the pacing
-// deadline restarts, and the change is printed.
-void app_set_speedup(GameSession* session, int32_t active);
-
-// Reallocates the canvas to the display's canvas size and recentres the GBA
-// origin. 0 (old canvas kept) when memory is short.
-int app_resize_canvas(GameSession* session);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shared.h"
+#include "game/item_rules.h"
 
 struct ItemInfo;
 struct RosterSnapshot;

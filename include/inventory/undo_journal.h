@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "game/item_rules.h"
 #include "game/memory.h"
 #include "game/profile.h"
-#include "shared.h"
 
 struct InventoryState;
 struct RosterSnapshot;

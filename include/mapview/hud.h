@@ -7,9 +7,12 @@
 #include <cstdint>
 
 #include "game/memory.h"
-#include "shared.h"
+#include "shared/gba.h"
+#include "shared/overlay_image.h"
+#include "shared/overlay_rects.h"
 
 struct Display;
+struct LetterboxFrame;
 struct MapSnapshot;
 
 constexpr int HUD_PANEL_MAX = 4;
@@ -82,7 +85,8 @@ struct HudOverlay {
 
 // Builds this pass's overlay and returns the 240×160 picture to place on the
 // canvas: the frame with the lifted windows rendered away, or the frame.
-const uint32_t* hud_build_overlay(HudOverlay* hud, const Display* display, const ByteReader* reader,
+// `output` is the output and canvas size the panels are laid out for.
+const uint32_t* hud_build_overlay(HudOverlay* hud, const LetterboxFrame* output, const ByteReader* reader,
                                   const MapSnapshot* snapshot, const uint32_t* frame, int enabled, int x, int y);
 // The second half of the build, once the windows are lifted: lays the
 // panels out around the anchor (the game's cursor in output pixels), draws

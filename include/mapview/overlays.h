@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "game/memory.h"
-#include "shared.h"
+#include "mapview/viewport.h"
 
 struct MapSnapshot;
 

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "game/memory.h"
-#include "shared.h"
+#include "game/snapshot.h"
+#include "mapview/viewport.h"
 
 constexpr int TERRAIN_PALETTE_SETS = 2;  // 0 "normal", 1 "fog"
 constexpr int TERRAIN_PALETTE_SLOTS = 16;

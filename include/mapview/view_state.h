@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "mapview/alignment.h"
-#include "shared.h"
+#include "mapview/viewport.h"
 
 struct MapHeader;
 struct MapRenderDesc;

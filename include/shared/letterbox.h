@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+// An output and the canvas shown in it, both in pixels.
+struct LetterboxFrame {
+  int32_t output_w, output_h;
+  int32_t canvas_w, canvas_h;
+};
+
 struct LetterboxRect {
   int32_t x, y, w, h;  // output pixels
 };

@@ -2,7 +2,19 @@
 // in it, so that the display uploads and blends only those parts.
 #pragma once
 
-#include "shared.h"
+#include <cstdint>
+
+// A rectangle of an output-sized image, in pixels.
+struct OverlayRect {
+  int32_t x, y, w, h;
+};
+
+// A short list of rectangles.
+constexpr int OVERLAY_RECT_MAX = 8;
+struct OverlayRects {
+  OverlayRect rect[OVERLAY_RECT_MAX];
+  int32_t count;
+};
 
 bool overlay_rect_empty(const OverlayRect& r);
 // r cut down to a w x h image; empty when nothing of it is inside.

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "shared.h"
+#include "shared/gba.h"
 
 constexpr int HOTKEY_COUNT = 4;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "host/display.h"
+#include "display/display.h"
 #include "shell/menu_bar.h"
 
 struct SDL_Window;

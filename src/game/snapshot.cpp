@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "game/records.h"
-#include "shared.h"
 
 namespace {
 

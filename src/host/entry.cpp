@@ -1,3 +1,4 @@
+#include "host/entry.h"
 #include "host/runner.h"
 #include "shell/launcher.h"
 

@@ -10,15 +10,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/canvas.h"
 #include "host/events.h"
-#include "host/inventory_pass.h"
+#include "host/inventory_run.h"
 #include "host/keyboard.h"
-#include "host/map_mouse.h"
-#include "host/map_pass.h"
+#include "host/main_loop.h"
+#include "host/map_view_run.h"
 #include "host/pointer.h"
-#include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
+#include "mapview/map_pass.h"
 #include "shell/settings_store.h"
 
 namespace {
@@ -28,13 +29,14 @@ constexpr double WHEEL_STEPS_MAX = 1.0;
 void toggle_extended_renderer(GameSession* s) {
   // The counter the toggle bumps makes the next pass apply the settings.
   shell_toggle_extended(&s->settings);
-  map_pass_forget(s, MAP_CHANGE_RENDERER_TOGGLED);
+  map_pass_forget(&s->map, MAP_CHANGE_RENDERER_TOGGLED);
   std::fprintf(stderr, "Extended renderer: %s\n", settings_on_off(s->settings.extended));
 }
 
 KeyOutcome dispatch(const GameSession* s, const KeyEvent& key) {
-  const KeyboardState before{s->held_buttons, s->tapped_buttons, s->held_hotkeys, s->speedup_active};
-  return keyboard_dispatch(&s->settings, key, before, s->inv.open, s->options.quick_state != nullptr);
+  const KeyboardState before{s->input.held_buttons, s->input.tapped_buttons, s->input.held_hotkeys,
+                             s->input.speedup_active};
+  return keyboard_dispatch(&s->settings, key, before, s->inventory.inv.open, s->options.quick_state != nullptr);
 }
 
 void apply_keys(GameSession* s, const KeyOutcome& k) {
@@ -42,12 +44,12 @@ void apply_keys(GameSession* s, const KeyOutcome& k) {
   // Only a load that succeeded counts; a refused file leaves the game as it was.
   if (k.quick_load) state_load_announced(s->core, s->options.quick_state);
   if (k.stop_mouse_walk) {
-    xmap_mouse_forget_hover(&s->map_mouse);
-    mouse_path_cancel(&s->map_mouse.path);
+    xmap_mouse_forget_hover(&s->map.map_mouse);
+    mouse_path_cancel(&s->map.map_mouse.path);
   }
-  s->held_buttons = k.after.held_buttons;
-  s->tapped_buttons = k.after.tapped_buttons;
-  s->held_hotkeys = k.after.held_hotkeys;
+  s->input.held_buttons = k.after.held_buttons;
+  s->input.tapped_buttons = k.after.tapped_buttons;
+  s->input.held_hotkeys = k.after.held_hotkeys;
   if (k.speedup_changed) app_set_speedup(s, k.after.speedup_active);
 }
 
@@ -59,10 +61,11 @@ int apply_shared_route(GameSession* s, const KeyOutcome& k) {
     return 1;
   }
   if (k.route == KEY_ROUTE_INVENTORY) {
-    if (s->inv.open) {
-      inventory_close_by_key(s);
+    const InventoryLoop inventory = app_inventory_loop(s);
+    if (s->inventory.inv.open) {
+      inventory_close_by_key(&inventory);
     } else {
-      inventory_open_by_key(s);
+      inventory_open_by_key(&inventory);
     }
     return 1;
   }
@@ -71,14 +74,15 @@ int apply_shared_route(GameSession* s, const KeyOutcome& k) {
 
 void handle_with_inventory_open(GameSession* s, const SDL_Event* event) {
   if (event->type == SDL_QUIT) {
-    s->running = 0;
+    s->run.running = 0;
     return;
   }
-  if (inventory_handle_event(s, event)) return;
+  const InventoryLoop inventory = app_inventory_loop(s);
+  if (inventory_handle_event(&inventory, event)) return;
   const KeyEvent key = keyboard_event_of(event);
   if (key.kind == KEY_KIND_NONE) return;
   if (apply_shared_route(s, dispatch(s, key))) return;
-  inventory_handle_key(s, event);
+  inventory_handle_key(&inventory, event);
 }
 
 int hud_size_key(GameSession* s, const SDL_Event* event) {
@@ -87,7 +91,7 @@ int hud_size_key(GameSession* s, const SDL_Event* event) {
   const int bound = settings_button_mask(&s->settings, scancode) || settings_hotkey_mask(&s->settings, scancode);
   const HudSizeAction action =
       keyboard_hud_size_action(event->type == SDL_KEYDOWN, event->key.keysym.sym, event->key.keysym.mod, bound);
-  return action != HUD_SIZE_NONE && hud_apply_size_action(s->hud, action) ? 1 : 0;
+  return action != HUD_SIZE_NONE && hud_apply_size_action(s->map.hud, action) ? 1 : 0;
 }
 
 // 0 when the canvas could not follow the zoom: polling stops and the run
@@ -98,49 +102,30 @@ int wheel_zoom(GameSession* s, const SDL_MouseWheelEvent& wheel) {
   // The map pixel under the pointer stays under it through the zoom.
   int wx = 0, wy = 0, cx = 0, cy = 0;
   SDL_GetMouseState(&wx, &wy);
-  int remembered = 0;
-  int32_t map_px = 0, map_py = 0;
-  if (display_window_to_canvas(&s->display, wx, wy, &cx, &cy) && s->snapshot_ok) {
-    remembered = 1;
-    map_px = s->snapshot.camera_x + cx - s->viewport.gba_x;
-    map_py = s->snapshot.camera_y + cy - s->viewport.gba_y;
-  }
+  CanvasAnchor under_pointer{0, 0, 0};
+  if (display_window_to_canvas(&s->display, wx, wy, &cx, &cy)) under_pointer = app_anchor_take(s, cx, cy);
 
   if (!display_zoom(&s->display, steps, s->settings.zoom_sensitivity)) return 1;
-  if (!app_resize_canvas(s)) {
-    s->running = 0;
+  if (!app_canvas_follow_display(s)) {
+    s->run.running = 0;
     return 0;
   }
-  if (s->view_state.state != XMAP_STATE_ACTIVE) {
-    xmap_view_state_reset(&s->view_state);
-    s->last_pass_active = 0;
-  }
-  s->cached_render_valid = 0;
-  s->map_mouse.hover_tile_known = 0;
-  // Until the map places it again, the picture sits at the centre.
-  s->viewport.gba_x = s->gba_origin_x;
-  s->viewport.gba_y = s->gba_origin_y;
+  s->map.map_mouse.hover_tile_known = 0;
 
   if (display_window_to_canvas(&s->display, wx, wy, &cx, &cy)) {
-    if (remembered) {
-      s->map_mouse.origin_x = map_px - s->snapshot.camera_x - cx + s->gba_origin_x;
-      s->map_mouse.origin_y = map_py - s->snapshot.camera_y - cy + s->gba_origin_y;
-      const MapHeader header = snap_header_of(&s->snapshot);
-      xmap_viewport_clamp(&s->map_mouse.origin_x, &s->map_mouse.origin_y, &header, &s->viewport, s->gba_origin_x,
-                          s->gba_origin_y);
-    }
-    s->pointer_x = cx;
-    s->pointer_y = cy;
+    app_anchor_place(s, &under_pointer, cx, cy);
+    s->input.pointer_x = cx;
+    s->input.pointer_y = cy;
     if (s->settings.mouse) {
-      s->map_mouse.hover_x = cx;
-      s->map_mouse.hover_y = cy;
-      s->map_mouse.hover_known = 1;
-      s->pointer_in_canvas = 1;
+      s->map.map_mouse.hover_x = cx;
+      s->map.map_mouse.hover_y = cy;
+      s->map.map_mouse.hover_known = 1;
+      s->input.pointer_in_canvas = 1;
     }
   }
   const DisplayScale& model = s->display.scale_model;
-  std::fprintf(stderr, "Display zoom: %.2fx (scale %.2fx, canvas %dx%d)\n", model.zoom, model.scale, s->canvas_w,
-               s->canvas_h);
+  std::fprintf(stderr, "Display zoom: %.2fx (scale %.2fx, canvas %dx%d)\n", model.zoom, model.scale,
+               s->pictures.canvas_w, s->pictures.canvas_h);
   return 1;
 }
 
@@ -151,14 +136,14 @@ int is_mouse_event(const SDL_Event* event) {
 }  // namespace
 
 void app_set_speedup(GameSession* s, int32_t active) {
-  s->speedup_active = active;
+  s->input.speedup_active = active;
   if (!display_set_vsync(&s->display, s->settings.vsync && !active))
     std::fprintf(stderr, "Unable to change VSync for speed-up: %s\n", SDL_GetError());
   // Switching sound back on drops what the core made meanwhile, so it
   // resumes in step with the picture.
-  if (s->audio_opened) audio_set_enabled(&s->audio, s->settings.audio && !active);
+  if (s->run.audio_opened) audio_set_enabled(&s->audio, s->settings.audio && !active);
   // Without this the paced loop would catch up on the unpaced passes.
-  s->deadline = SDL_GetPerformanceCounter();
+  app_restart_pacing(s);
   std::fprintf(stderr, "Speed Up: %s (%s)\n", settings_on_off(active), settings_speed_name(s->settings.speed));
 }
 
@@ -172,7 +157,7 @@ double event_wheel_steps(float precise_y, uint32_t direction) {
 int app_handle_event(GameSession* s, const SDL_Event* event) {
   if (!s || !event) return 1;
   pointer_track_event(s, event);
-  if (s->inv.open) {
+  if (s->inventory.inv.open) {
     handle_with_inventory_open(s, event);
     return 1;
   }
@@ -187,11 +172,11 @@ int app_handle_event(GameSession* s, const SDL_Event* event) {
 
   if (event->type == SDL_QUIT) {
     // The rest of the pass still runs; the loop ends after it.
-    s->running = 0;
+    s->run.running = 0;
     return 1;
   }
   if (event->type == SDL_MOUSEWHEEL) return wheel_zoom(s, event->wheel);
-  if (is_mouse_event(event) && xmap_mouse_event(s, event)) return 1;
+  if (is_mouse_event(event) && app_map_mouse_event(s, event)) return 1;
 
   // Any other event lets the speed-up follow the held keys, which the
   // inventory manager's opening empties without a key-up.

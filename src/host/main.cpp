@@ -1,3 +1,3 @@
-#include "host/runner.h"
+#include "host/entry.h"
 
 int main(int argc, char** argv) { return app_main(argc, argv); }

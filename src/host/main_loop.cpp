@@ -4,14 +4,16 @@
 
 #include <cstdio>
 
+#include "host/canvas.h"
 #include "host/capture.h"
-#include "host/inventory_pass.h"
-#include "host/map_mouse.h"
-#include "host/map_pass.h"
+#include "host/events.h"
+#include "host/inventory_run.h"
+#include "host/main_loop.h"
+#include "host/map_view_run.h"
 #include "host/pointer.h"
-#include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
+#include "mapview/map_pass.h"
 #include "shell/menu.h"
 
 namespace {
@@ -23,69 +25,50 @@ void counter_delay(void*, uint32_t ms) { SDL_Delay(ms); }
 constexpr PacingClock SDL_CLOCK = {nullptr, counter_now, counter_delay};
 
 void on_state_loaded(GameSession* s) {
-  s->last_state_generation = state_generation;
-  hud_reset_panels(s->hud);
-  s->hud->published.pixels = nullptr;
-  inventory_close_for_state_load(s);
-  map_pass_forget(s, MAP_CHANGE_STATE_LOADED);
+  s->pacing.last_state_generation = state_generation;
+  hud_reset_panels(s->map.hud);
+  s->map.hud->published.pixels = nullptr;
+  const InventoryLoop inventory = app_inventory_loop(s);
+  inventory_close_for_state_load(&inventory);
+  map_pass_forget(&s->map, MAP_CHANGE_STATE_LOADED);
 }
 
 // 0 when the canvas could not follow the window (the loop then ends).
 int on_resize(GameSession* s) {
-  int remembered = 0;
-  int32_t centre_x = 0, centre_y = 0;
-  if (s->snapshot_ok) {
-    remembered = 1;
-    centre_x = s->snapshot.camera_x + s->canvas_w / 2 - s->viewport.gba_x;
-    centre_y = s->snapshot.camera_y + s->canvas_h / 2 - s->viewport.gba_y;
-  }
-  if (!app_resize_canvas(s)) {
+  const CanvasAnchor centre = app_anchor_take(s, s->pictures.canvas_w / 2, s->pictures.canvas_h / 2);
+  if (!app_canvas_follow_display(s)) {
     std::fprintf(stderr, "Unable to resize host canvas\n");
     return 0;
   }
-  if (s->view_state.state != XMAP_STATE_ACTIVE) {
-    xmap_view_state_reset(&s->view_state);
-    s->last_pass_active = 0;
-  }
-  s->cached_render_valid = 0;
-  if (remembered && !s->inv.open) {
-    // Keep the map pixel that was at the centre at the centre.
-    s->map_mouse.origin_x = centre_x - s->canvas_w / 2 - s->snapshot.camera_x + s->gba_origin_x;
-    s->map_mouse.origin_y = centre_y - s->canvas_h / 2 - s->snapshot.camera_y + s->gba_origin_y;
-    const MapHeader header = snap_header_of(&s->snapshot);
-    xmap_viewport_clamp(&s->map_mouse.origin_x, &s->map_mouse.origin_y, &header, &s->viewport, s->gba_origin_x,
-                        s->gba_origin_y);
-  } else {
-    s->viewport.gba_x = s->gba_origin_x;
-    s->viewport.gba_y = s->gba_origin_y;
-  }
-  xmap_mouse_forget_hover(&s->map_mouse);
+  // Keep the map pixel that was at the centre at the centre.
+  if (!s->inventory.inv.open) app_anchor_place(s, &centre, s->pictures.canvas_w / 2, s->pictures.canvas_h / 2);
+  xmap_mouse_forget_hover(&s->map.map_mouse);
   pointer_after_resize(s);
   return 1;
 }
 
 void apply_settings(GameSession* s) {
   Settings* st = &s->settings;
-  s->held_buttons = 0;
-  s->held_hotkeys = 0;
-  if (s->speedup_active) app_set_speedup(s, 0);
-  if (st->mouse != s->last_mouse_setting) {
-    s->pointer_in_canvas = 0;
-    s->last_mouse_setting = st->mouse;
-    if (!st->mouse && s->system_cursor_hidden) {
+  s->input.held_buttons = 0;
+  s->input.held_hotkeys = 0;
+  if (s->input.speedup_active) app_set_speedup(s, 0);
+  if (st->mouse != s->input.last_mouse_setting) {
+    s->input.pointer_in_canvas = 0;
+    s->input.last_mouse_setting = st->mouse;
+    if (!st->mouse && s->input.system_cursor_hidden) {
       SDL_ShowCursor(SDL_ENABLE);
-      s->system_cursor_hidden = 0;
+      s->input.system_cursor_hidden = 0;
     }
   }
-  if (s->audio_opened) audio_set_enabled(&s->audio, st->audio);
+  if (s->run.audio_opened) audio_set_enabled(&s->audio, st->audio);
   if (!display_set_vsync(&s->display, st->vsync))
     std::fprintf(stderr, "Unable to change VSync: %s\n", SDL_GetError());
-  if (!display_set_filter(&s->display, s->inv.open ? 0 : st->filter))
+  if (!display_set_filter(&s->display, s->inventory.inv.open ? 0 : st->filter))
     std::fprintf(stderr, "Unable to apply shader '%s'\n", display_filter_name(st->filter));
-  s->rom_is_fe8 = snap_rom_is_fe8(&s->reader) ? 1 : 0;
-  map_pass_forget(s, MAP_CHANGE_SETTINGS);
-  s->last_change_counter = st->change_counter;
-  s->deadline = SDL_GetPerformanceCounter();
+  s->game.rom_is_fe8 = snap_rom_is_fe8(&s->game.reader) ? 1 : 0;
+  map_pass_forget(&s->map, MAP_CHANGE_SETTINGS);
+  s->pacing.last_change_counter = st->change_counter;
+  app_restart_pacing(s);
   std::fprintf(stderr,
                "Settings applied: audio=%s VSync=%s extensions=%s mouse=%s shader=%s zoom=%.1f%% speed-up=%s\n",
                settings_on_off(st->audio), settings_on_off(s->display.vsync), settings_on_off(st->extended),
@@ -94,70 +77,72 @@ void apply_settings(GameSession* s) {
 }
 
 void read_header(GameSession* s) {
-  s->header_ok = s->rom_is_fe8 && snap_read_map_header(&s->reader, s->profile, &s->header);
+  s->game.header_ok = s->game.rom_is_fe8 && snap_read_map_header(&s->game.reader, s->game.profile, &s->game.header);
 }
 
 void emulate(GameSession* s) {
-  s->journal.count = 0;
-  s->inv.undo_count = 0;
-  const int factor = s->speedup_active ? settings_speed_factor(s->settings.speed) : 1;
-  const uint32_t frames = app_frames_per_pass(s->speedup_active, factor);
+  s->inventory.journal.count = 0;
+  s->inventory.inv.undo_count = 0;
+  const int factor = s->input.speedup_active ? settings_speed_factor(s->settings.speed) : 1;
+  const uint32_t frames = app_frames_per_pass(s->input.speedup_active, factor);
   const uint64_t burst_start = SDL_GetPerformanceCounter();
   for (uint32_t i = 0; i < frames; ++i) {
     const uint64_t start = SDL_GetPerformanceCounter();
-    ++s->frame_index;
+    ++s->pacing.frame_index;
     const uint32_t script =
-        s->options.auto_continue && !s->large_map_ready ? auto_continue_keys(s->frame_index) : 0;
-    const uint32_t path_keys =
-        mouse_path_step(&s->map_mouse.path, &s->header, s->settings.mouse && s->header_ok && s->last_pass_active);
-    s->core->setKeys(s->core, script | path_keys | s->held_buttons | s->tapped_buttons);
+        s->options.auto_continue && !s->pacing.large_map_ready ? auto_continue_keys(s->pacing.frame_index) : 0;
+    const uint32_t path_keys = mouse_path_step(&s->map.map_mouse.path, &s->game.header,
+                                               s->settings.mouse && s->game.header_ok && s->map.last_pass_active);
+    s->core->setKeys(s->core, script | path_keys | s->input.held_buttons | s->input.tapped_buttons);
     s->core->runFrame(s->core);
-    ++s->perf.frames_emulated;
-    s->perf.emulation += SDL_GetPerformanceCounter() - start;
+    ++s->pacing.perf.frames_emulated;
+    s->pacing.perf.emulation += SDL_GetPerformanceCounter() - start;
     // The next frame's path step must see where the cursor went.
     read_header(s);
     if (factor == 0 &&
-        app_pass_budget_exceeded(i + 1, SDL_GetPerformanceCounter() - burst_start, s->perf_frequency))
+        app_pass_budget_exceeded(i + 1, SDL_GetPerformanceCounter() - burst_start, s->pacing.perf_frequency))
       break;
   }
 }
 
 void copy_frame(GameSession* s) {
   constexpr size_t pixels = static_cast<size_t>(GBA_SCREEN_W) * GBA_SCREEN_H;
-  for (size_t i = 0; i < pixels; ++i) s->frame[i] = s->video_buffer[i] | OPAQUE_ALPHA;
+  for (size_t i = 0; i < pixels; ++i) s->pictures.frame[i] = s->pictures.video_buffer[i] | OPAQUE_ALPHA;
 }
 
 void present(GameSession* s) {
-  hud_finish_overlay(s->hud);
+  hud_finish_overlay(s->map.hud);
   const uint64_t start = SDL_GetPerformanceCounter();
-  const int ok = display_present(&s->display, s->canvas, &s->hud->published);
-  s->perf.present += SDL_GetPerformanceCounter() - start;
-  ++s->perf.frames_presented;
+  const int ok = display_present(&s->display, s->pictures.canvas, &s->map.hud->published);
+  s->pacing.perf.present += SDL_GetPerformanceCounter() - start;
+  ++s->pacing.perf.frames_presented;
   if (!ok) {
     std::fprintf(stderr, "Video presentation failed: %s\n", SDL_GetError());
-    s->running = 0;
+    s->run.running = 0;
   }
 }
 
 }  // namespace
 
 PassEnd app_run_pass(GameSession* s) {
-  inventory_pass_begin(s);
-  if (state_generation != s->last_state_generation) on_state_loaded(s);
+  const InventoryLoop inventory = app_inventory_loop(s);
+  inventory_pass_begin(&inventory);
+  if (state_generation != s->pacing.last_state_generation) on_state_loaded(s);
   if (display_on_resize(&s->display) && !on_resize(s)) return PASS_END_LOOP;
-  if (s->settings.change_counter != s->last_change_counter) apply_settings(s);
+  if (s->settings.change_counter != s->pacing.last_change_counter) apply_settings(s);
   read_header(s);
-  if (s->pending_inventory && s->rom_is_fe8 && inventory_try_auto_open(s) < 0) {
-    s->exit_code = 1;
+  if (s->inventory.pending_inventory && s->game.rom_is_fe8 && inventory_try_auto_open(&inventory) < 0) {
+    s->run.exit_code = 1;
     return PASS_END_LOOP;
   }
-  xmap_mouse_retarget(s);
+  app_map_mouse_retarget(s);
 
-  if (!s->large_map_ready) {
-    const int qualifies = large_map_pass_qualifies(s->snapshot_ok, s->last_pass_active, s->snapshot.input_lock,
-                                                   s->snapshot.map_w, s->snapshot.map_h);
-    if (large_map_readiness_step(&s->ready_streak, &s->large_map_ready, qualifies))
-      std::fprintf(stderr, "Large interactive map ready: %ux%u\n", s->snapshot.map_w, s->snapshot.map_h);
+  if (!s->pacing.large_map_ready) {
+    const int qualifies =
+        large_map_pass_qualifies(s->game.snapshot_ok, s->map.last_pass_active, s->game.snapshot.input_lock,
+                                 s->game.snapshot.map_w, s->game.snapshot.map_h);
+    if (large_map_readiness_step(&s->pacing.ready_streak, &s->pacing.large_map_ready, qualifies))
+      std::fprintf(stderr, "Large interactive map ready: %ux%u\n", s->game.snapshot.map_w, s->game.snapshot.map_h);
   }
 
   SDL_Event event;
@@ -165,38 +150,41 @@ PassEnd app_run_pass(GameSession* s) {
     if (!app_handle_event(s, &event)) break;
   }
 
-  if (!s->inv.open) emulate(s);
+  if (!s->inventory.inv.open) emulate(s);
   // A tap reaches only the frames of the pass it came in; one made just
   // before the inventory manager opened must not fire when it closes.
-  s->tapped_buttons = 0;
+  s->input.tapped_buttons = 0;
   copy_frame(s);
-  if (s->audio_opened) audio_pump(&s->audio);
+  if (s->run.audio_opened) audio_pump(&s->audio);
 
-  if (s->rom_is_fe8) {
+  if (s->game.rom_is_fe8) {
     const uint64_t start = SDL_GetPerformanceCounter();
-    s->snapshot_ok = snap_read_tactical_map(&s->reader, s->profile, &s->snapshot) ? 1 : 0;
-    s->perf.snapshot += SDL_GetPerformanceCounter() - start;
+    s->game.snapshot_ok = snap_read_tactical_map(&s->game.reader, s->game.profile, &s->game.snapshot) ? 1 : 0;
+    s->pacing.perf.snapshot += SDL_GetPerformanceCounter() - start;
   } else {
-    s->snapshot_ok = 0;
+    s->game.snapshot_ok = 0;
   }
-  map_pass_draw(s);
-  inventory_pass_draw(s);
+  app_map_pass_draw(s);
+  inventory_pass_draw(&inventory);
   pointer_pass_draw(s);
 
   present(s);
   capture_state_out_step(s);
   capture_composed_step(s);
 
-  const int unlimited = s->speedup_active && settings_speed_factor(s->settings.speed) == 0;
-  return app_pass_end(&s->options, s->running, s->terrain_capture_done, unlimited);
+  const int unlimited = s->input.speedup_active && settings_speed_factor(s->settings.speed) == 0;
+  return app_pass_end(&s->options, s->run.running, s->pacing.terrain_capture_done, unlimited);
 }
+
+void app_restart_pacing(GameSession* s) { s->pacing.deadline = SDL_GetPerformanceCounter(); }
 
 void app_run_loop(GameSession* s) {
   for (;;) {
     const PassEnd end = app_run_pass(s);
     if (end == PASS_END_LOOP) break;
-    if (end == PASS_NEXT_PACED) pacing_end_pass(&s->deadline, s->period, s->perf_frequency, &SDL_CLOCK);
-    if (!s->running) break;
+    if (end == PASS_NEXT_PACED)
+      pacing_end_pass(&s->pacing.deadline, s->pacing.period, s->pacing.perf_frequency, &SDL_CLOCK);
+    if (!s->run.running) break;
   }
-  if (s->capture_failed) s->exit_code = 1;
+  if (s->pacing.capture_failed) s->run.exit_code = 1;
 }

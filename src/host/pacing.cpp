@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "shared.h"
+#include "shared/gba.h"
+
 
 const AutoContinueEntry AUTO_CONTINUE_SCRIPT[AUTO_CONTINUE_ENTRY_COUNT] = {
     {90, GBA_KEY_A},   {210, GBA_KEY_START}, {330, GBA_KEY_START}, {450, GBA_KEY_A},  {570, GBA_KEY_A},
@@ -113,3 +114,9 @@ int perf_format_totals(const PerformanceTotals* totals, uint64_t start_counter, 
   }
   return static_cast<size_t>(n) < out_size ? n : static_cast<int>(out_size - 1);
 }
+
+void loop_pacing_init(LoopPacing* pacing) { *pacing = LoopPacing{}; }
+
+void loop_pacing_reset(LoopPacing* pacing) { loop_pacing_init(pacing); }
+
+void loop_pacing_free(LoopPacing*) {}

@@ -7,24 +7,24 @@
 namespace {
 
 // The pointer is followed for the map mouse and for the inventory manager.
-int pointer_followed(const GameSession* s) { return s->settings.mouse || s->inv.open; }
+int pointer_followed(const GameSession* s) { return s->settings.mouse || s->inventory.inv.open; }
 
 void hide_system_cursor(GameSession* s) {
-  if (s->inv.open || s->system_cursor_hidden) return;
+  if (s->inventory.inv.open || s->input.system_cursor_hidden) return;
   SDL_ShowCursor(SDL_DISABLE);
-  s->system_cursor_hidden = 1;
+  s->input.system_cursor_hidden = 1;
 }
 
 void on_motion(GameSession* s, int x, int y) {
   int cx = 0, cy = 0;
   if (pointer_followed(s) && display_canvas_contains(&s->display, x, y, &cx, &cy)) {
-    s->pointer_in_canvas = 1;
-    s->pointer_x = cx;
-    s->pointer_y = cy;
+    s->input.pointer_in_canvas = 1;
+    s->input.pointer_x = cx;
+    s->input.pointer_y = cy;
     hide_system_cursor(s);
     return;
   }
-  s->pointer_in_canvas = 0;
+  s->input.pointer_in_canvas = 0;
   pointer_restore_system_cursor(s);
 }
 
@@ -34,16 +34,16 @@ void on_enter(GameSession* s) {
   int wx = 0, wy = 0, cx = 0, cy = 0;
   SDL_GetMouseState(&wx, &wy);
   if (!display_window_to_canvas(&s->display, wx, wy, &cx, &cy)) return;
-  s->pointer_in_canvas = 1;
-  s->pointer_x = cx;
-  s->pointer_y = cy;
+  s->input.pointer_in_canvas = 1;
+  s->input.pointer_x = cx;
+  s->input.pointer_y = cy;
   hide_system_cursor(s);
 }
 
 void on_leave(GameSession* s) {
   // A cursor walk toward a cell the pointer no longer shows would surprise.
-  xmap_mouse_stop_walk(&s->map_mouse);
-  s->pointer_in_canvas = 0;
+  xmap_mouse_stop_walk(&s->map.map_mouse);
+  s->input.pointer_in_canvas = 0;
   pointer_restore_system_cursor(s);
 }
 
@@ -75,18 +75,19 @@ void pointer_after_resize(GameSession* s) {
 }
 
 void pointer_restore_system_cursor(GameSession* s) {
-  if (!s || !s->system_cursor_hidden) return;
+  if (!s || !s->input.system_cursor_hidden) return;
   SDL_ShowCursor(SDL_ENABLE);
-  s->system_cursor_hidden = 0;
+  s->input.system_cursor_hidden = 0;
 }
 
 void pointer_pass_draw(GameSession* s) {
   if (!s) return;
-  if (s->inv.open) {
+  if (s->inventory.inv.open) {
     // The manager's screen is worked with the system cursor.
     SDL_ShowCursor(SDL_ENABLE);
-    s->system_cursor_hidden = 0;
+    s->input.system_cursor_hidden = 0;
     return;
   }
-  if (s->settings.mouse && s->pointer_in_canvas) hud_draw_pointer(s->hud, &s->display, s->pointer_x, s->pointer_y);
+  if (s->settings.mouse && s->input.pointer_in_canvas)
+    hud_draw_pointer(s->map.hud, &s->display, s->input.pointer_x, s->input.pointer_y);
 }

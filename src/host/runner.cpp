@@ -10,12 +10,14 @@
 
 #include "host/audio.h"
 #include "host/battery_save.h"
-#include "platform/file_checks.h"
-#include "host/inventory_pass.h"
+#include "host/canvas.h"
+#include "host/inventory_run.h"
+#include "host/main_loop.h"
 #include "host/option_paths.h"
 #include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
+#include "platform/file_checks.h"
 #include "shell/launcher.h"
 #include "shell/menu.h"
 #include "shell/settings_store.h"
@@ -29,16 +31,14 @@ constexpr const char* CORE_CONFIG_PORT = "vantorin";
 // console, since the logger writes nowhere.
 constexpr int LOGGER_DEFAULT_LEVELS = mLOG_FATAL | mLOG_ERROR | mLOG_WARN;
 
-constexpr size_t GBA_PIXELS = static_cast<size_t>(GBA_SCREEN_W) * GBA_SCREEN_H;
-
 struct SessionDeleter {
   void operator()(GameSession* s) const { std::free(s); }
 };
 
 const char* extensions_text(const GameSession* s) {
   if (!s->settings.extended) return "disabled by settings";
-  if (!s->rom_is_fe8) return "disabled (unknown ROM)";
-  return s->profile && s->profile->display_name ? s->profile->display_name : "enabled";
+  if (!s->game.rom_is_fe8) return "disabled (unknown ROM)";
+  return s->game.profile && s->game.profile->display_name ? s->game.profile->display_name : "enabled";
 }
 
 int start_core(GameSession* s) {
@@ -62,10 +62,10 @@ int start_core(GameSession* s) {
     return 0;
   }
   std::fprintf(stderr, "mGBA core initialized\n");
-  s->core_initialized = 1;
+  s->run.core_initialized = 1;
   mCoreInitConfig(s->core, CORE_CONFIG_PORT);
   mStandardLoggerInit(&s->logger);
-  s->logger_initialized = 1;
+  s->run.logger_initialized = 1;
   if (s->logger.d.filter) s->logger.d.filter->defaultLevels = LOGGER_DEFAULT_LEVELS;
   s->logger.logToStdout = false;
   s->logger.logFile = nullptr;
@@ -92,14 +92,12 @@ int start_core(GameSession* s) {
 }
 
 int allocate_pictures(GameSession* s) {
-  s->video_buffer = static_cast<uint32_t*>(std::calloc(GBA_PIXELS, sizeof(uint32_t)));
-  s->frame = static_cast<uint32_t*>(std::calloc(GBA_PIXELS, sizeof(uint32_t)));
-  s->hud = static_cast<HudOverlay*>(std::calloc(1, sizeof(HudOverlay)));
-  s->tile_cache = terrain_cache_create();
-  if (!s->video_buffer || !s->frame || !s->hud || !s->tile_cache) return 0;
-  s->hud->hud_percent = s->options.hud_scale;
-  s->hud->extraction_enabled = s->options.native_ui ? 0 : 1;
-  s->core->setVideoBuffer(s->core, reinterpret_cast<color_t*>(s->video_buffer), GBA_SCREEN_W);
+  const int pictures = pictures_init(&s->pictures);
+  const int map = map_view_init(&s->map);
+  if (!pictures || !map) return 0;
+  s->map.hud->hud_percent = s->options.hud_scale;
+  s->map.hud->extraction_enabled = s->options.native_ui ? 0 : 1;
+  s->core->setVideoBuffer(s->core, reinterpret_cast<color_t*>(s->pictures.video_buffer), GBA_SCREEN_W);
   return 1;
 }
 
@@ -107,7 +105,7 @@ void load_battery_save(GameSession* s) {
   const char* path = s->options.save;
   if (!path) return;
   // Created when missing, so a new game's first save is not lost.
-  struct VFile* vf = battery_save_open(path, &s->save_status);
+  struct VFile* vf = battery_save_open(path, &s->pacing.save_status);
   if (vf && s->core->loadSave(s->core, vf)) return;
   if (vf) vf->close(vf);
   std::fprintf(stderr, "Warning: unable to load save '%s'\n", path);
@@ -121,7 +119,7 @@ int start_sdl(GameSession* s) {
     std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
     return 0;
   }
-  s->sdl_initialized = 1;
+  s->run.sdl_initialized = 1;
   SDL_InitSubSystem(SDL_INIT_AUDIO);
   // SDL starts text input with video; nothing here takes text yet.
   SDL_StopTextInput();
@@ -132,9 +130,8 @@ int start_sdl(GameSession* s) {
     return 0;
   }
   if (!app_resize_canvas(s)) return 0;
-  s->viewport.gba_x = s->gba_origin_x;
-  s->viewport.gba_y = s->gba_origin_y;
-  s->last_mouse_setting = s->settings.mouse;
+  app_centre_viewport(s);
+  s->input.last_mouse_setting = s->settings.mouse;
   if (!display_set_filter(&s->display, s->settings.filter)) {
     std::fprintf(stderr, "Unable to enable shader '%s'; using Off\n", display_filter_name(s->settings.filter));
     s->settings.filter = 0;
@@ -143,13 +140,13 @@ int start_sdl(GameSession* s) {
 }
 
 void start_timing(GameSession* s) {
-  s->perf_frequency = SDL_GetPerformanceFrequency();
-  s->start_counter = SDL_GetPerformanceCounter();
+  s->pacing.perf_frequency = SDL_GetPerformanceFrequency();
+  s->pacing.start_counter = SDL_GetPerformanceCounter();
   const int32_t cycles = s->core->frameCycles(s->core);
   const int32_t frequency = s->core->frequency(s->core);
-  s->period = pacing_frame_period(static_cast<uint32_t>(cycles), static_cast<uint32_t>(frequency),
-                                  s->perf_frequency);
-  s->deadline = SDL_GetPerformanceCounter();
+  s->pacing.period = pacing_frame_period(static_cast<uint32_t>(cycles), static_cast<uint32_t>(frequency),
+                                  s->pacing.perf_frequency);
+  app_restart_pacing(s);
   display_log(&s->display);
   std::fprintf(stderr, "Frame pacing: %.3f fps, VSync=%s, shader=%s\n",
                cycles ? static_cast<double>(frequency) / cycles : 0.0, s->display.vsync ? "enabled" : "disabled",
@@ -170,26 +167,27 @@ int start_up(GameSession* s) {
   shell_bind_game_files(s->options.rom, s->options.save);
   shell_attach_menu(s->display.window, &s->display);
   if (audio_open(&s->audio, s->core)) {
-    s->audio_opened = 1;
+    s->run.audio_opened = 1;
     audio_set_enabled(&s->audio, s->settings.audio);
   }
-  s->last_change_counter = s->settings.change_counter;
+  s->pacing.last_change_counter = s->settings.change_counter;
   start_timing(s);
-  if (s->rom_is_fe8) {
-    snap_read_map_header(&s->reader, s->profile, &s->header);
-    s->snapshot_ok = snap_read_tactical_map(&s->reader, s->profile, &s->snapshot) ? 1 : 0;
+  if (s->game.rom_is_fe8) {
+    snap_read_map_header(&s->game.reader, s->game.profile, &s->game.header);
+    s->game.snapshot_ok = snap_read_tactical_map(&s->game.reader, s->game.profile, &s->game.snapshot) ? 1 : 0;
   }
-  s->pending_inventory = s->options.inventory;
-  if (s->pending_inventory && s->rom_is_fe8) {
-    if (inventory_try_auto_open(s) < 0) return 0;
+  s->inventory.pending_inventory = s->options.inventory;
+  if (s->inventory.pending_inventory && s->game.rom_is_fe8) {
+    const InventoryLoop inventory = app_inventory_loop(s);
+    if (inventory_try_auto_open(&inventory) < 0) return 0;
   }
   return 1;
 }
 
 void print_performance(const GameSession* s) {
   char line[512];
-  if (perf_format_totals(&s->perf, s->start_counter, SDL_GetPerformanceCounter(), s->perf_frequency, line,
-                         sizeof line))
+  if (perf_format_totals(&s->pacing.perf, s->pacing.start_counter, SDL_GetPerformanceCounter(),
+                         s->pacing.perf_frequency, line, sizeof line))
     std::fputs(line, stderr);
 }
 
@@ -197,85 +195,61 @@ void shut_down(GameSession* s) {
   // The UI font is loaded by the first drawing pass, after start-up, so it
   // goes first.
   uitext_shutdown();
-  stats_core_destroy(s->stats);
-  s->stats = nullptr;
-  if (s->options.perf_stats && s->start_counter) print_performance(s);
-  if (s->audio_opened) audio_close(&s->audio);
-  if (s->system_cursor_hidden) SDL_ShowCursor(SDL_ENABLE);
+  game_data_free(&s->game);
+  if (s->options.perf_stats && s->pacing.start_counter) print_performance(s);
+  if (s->run.audio_opened) audio_close(&s->audio);
+  if (s->input.system_cursor_hidden) SDL_ShowCursor(SDL_ENABLE);
   shell_unbind_game();
   display_destroy(&s->display);
-  if (s->sdl_initialized) SDL_Quit();
-  if (s->core_initialized) {
+  if (s->run.sdl_initialized) SDL_Quit();
+  if (s->run.core_initialized) {
     // The core's deinit leaves the configuration that mCoreInitConfig made.
     mCoreConfigDeinit(&s->core->config);
     s->core->deinit(s->core);
     s->core = nullptr;
   }
   mLogSetDefaultLogger(nullptr);
-  if (s->logger_initialized) mStandardLoggerDeinit(&s->logger);
-  std::free(s->canvas);
-  std::free(s->cached_render.pixels);
-  terrain_cache_free(s->tile_cache);
-  hud_free_overlay(s->hud);
-  std::free(s->hud);
-  std::free(s->frame);
-  std::free(s->video_buffer);
+  if (s->run.logger_initialized) mStandardLoggerDeinit(&s->logger);
+  map_view_free(&s->map);
+  pictures_free(&s->pictures);
+  inventory_session_free(&s->inventory);
+  input_free(&s->input);
+  loop_pacing_free(&s->pacing);
+  run_control_free(&s->run);
 }
 
 }  // namespace
 
 void app_start_game_data(GameSession* s) {
-  mem_view_init_core(&s->view, s->core);
-  s->reader = ByteReader{&s->view, mem_view_read8};
-  s->profile = profile_select(&s->reader);
-  s->writer = ByteWriter{s->core, mem_core_write8};
-  if (!rom_text_ctx_init(&s->reader, s->profile, &s->text))
-    std::fprintf(stderr, "Inventory metadata unavailable for this ROM\n");
-  s->map_reader = s->reader;
-  s->rom_is_fe8 = snap_rom_is_fe8(&s->reader) ? 1 : 0;
+  game_data_init(&s->game, s->core);
   std::fprintf(stderr, "FE8 extensions: %s\n", extensions_text(s));
-  s->stats = stats_core_create(s->core, s->profile);
-}
-
-int app_resize_canvas(GameSession* s) {
-  const int w = s->display.canvas_w, h = s->display.canvas_h;
-  if (w <= 0 || h <= 0) return 0;
-  if (!s->canvas || w != s->canvas_w || h != s->canvas_h) {
-    auto* pixels = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
-    if (!pixels) return 0;
-    std::free(s->canvas);
-    s->canvas = pixels;
-    s->canvas_w = w;
-    s->canvas_h = h;
-  }
-  s->viewport.canvas_w = w;
-  s->viewport.canvas_h = h;
-  s->gba_origin_x = (w - GBA_SCREEN_W) / 2;
-  s->gba_origin_y = (h - GBA_SCREEN_H) / 2;
-  return 1;
+  game_data_start_stats(&s->game, s->core);
 }
 
 int app_start_session(GameSession* s, int argc, char** argv) {
   if (!s) return 0;
+  run_control_init(&s->run);
+  input_init(&s->input);
+  loop_pacing_init(&s->pacing);
   if (!app_parse_cli(argc, argv, &s->options)) {
     app_print_usage(stderr, argc > 0 && argv ? argv[0] : nullptr);
-    s->exit_code = 1;
+    s->run.exit_code = 1;
     return 0;
   }
   if (!option_paths_check(&s->options)) {
-    s->exit_code = 1;
+    s->run.exit_code = 1;
     return 0;
   }
   settings_init_defaults(&s->settings);
   shell_load_settings(&s->settings);
   if (s->options.mute) s->settings.audio = 0;
-  inv_state_init(&s->inv);
+  inventory_session_init(&s->inventory);
   if (!s->options.extensions) s->settings.extended = 0;
   shell_note_overrides((s->options.mute ? SHELL_OVERRIDE_AUDIO : 0u) |
                        (s->options.extensions ? 0u : SHELL_OVERRIDE_EXTENDED));
-  s->running = 1;
+  s->run.running = 1;
   if (!start_up(s)) {
-    s->exit_code = 1;
+    s->run.exit_code = 1;
     return 0;
   }
   return 1;
@@ -286,12 +260,12 @@ int app_stop_session(GameSession* s) {
   shut_down(s);
   // The core's shutdown made the last write of the battery save: a save the
   // file lacks is a run that lost the user's game.
-  if (s->save_status.unwritten && s->options.save) {
-    s->exit_code = 1;
-    launcher_note_unsaved(s->options.save, std::strerror(s->save_status.error));
-    s->save_status.unwritten = 0;
+  if (s->pacing.save_status.unwritten && s->options.save) {
+    s->run.exit_code = 1;
+    launcher_note_unsaved(s->options.save, std::strerror(s->pacing.save_status.error));
+    s->pacing.save_status.unwritten = 0;
   }
-  return s->exit_code;
+  return s->run.exit_code;
 }
 
 int app_run_game(int argc, char** argv) {

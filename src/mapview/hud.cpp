@@ -6,20 +6,34 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/display.h"
 #include "game/snapshot.h"
 #include "mapview/hud_extract.h"
-#include "shared/display.h"
 #include "shared/letterbox.h"
 #include "shared/overlay_rects.h"
 
 namespace {
 
-// The display's canvas in its output.
-bool letterbox_of(const Display* display, LetterboxRect* out) {
+// The display's output and canvas; zero sizes without a display.
+LetterboxFrame frame_of(const Display* display) {
+  return display ? display_letterbox_frame(display) : LetterboxFrame{0, 0, 0, 0};
+}
+
+// The canvas in its output.
+bool letterbox_of(const LetterboxFrame& frame, LetterboxRect* out) {
   *out = LetterboxRect{0, 0, 0, 0};
-  if (!display) return false;
-  return letterbox_fit(display->scale_model.output_w, display->scale_model.output_h, display->canvas_w,
-                       display->canvas_h, out);
+  return letterbox_fit(frame.output_w, frame.output_h, frame.canvas_w, frame.canvas_h, out);
+}
+
+void letterbox_point(const LetterboxFrame& frame, int canvas_x, int canvas_y, int* out_x, int* out_y) {
+  LetterboxRect box;
+  int x = 0, y = 0;
+  if (letterbox_of(frame, &box)) {
+    x = static_cast<int>(box.x + static_cast<int64_t>(canvas_x) * box.w / frame.canvas_w);
+    y = static_cast<int>(box.y + static_cast<int64_t>(canvas_y) * box.h / frame.canvas_h);
+  }
+  if (out_x) *out_x = x;
+  if (out_y) *out_y = y;
 }
 
 // The panels' scale is tied to the output, not to the map zoom: a 480x320
@@ -247,21 +261,11 @@ void hud_finish_overlay(HudOverlay* hud) {
   overlay_rects_clear(&hud->changed);
 }
 
-const uint32_t* hud_build_overlay(HudOverlay* hud, const Display* display, const ByteReader* reader,
-                                  const MapSnapshot* snapshot, const uint32_t* frame, int enabled, int x, int y) {
-  if (!hud) return frame;
-  hud->published = OverlayImage{nullptr, 0, 0};
-  if (!hud_extract_native_ui(hud, reader, snapshot, frame, GBA_SCREEN_W, enabled && hud->extraction_enabled))
-    return frame;
-  int ax = 0, ay = 0;
-  hud_letterbox_point(display, x + snapshot->cursor_px_x - snapshot->camera_x + 8,
-                      y + snapshot->cursor_px_y - snapshot->camera_y + 8, &ax, &ay);
-  return hud_publish_panels(hud, display, ax, ay) ? hud->stripped_frame : frame;
-}
+namespace {
 
-bool hud_publish_panels(HudOverlay* hud, const Display* display, int anchor_x, int anchor_y) {
+// The second half of the build at an output of this size.
+bool publish_panels(HudOverlay* hud, int ow, int oh, int anchor_x, int anchor_y) {
   if (!hud) return false;
-  const int ow = display ? display->scale_model.output_w : 0, oh = display ? display->scale_model.output_h : 0;
   if (ow <= 0 || oh <= 0 || !reserve_scale_tables(hud, ow, oh) || !hud_track_overlay(hud, ow, oh)) {
     hud_reset_panels(hud);
     return false;
@@ -270,6 +274,26 @@ bool hud_publish_panels(HudOverlay* hud, const Display* display, int anchor_x, i
   show_panels(hud);
   hud->published = OverlayImage{hud->overlay_pixels, ow, oh};
   return true;
+}
+
+}  // namespace
+
+const uint32_t* hud_build_overlay(HudOverlay* hud, const LetterboxFrame* output, const ByteReader* reader,
+                                  const MapSnapshot* snapshot, const uint32_t* frame, int enabled, int x, int y) {
+  if (!hud) return frame;
+  hud->published = OverlayImage{nullptr, 0, 0};
+  if (!hud_extract_native_ui(hud, reader, snapshot, frame, GBA_SCREEN_W, enabled && hud->extraction_enabled))
+    return frame;
+  const LetterboxFrame shown = output ? *output : LetterboxFrame{0, 0, 0, 0};
+  int ax = 0, ay = 0;
+  letterbox_point(shown, x + snapshot->cursor_px_x - snapshot->camera_x + 8,
+                  y + snapshot->cursor_px_y - snapshot->camera_y + 8, &ax, &ay);
+  return publish_panels(hud, shown.output_w, shown.output_h, ax, ay) ? hud->stripped_frame : frame;
+}
+
+bool hud_publish_panels(HudOverlay* hud, const Display* display, int anchor_x, int anchor_y) {
+  const LetterboxFrame shown = frame_of(display);
+  return publish_panels(hud, shown.output_w, shown.output_h, anchor_x, anchor_y);
 }
 
 void hud_layout_panels(HudOverlay* hud, int output_w, int output_h, double anchor_x, double anchor_y,
@@ -392,14 +416,7 @@ bool hud_apply_size_action(HudOverlay* hud, HudSizeAction action) {
 }
 
 void hud_letterbox_point(const Display* display, int canvas_x, int canvas_y, int* out_x, int* out_y) {
-  LetterboxRect box;
-  int x = 0, y = 0;
-  if (letterbox_of(display, &box)) {
-    x = static_cast<int>(box.x + static_cast<int64_t>(canvas_x) * box.w / display->canvas_w);
-    y = static_cast<int>(box.y + static_cast<int64_t>(canvas_y) * box.h / display->canvas_h);
-  }
-  if (out_x) *out_x = x;
-  if (out_y) *out_y = y;
+  letterbox_point(frame_of(display), canvas_x, canvas_y, out_x, out_y);
 }
 
 void hud_reset_panels(HudOverlay* hud) {
@@ -426,7 +443,7 @@ void hud_free_overlay(HudOverlay* hud) {
 
 HudRect hud_letterbox_rect(const Display* display) {
   LetterboxRect box;
-  if (!letterbox_of(display, &box)) return HudRect{0, 0, 0, 0};
+  if (!letterbox_of(frame_of(display), &box)) return HudRect{0, 0, 0, 0};
   return HudRect{box.x, box.y, box.w, box.h};
 }
 

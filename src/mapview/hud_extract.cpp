@@ -6,7 +6,7 @@
 
 #include "game/snapshot.h"
 #include "mapview/hud.h"
-#include "shared.h"
+#include "shared/gba.h"
 
 namespace {
 

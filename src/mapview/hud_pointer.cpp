@@ -3,9 +3,9 @@
 // the rectangle the arrow covered the pass before.
 #include <algorithm>
 
+#include "display/display.h"
 #include "mapview/hud.h"
 #include "mapview/hud_pointer.h"
-#include "shared/display.h"
 #include "shared/overlay_rects.h"
 
 const char* const POINTER_ART[POINTER_ART_H] = {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "game/snapshot.h"
-#include "shared.h"
+#include "shared/gba.h"
 
 namespace {
 

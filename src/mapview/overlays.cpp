@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/snapshot.h"
+#include "shared/gba.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shared/gba.h"
+
 namespace {
 
 constexpr uint32_t VRAM_END = 0x06018000;

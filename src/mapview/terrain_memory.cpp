@@ -3,6 +3,8 @@
 // range-tested, with room for what is read behind it, before it is followed.
 #include "mapview/terrain.h"
 
+#include "shared/gba.h"
+
 namespace {
 
 constexpr uint32_t ROW_POINTER_BYTES = 4;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "mapview/terrain.h"
+#include "shared/gba.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "game/snapshot.h"
 #include "mapview/terrain.h"
+#include "shared/gba.h"
 
 namespace {
 

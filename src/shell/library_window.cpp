@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/display.h"
+#include "display/display.h"
 #include "platform/desktop.h"
 #include "shell/launcher.h"
 #include "shell/library.h"

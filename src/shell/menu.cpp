@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "host/display.h"
+#include "display/display.h"
 #include "platform/desktop.h"
 #include "shell/launcher.h"
 #include "shell/menu_window.h"

@@ -81,10 +81,10 @@ TEST_F(ArmoryKeys, PlusStepsTheScaleUpToTheWindowLimit) {
   const std::string rom = cartridge_army_rom();
   if (!std::ifstream(rom)) GTEST_SKIP() << "no test cartridge at " << rom;
   ASSERT_EQ(session.start({"--rom", rom, "--mute", "--inventory"}), 1) << log;
-  for (int i = 0; i < PASS_LIMIT && !s->inv.open; ++i) pass();
-  ASSERT_TRUE(s->inv.open) << log;
-  ASSERT_EQ(s->canvas_w, CANVAS_W);
-  ASSERT_EQ(s->canvas_h, CANVAS_H);
+  for (int i = 0; i < PASS_LIMIT && !s->inventory.inv.open; ++i) pass();
+  ASSERT_TRUE(s->inventory.inv.open) << log;
+  ASSERT_EQ(s->pictures.canvas_w, CANVAS_W);
+  ASSERT_EQ(s->pictures.canvas_h, CANVAS_H);
   const struct {
     SDL_Keycode sym;
     SDL_Scancode scancode;
@@ -106,14 +106,14 @@ TEST_F(ArmoryKeys, PlusStepsTheScaleUpToTheWindowLimit) {
     push_key(step.sym, step.scancode, step.repeat);
     const std::string printed = pass();
     EXPECT_NE(printed.find(step.line), std::string::npos) << step.line << " in: " << printed;
-    EXPECT_EQ(s->inv.ui_scale_percent, step.stored);
-    EXPECT_STREQ(s->inv.message, step.message);
+    EXPECT_EQ(s->inventory.inv.ui_scale_percent, step.stored);
+    EXPECT_STREQ(s->inventory.inv.message, step.message);
   }
   // The D key flips the row density.
   push_key(SDLK_d, SDL_SCANCODE_D);
   pass();
-  EXPECT_EQ(s->inv.density, DENSITY_COMFORTABLE);
-  EXPECT_STREQ(s->inv.message, "Comfortable rows. Your item selection is unchanged.");
+  EXPECT_EQ(s->inventory.inv.density, DENSITY_COMFORTABLE);
+  EXPECT_STREQ(s->inventory.inv.message, "Comfortable rows. Your item selection is unchanged.");
 }
 
 }  // namespace

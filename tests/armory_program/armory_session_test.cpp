@@ -52,9 +52,9 @@ class ArmoryOnCartridge : public testing::Test {
     if (!std::ifstream(rom)) GTEST_SKIP() << "no test cartridge at " << rom;
     SDL_SetModState(KMOD_NONE);
     ASSERT_EQ(session.start({"--rom", rom, "--mute", "--inventory"}), 1) << log;
-    for (int i = 0; i < PASS_LIMIT && !s->inv.open; ++i) pass();
-    ASSERT_EQ(s->inv.open, 1) << log;
-    ASSERT_EQ(s->inv.armory_active, 1);
+    for (int i = 0; i < PASS_LIMIT && !s->inventory.inv.open; ++i) pass();
+    ASSERT_EQ(s->inventory.inv.open, 1) << log;
+    ASSERT_EQ(s->inventory.inv.armory_active, 1);
     std::filesystem::create_directories(STEPS);
   }
   void pass() { session.pass(); }
@@ -62,22 +62,23 @@ class ArmoryOnCartridge : public testing::Test {
   void snap(const std::string& name) {
     pass();
     const std::string path = (STEPS / (name + ".bmp")).string();
-    EXPECT_EQ(capture_save_bmp(path.c_str(), s->canvas, s->canvas_w, s->canvas_h), 1) << path;
+    EXPECT_EQ(capture_save_bmp(path.c_str(), s->pictures.canvas, s->pictures.canvas_w, s->pictures.canvas_h), 1)
+        << path;
   }
-  uint16_t word_at(uint32_t address) { return mem_read16(&s->reader, address); }
+  uint16_t word_at(uint32_t address) { return mem_read16(&s->game.reader, address); }
 
   ArmoryLayout layout() const {
     ArmoryLayout l;
-    armory_layout(&s->inv, s->canvas_w, s->canvas_h, &l);
+    armory_layout(&s->inventory.inv, s->pictures.canvas_w, s->pictures.canvas_h, &l);
     return l;
   }
-  float scale() const { return armory_scale(&s->inv, s->canvas_w, s->canvas_h); }
+  float scale() const { return armory_scale(&s->inventory.inv, s->pictures.canvas_w, s->pictures.canvas_h); }
   // The first canvas pixel of a logical point.
   int px(int logical) const { return static_cast<int>(std::ceil(static_cast<float>(logical) * scale())); }
 
   int list_row(const char* name, int owner_index) const {
-    for (int i = 0; i < s->inv.item_count; ++i) {
-      const ItemListEntry& e = s->inv.items[i];
+    for (int i = 0; i < s->inventory.inv.item_count; ++i) {
+      const ItemListEntry& e = s->inventory.inv.items[i];
       if (e.word && e.info && e.owner_index == owner_index && std::string(e.info->name) == name) return i;
     }
     return -1;
@@ -86,13 +87,13 @@ class ArmoryOnCartridge : public testing::Test {
   int row_y(int list_index) {
     const ArmoryLayout l = layout();
     std::vector<int32_t> rows(ITEM_LIST_MAX);
-    const int n = armory_visible_rows(&s->inv, &s->roster, rows.data());
+    const int n = armory_visible_rows(&s->inventory.inv, &s->game.roster, rows.data());
     int k = 0;
     while (k < n && rows[k] != list_index) ++k;
     EXPECT_LT(k, n) << "row " << list_index << " is filtered out";
-    while (k < s->inv.list_scroll) wheel(px(l.browser_x + 40), px(l.rows_y + 4), 1);
-    while (k >= s->inv.list_scroll + l.visible_rows) wheel(px(l.browser_x + 40), px(l.rows_y + 4), -1);
-    return l.rows_y + (k - s->inv.list_scroll) * l.row_h + l.row_h / 2;
+    while (k < s->inventory.inv.list_scroll) wheel(px(l.browser_x + 40), px(l.rows_y + 4), 1);
+    while (k >= s->inventory.inv.list_scroll + l.visible_rows) wheel(px(l.browser_x + 40), px(l.rows_y + 4), -1);
+    return l.rows_y + (k - s->inventory.inv.list_scroll) * l.row_h + l.row_h / 2;
   }
   int item_x() const { return layout().browser_x + 40; }
   int action_x() const { return layout().row_action_x + 20; }
@@ -149,10 +150,10 @@ class ArmoryOnCartridge : public testing::Test {
     motion(px(ax), px(ay), false);
     button(SDL_MOUSEBUTTONDOWN, px(ax), px(ay));
     pass();
-    EXPECT_EQ(s->inv.drag_armed, 1);
+    EXPECT_EQ(s->inventory.inv.drag_armed, 1);
     for (int step = 1; step <= 4; ++step) motion(px(ax + (bx - ax) * step / 4), px(ay + (by - ay) * step / 4), true);
     pass();
-    EXPECT_EQ(s->inv.dragging, 1);
+    EXPECT_EQ(s->inventory.inv.dragging, 1);
     if (!shot.empty()) snap(shot);
   }
   void drop(int bx, int by) {
@@ -209,40 +210,42 @@ TEST_F(ArmoryOnCartridge, TheLoopsPathsEachLeaveTheirLineOrState) {
     e.type = SDL_WINDOWEVENT;
     e.window.event = event;
     e.window.windowID = SDL_GetWindowID(s->display.window);
-    e.window.data1 = s->canvas_w;
-    e.window.data2 = s->canvas_h;
+    e.window.data1 = s->pictures.canvas_w;
+    e.window.data2 = s->pictures.canvas_h;
     push(e);
     pass();
   };
   const auto leave_search_with = [&](SDL_Scancode scancode) {
     click_search();
-    ASSERT_EQ(s->inv.search_focused, 1);
+    ASSERT_EQ(s->inventory.inv.search_focused, 1);
     ASSERT_TRUE(SDL_IsTextInputActive());
     key(scancode);
   };
-  const auto search_left = [&] { return s->inv.search_focused == 0 && !SDL_IsTextInputActive(); };
+  const auto search_left = [&] { return s->inventory.inv.search_focused == 0 && !SDL_IsTextInputActive(); };
   const auto drag_then = [&](Uint8 event) {
     hold(item_x(), row_y(list_row("Steelfang", -1)), item_x() + 10, row_y(list_row("Iron Edge", 0)), "");
     window_event(event);
   };
-  const auto no_drag = [&] { return s->inv.dragging == 0 && s->inv.drag_armed == 0 && s->inv.moving == 0; };
+  const auto no_drag = [&] {
+    return s->inventory.inv.dragging == 0 && s->inventory.inv.drag_armed == 0 && s->inventory.inv.moving == 0;
+  };
   int sort_before = -1;
 
   const Case cases[] = {
       {"a unit row names the recipient", [&] { click(20, recipient_row_y(1)); }, "Choose an item for Maren",
-       [&] { return s->inv.recipient == 1; }},
+       [&] { return s->inventory.inv.recipient == 1; }},
       {"a unit row after a transfer keeps the transfer's report",
        [&] {
          give_steelfang();
          click(20, recipient_row_y(1));
        },
-       STEELFANG_GIVEN, [&] { return s->inv.recipient == 1; }},
+       STEELFANG_GIVEN, [&] { return s->inventory.inv.recipient == 1; }},
       {"on the classic panel a unit row while moving names the destination",
        [&] {
-         s->inv.armory_active = 0;  // as a failed switch to native resolution leaves it
+         s->inventory.inv.armory_active = 0;  // as a failed switch to native resolution leaves it
          pass();
-         const int32_t scale = invp_scale(&s->inv);
-         const ClassicLayout cl = invp_layout(s->canvas_w / scale, s->canvas_h / scale);
+         const int32_t scale = invp_scale(&s->inventory.inv);
+         const ClassicLayout cl = invp_layout(s->pictures.canvas_w / scale, s->pictures.canvas_h / scale);
          const auto classic_click = [&](int x, int y) {
            motion(x * scale, y * scale, false);
            button(SDL_MOUSEBUTTONDOWN, x * scale, y * scale);
@@ -250,28 +253,32 @@ TEST_F(ArmoryOnCartridge, TheLoopsPathsEachLeaveTheirLineOrState) {
            pass();
          };
          classic_click(cl.roster_w + 8 + cl.unit_w / 2, cl.top + CLASSIC_SLOT_OFFSET + cl.slot_h / 2);
-         ASSERT_EQ(s->inv.moving, 1) << s->inv.message;
+         ASSERT_EQ(s->inventory.inv.moving, 1) << s->inventory.inv.message;
          classic_click(CLASSIC_MARGIN + 4, cl.top + CLASSIC_ROSTER_ROW_OFFSET + CLASSIC_ROSTER_PITCH + 2);
        },
-       "Choose a destination on Maren", [&] { return s->inv.recipient == 1 && s->inv.moving == 1; }},
+       "Choose a destination on Maren",
+       [&] { return s->inventory.inv.recipient == 1 && s->inventory.inv.moving == 1; }},
       {"a click on the search box starts text input and typed text reaches the search",
        [&] {
          click_search();
          text_input("Ir");
        },
-       nullptr, [&] { return s->inv.search_focused == 1 && SDL_IsTextInputActive() && !std::strcmp(s->inv.search, "Ir"); }},
+       nullptr,
+       [&] {
+         return s->inventory.inv.search_focused == 1 && SDL_IsTextInputActive() &&
+                !std::strcmp(s->inventory.inv.search, "Ir");
+       }},
       {"Escape leaves the search box", [&] { leave_search_with(SDL_SCANCODE_ESCAPE); }, nullptr, search_left},
       {"Return leaves the search box", [&] { leave_search_with(SDL_SCANCODE_RETURN); }, nullptr, search_left},
-      {"keypad Enter leaves the search box", [&] { leave_search_with(SDL_SCANCODE_KP_ENTER); }, nullptr,
-       search_left},
+      {"keypad Enter leaves the search box", [&] { leave_search_with(SDL_SCANCODE_KP_ENTER); }, nullptr, search_left},
       {"the right button clears the selection",
        [&] {
          click(item_x(), row_y(list_row("Steelfang", -1)));
-         ASSERT_EQ(s->inv.selected, 1);
+         ASSERT_EQ(s->inventory.inv.selected, 1);
          button(SDL_MOUSEBUTTONDOWN, px(item_x()), px(layout().rows_y + 2), 1, SDL_BUTTON_RIGHT);
          pass();
        },
-       "Selection cleared", [&] { return s->inv.moving == 0; }},
+       "Selection cleared", [&] { return s->inventory.inv.moving == 0; }},
       {"a double click gives",
        [&] {
          const int y = row_y(list_row("Steelfang", -1));
@@ -288,26 +295,27 @@ TEST_F(ArmoryOnCartridge, TheLoopsPathsEachLeaveTheirLineOrState) {
          const ArmoryRect close = armory_close_button_rect(layout());
          click(close.x + close.w / 2, close.y + close.h / 2);
        },
-       nullptr, [&] { return s->inv.open == 0 && s->inv.armory_active == 0; }},
-      {"A shows the supply only", [&] { key(SDL_SCANCODE_A); }, nullptr, [&] { return s->inv.supply_only == 1; }},
+       nullptr, [&] { return s->inventory.inv.open == 0 && s->inventory.inv.armory_active == 0; }},
+      {"A shows the supply only", [&] { key(SDL_SCANCODE_A); }, nullptr,
+       [&] { return s->inventory.inv.supply_only == 1; }},
       {"S cycles the sort",
        [&] {
-         sort_before = s->inv.sort_key;
+         sort_before = s->inventory.inv.sort_key;
          key(SDL_SCANCODE_S);
        },
-       nullptr, [&] { return s->inv.sort_key != sort_before; }},
+       nullptr, [&] { return s->inventory.inv.sort_key != sort_before; }},
       {"closing gives the display back its filter from the settings",
        [&] {
          s->display.filter = 3;  // whatever the open manager left
          key(SDL_SCANCODE_I);
        },
-       nullptr, [&] { return s->inv.open == 0 && s->display.filter == s->settings.filter; }},
+       nullptr, [&] { return s->inventory.inv.open == 0 && s->display.filter == s->settings.filter; }},
       {"losing the focus cancels a drag", [&] { drag_then(SDL_WINDOWEVENT_FOCUS_LOST); }, nullptr, no_drag},
       {"a resize cancels a drag", [&] { drag_then(SDL_WINDOWEVENT_SIZE_CHANGED); }, nullptr, no_drag},
       {"a transfer recomputes the verified totals once",
        [&] {
          stats_refreshes = 0;
-         s->stats_refresh = count_stats_refresh;
+         s->inventory.stats_refresh = count_stats_refresh;
          give_steelfang();
        },
        STEELFANG_GIVEN, [&] { return stats_refreshes == 1; }},
@@ -317,10 +325,10 @@ TEST_F(ArmoryOnCartridge, TheLoopsPathsEachLeaveTheirLineOrState) {
     ASSERT_NO_FATAL_FAILURE(open_on(CARTRIDGE));
     ASSERT_NO_FATAL_FAILURE(c.steps());
     if (c.message) {
-      EXPECT_STREQ(s->inv.message, c.message);
+      EXPECT_STREQ(s->inventory.inv.message, c.message);
     }
     if (c.state) {
-      EXPECT_TRUE(c.state()) << "message: " << s->inv.message;
+      EXPECT_TRUE(c.state()) << "message: " << s->inventory.inv.message;
     }
     session.stop();
   }
@@ -337,13 +345,13 @@ TEST_F(ArmoryOnCartridge, ADragStartsAtTheThresholdAndNotAPixelBefore) {
   motion(x, y, false);
   button(SDL_MOUSEBUTTONDOWN, x, y);
   pass();
-  ASSERT_EQ(s->inv.drag_armed, 1);
+  ASSERT_EQ(s->inventory.inv.drag_armed, 1);
   motion(x + static_cast<int>(t) - 1, y, true);
   pass();
-  EXPECT_EQ(s->inv.dragging, 0) << "one pixel short of the threshold";
+  EXPECT_EQ(s->inventory.inv.dragging, 0) << "one pixel short of the threshold";
   motion(x + static_cast<int>(t), y, true);
   pass();
-  EXPECT_EQ(s->inv.dragging, 1) << "at the threshold";
+  EXPECT_EQ(s->inventory.inv.dragging, 1) << "at the threshold";
   button(SDL_MOUSEBUTTONUP, x + static_cast<int>(t), y);
   pass();
 }
@@ -353,8 +361,8 @@ TEST_F(ArmoryOnCartridge, DragsTheFooterUndoAndTheExchangePopup) {
   EXPECT_NE(log.find("Inventory manager: auto-opened (6 units, 12 supply items, supply=0203A81C/100)"),
             std::string::npos)
       << log;
-  ASSERT_STREQ(s->roster.units[0].name, "Aldric");
-  ASSERT_STREQ(s->roster.units[1].name, "Maren");
+  ASSERT_STREQ(s->game.roster.units[0].name, "Aldric");
+  ASSERT_STREQ(s->game.roster.units[1].name, "Maren");
   {
     TextLog texts;
     snap("0-opened");
@@ -367,7 +375,7 @@ TEST_F(ArmoryOnCartridge, DragsTheFooterUndoAndTheExchangePopup) {
   ASSERT_GE(spear, 0);
   ASSERT_GE(edge, 0);
   const int edge_y = row_y(edge), spear_y = row_y(spear);
-  const auto before = std::make_unique<InventoryState>(s->inv);
+  const auto before = std::make_unique<InventoryState>(s->inventory.inv);
   {
     TextLog texts;
     hold(item_x(), spear_y, item_x() + 10, edge_y, "1-dragging");
@@ -380,36 +388,40 @@ TEST_F(ArmoryOnCartridge, DragsTheFooterUndoAndTheExchangePopup) {
              std::to_string(spear_y + (edge_y - spear_y) * step / 4) + ";";
   steps += " leave";
   ArmoryStepsResult replayed;
-  ASSERT_EQ(armory_steps_run(before.get(), &s->roster, s->canvas_w, s->canvas_h, steps.c_str(), &replayed), 1);
+  ASSERT_EQ(armory_steps_run(before.get(), &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, steps.c_str(),
+                             &replayed),
+            1);
   EXPECT_EQ(replayed.stopped, 0);
-  std::vector<uint32_t> picture(size_t(s->canvas_w) * s->canvas_h);
-  armory_draw(before.get(), &s->roster, picture.data(), s->canvas_w, s->canvas_w, s->canvas_h);
+  std::vector<uint32_t> picture(size_t(s->pictures.canvas_w) * s->pictures.canvas_h);
+  armory_draw(before.get(), &s->game.roster, picture.data(), s->pictures.canvas_w, s->pictures.canvas_w,
+              s->pictures.canvas_h);
   size_t differ = 0;
-  for (size_t i = 0; i < picture.size(); ++i) differ += picture[i] != s->canvas[i];
+  for (size_t i = 0; i < picture.size(); ++i) differ += picture[i] != s->pictures.canvas[i];
   EXPECT_EQ(differ, 0u) << "pixels that differ from the program's picture after: " << steps;
   drop(item_x() + 10, edge_y);
-  EXPECT_STREQ(s->inv.message, "Swapped: Ash Spear \xE2\x86\x92 Aldric \xC2\xB7 Iron Edge \xE2\x86\x92 Maren");
+  EXPECT_STREQ(s->inventory.inv.message,
+               "Swapped: Ash Spear \xE2\x86\x92 Aldric \xC2\xB7 Iron Edge \xE2\x86\x92 Maren");
   EXPECT_EQ(word_at(ALDRIC_SLOTS), ASH_SPEAR_45);
   EXPECT_EQ(word_at(MAREN_SLOTS), IRON_EDGE_46);
-  EXPECT_EQ(s->roster.units[0].items[0], ASH_SPEAR_45);
-  EXPECT_EQ(s->inv.moving, 0);
+  EXPECT_EQ(s->game.roster.units[0].items[0], ASH_SPEAR_45);
+  EXPECT_EQ(s->inventory.inv.moving, 0);
   snap("1-swapped");
 
   // 2. Aldric's Ash Spear onto the footer: stored in the first empty convoy
   // slot; U takes it back.
   const ArmoryLayout l = layout();
   {
-    const int shown = armory_visible_rows(&s->inv, &s->roster, nullptr);
+    const int shown = armory_visible_rows(&s->inventory.inv, &s->game.roster, nullptr);
     TextLog texts;
     drag(item_x(), row_y(list_row("Ash Spear", 0)), item_x() + 100, l.footer_y + 12, "2-over-footer");
     EXPECT_TRUE(texts.has(std::to_string(shown) + " shown   \xC2\xB7   + Place in supply"));
   }
-  EXPECT_STREQ(s->inv.message, "Ash Spear moved from Aldric to Supply.");
+  EXPECT_STREQ(s->inventory.inv.message, "Ash Spear moved from Aldric to Supply.");
   EXPECT_EQ(word_at(CONVOY + 2 * 12), ASH_SPEAR_45);
   EXPECT_EQ(word_at(ALDRIC_SLOTS), 0);
   snap("2-stored");
   key(SDL_SCANCODE_U);
-  EXPECT_STREQ(s->inv.message, "Undo: Ash Spear moved from Supply to Aldric.");
+  EXPECT_STREQ(s->inventory.inv.message, "Undo: Ash Spear moved from Supply to Aldric.");
   EXPECT_EQ(word_at(CONVOY + 2 * 12), 0);
   EXPECT_EQ(word_at(ALDRIC_SLOTS), ASH_SPEAR_45);
   snap("2-undone");
@@ -420,8 +432,9 @@ TEST_F(ArmoryOnCartridge, DragsTheFooterUndoAndTheExchangePopup) {
     const int row = list_row(name, -1);
     ASSERT_GE(row, 0) << name;
     click(action_x(), row_y(row));
-    EXPECT_NE(std::string(s->inv.message).find(std::string(name) + " moved from Supply to Aldric."), std::string::npos)
-        << s->inv.message;
+    EXPECT_NE(std::string(s->inventory.inv.message).find(std::string(name) + " moved from Supply to Aldric."),
+              std::string::npos)
+        << s->inventory.inv.message;
   }
   for (int slot = 0; slot < 5; ++slot) EXPECT_NE(word_at(ALDRIC_SLOTS + 2 * slot), 0) << slot;
   const int moonpike = list_row("Moonpike", -1);
@@ -443,21 +456,21 @@ TEST_F(ArmoryOnCartridge, DragsTheFooterUndoAndTheExchangePopup) {
   {
     TextLog texts;
     click(action_x(), moonpike_y);
-    EXPECT_EQ(s->inv.popup_open, 1);
-    EXPECT_STREQ(s->inv.message, "Choose what Aldric will exchange. Esc cancels.");
+    EXPECT_EQ(s->inventory.inv.popup_open, 1);
+    EXPECT_STREQ(s->inventory.inv.message, "Choose what Aldric will exchange. Esc cancels.");
     snap("3-popup");
     EXPECT_TRUE(texts.has("Swap with Aldric"));
     EXPECT_TRUE(texts.has("3  Salve"));
   }
   // The screen under the popup is dimmed: the top-left background pixel is
   // 0xff10151e at 60 %.
-  EXPECT_EQ(s->canvas[size_t(s->canvas_w) * 2 + 2], 0xff120c09u);
+  EXPECT_EQ(s->pictures.canvas[size_t(s->pictures.canvas_w) * 2 + 2], 0xff120c09u);
   const ArmoryLayout pl = layout();
   click(pl.popup_x + 60, pl.popup_rows_y + 40 * 2 + 20);
-  EXPECT_STREQ(s->inv.message, "Swapped: Moonpike \xE2\x86\x92 Aldric \xC2\xB7 Salve \xE2\x86\x92 Supply");
+  EXPECT_STREQ(s->inventory.inv.message, "Swapped: Moonpike \xE2\x86\x92 Aldric \xC2\xB7 Salve \xE2\x86\x92 Supply");
   EXPECT_EQ(word_at(ALDRIC_SLOTS + 2 * 2), MOONPIKE_20);
   EXPECT_EQ(word_at(CONVOY + 2 * 9), SALVE_3);
-  EXPECT_EQ(s->inv.popup_open, 0);
+  EXPECT_EQ(s->inventory.inv.popup_open, 0);
   snap("3-exchanged");
 }
 
@@ -466,19 +479,19 @@ TEST_F(ArmoryOnCartridge, EscapeClosesTheExchangePopupWithoutAChange) {
   for (const char* name : {"Steelfang", "Elixir"}) click(action_x(), row_y(list_row(name, -1)));
   const int moonpike = list_row("Moonpike", -1);
   click(action_x(), row_y(moonpike));
-  ASSERT_EQ(s->inv.popup_open, 1);
+  ASSERT_EQ(s->inventory.inv.popup_open, 1);
   const uint16_t slot2 = word_at(ALDRIC_SLOTS + 4), convoy9 = word_at(CONVOY + 2 * 9);
   key(SDL_SCANCODE_ESCAPE);
-  EXPECT_STREQ(s->inv.message, "Move cancelled. No items changed.");
-  EXPECT_EQ(s->inv.popup_open, 0);
-  EXPECT_EQ(s->inv.open, 1);
+  EXPECT_STREQ(s->inventory.inv.message, "Move cancelled. No items changed.");
+  EXPECT_EQ(s->inventory.inv.popup_open, 0);
+  EXPECT_EQ(s->inventory.inv.open, 1);
   EXPECT_EQ(word_at(ALDRIC_SLOTS + 4), slot2);
   EXPECT_EQ(word_at(CONVOY + 2 * 9), convoy9);
 }
 
 TEST_F(ArmoryOnCartridge, FixedStavesArmNoDragAndRefuseADrop) {
   ASSERT_NO_FATAL_FAILURE(open_on(THORNWAKE));
-  ASSERT_STREQ(s->roster.units[4].name, "Ilsa");
+  ASSERT_STREQ(s->game.roster.units[4].name, "Ilsa");
   const uint16_t mend = word_at(ILSA_SLOTS), restore = word_at(ILSA_SLOTS + 2);
   const int mend_row = list_row("Mend", 4);
   ASSERT_GE(mend_row, 0);
@@ -494,7 +507,7 @@ TEST_F(ArmoryOnCartridge, FixedStavesArmNoDragAndRefuseADrop) {
   motion(px(item_x()), px(mend_y), false);
   button(SDL_MOUSEBUTTONDOWN, px(item_x()), px(mend_y));
   pass();
-  EXPECT_EQ(s->inv.drag_armed, 0);
+  EXPECT_EQ(s->inventory.inv.drag_armed, 0);
   button(SDL_MOUSEBUTTONUP, px(item_x()), px(mend_y));
   pass();
   // Tovin's Short Bow dropped on it is refused.
@@ -502,12 +515,12 @@ TEST_F(ArmoryOnCartridge, FixedStavesArmNoDragAndRefuseADrop) {
   ASSERT_GE(bow, 0);
   const uint16_t bow_word = word_at(ILSA_SLOTS - 2 * 0x48);
   drag(item_x(), row_y(bow), item_x() + 10, row_y(mend_row), "4-fixed-drop");
-  EXPECT_STREQ(s->inv.message, "Fixed equipment cannot be replaced. No items changed.");
-  EXPECT_EQ(s->inv.moving, 0);
+  EXPECT_STREQ(s->inventory.inv.message, "Fixed equipment cannot be replaced. No items changed.");
+  EXPECT_EQ(s->inventory.inv.moving, 0);
   EXPECT_EQ(word_at(ILSA_SLOTS), mend);
   EXPECT_EQ(word_at(ILSA_SLOTS + 2), restore);
   EXPECT_EQ(word_at(ILSA_SLOTS - 2 * 0x48), bow_word);
-  EXPECT_EQ(s->journal.count, 0u);
+  EXPECT_EQ(s->inventory.journal.count, 0u);
   snap("4-refused");
 }
 

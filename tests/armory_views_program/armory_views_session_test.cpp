@@ -48,10 +48,10 @@ class ArmoryViewsOnCartridge : public testing::Test {
     ASSERT_EQ(session.start({"--rom", CARTRIDGE, "--mute", "--inventory"}), 1) << log;
     // The menu strip, when the window has one, sits above the canvas.
     ASSERT_EQ(test_window_resize(s->display.window, WINDOW_W, WINDOW_H + s->display.inset), 1);
-    for (int i = 0; i < PASS_LIMIT && (!s->inv.open || s->canvas_w != WINDOW_W); ++i) pass();
-    ASSERT_EQ(s->inv.open, 1) << log;
-    ASSERT_EQ(s->canvas_w, WINDOW_W);
-    ASSERT_EQ(s->canvas_h, WINDOW_H);
+    for (int i = 0; i < PASS_LIMIT && (!s->inventory.inv.open || s->pictures.canvas_w != WINDOW_W); ++i) pass();
+    ASSERT_EQ(s->inventory.inv.open, 1) << log;
+    ASSERT_EQ(s->pictures.canvas_w, WINDOW_W);
+    ASSERT_EQ(s->pictures.canvas_h, WINDOW_H);
     std::filesystem::create_directories(STEPS);
     before = memory();
   }
@@ -62,23 +62,27 @@ class ArmoryViewsOnCartridge : public testing::Test {
   void pass() { session.pass(); }
   std::vector<uint8_t> memory() {
     std::vector<uint8_t> bytes;
-    for (uint32_t a = UNITS; a < UNITS + UNITS_SIZE; ++a) bytes.push_back(s->reader.read8(s->reader.context, a));
-    for (uint32_t a = CONVOY; a < CONVOY + CONVOY_SIZE; ++a) bytes.push_back(s->reader.read8(s->reader.context, a));
+    for (uint32_t a = UNITS; a < UNITS + UNITS_SIZE; ++a)
+      bytes.push_back(s->game.reader.read8(s->game.reader.context, a));
+    for (uint32_t a = CONVOY; a < CONVOY + CONVOY_SIZE; ++a)
+      bytes.push_back(s->game.reader.read8(s->game.reader.context, a));
     return bytes;
   }
   // The step's picture, and game memory as it was.
   void step_done(const std::string& name) {
     const std::string path = (STEPS / (name + ".bmp")).string();
-    EXPECT_EQ(capture_save_bmp(path.c_str(), s->canvas, s->canvas_w, s->canvas_h), 1) << path;
+    EXPECT_EQ(capture_save_bmp(path.c_str(), s->pictures.canvas, s->pictures.canvas_w, s->pictures.canvas_h), 1)
+        << path;
     EXPECT_EQ(memory(), before) << name;
   }
   ArmoryLayout layout() const {
     ArmoryLayout l;
-    armory_layout(&s->inv, s->canvas_w, s->canvas_h, &l);
+    armory_layout(&s->inventory.inv, s->pictures.canvas_w, s->pictures.canvas_h, &l);
     return l;
   }
   int px(int logical) const {
-    return static_cast<int>(std::ceil(static_cast<float>(logical) * armory_scale(&s->inv, s->canvas_w, s->canvas_h)));
+    return static_cast<int>(std::ceil(static_cast<float>(logical) *
+                                      armory_scale(&s->inventory.inv, s->pictures.canvas_w, s->pictures.canvas_h)));
   }
   // The pointer rests at logical (lx, ly) for a pass; the texts drawn in
   // that pass go to `texts` when given.
@@ -104,8 +108,8 @@ class ArmoryViewsOnCartridge : public testing::Test {
   }
   int list_row_y(const char* name) {
     const ArmoryLayout l = layout();
-    for (int k = 0; k < l.visible_rows && s->inv.list_scroll + k < s->inv.item_count; ++k) {
-      const ItemListEntry& e = s->inv.items[s->inv.list_scroll + k];
+    for (int k = 0; k < l.visible_rows && s->inventory.inv.list_scroll + k < s->inventory.inv.item_count; ++k) {
+      const ItemListEntry& e = s->inventory.inv.items[s->inventory.inv.list_scroll + k];
       if (e.info && std::string(e.info->name) == name) return l.rows_y + k * l.row_h + l.row_h / 2;
     }
     return -1;
@@ -147,7 +151,7 @@ TEST_F(ArmoryViewsOnCartridge, CardComparisonTooltipAndPins) {
 
   // 2. "vs" on Iron Edge, then the convoy's Steelfang.
   click(l.sidebar_w - 65, l.loadout_y + 14);
-  EXPECT_STREQ(s->inv.message, "Comparing with Aldric's Iron Edge. Select a candidate to see the tradeoffs.");
+  EXPECT_STREQ(s->inventory.inv.message, "Comparing with Aldric's Iron Edge. Select a candidate to see the tradeoffs.");
   const int steelfang = list_row_y("Steelfang");
   ASSERT_GT(steelfang, 0);
   click(l.browser_x + 40, steelfang);
@@ -181,15 +185,16 @@ TEST_F(ArmoryViewsOnCartridge, CardComparisonTooltipAndPins) {
 
   // 4. By unit: pin Aldric and Ilsa.
   click(ARMORY_TAB_BY_UNIT_RECT.x + 20, ARMORY_TAB_BY_UNIT_RECT.y + 10);
-  ASSERT_EQ(s->inv.view, ARMORY_VIEW_BY_UNIT);
+  ASSERT_EQ(s->inventory.inv.view, ARMORY_VIEW_BY_UNIT);
   const ArmoryLayout u = layout();
   click(u.unit_view_x + u.card_info_w - 27, u.roster_y + 15);
-  EXPECT_STREQ(s->inv.message, "Aldric pinned above the scrolling roster. Pins clear when you close the Armory.");
+  EXPECT_STREQ(s->inventory.inv.message,
+               "Aldric pinned above the scrolling roster. Pins clear when you close the Armory.");
   ArmoryRosterSections sections;
-  armory_roster_layout(&s->inv, &s->roster, &u, &sections);
+  armory_roster_layout(&s->inventory.inv, &s->game.roster, &u, &sections);
   int ilsa_top = -1;
   for (int j = 0; j < sections.matching_rows; ++j)
-    if (std::string(s->roster.units[sections.matching[sections.matching_first + j]].name) == "Ilsa")
+    if (std::string(s->game.roster.units[sections.matching[sections.matching_first + j]].name) == "Ilsa")
       ilsa_top = sections.matching_top + j * sections.pitch;
   ASSERT_GE(ilsa_top, 0);
   click(u.unit_view_x + u.card_info_w - 27, ilsa_top + 15);
@@ -201,7 +206,7 @@ TEST_F(ArmoryViewsOnCartridge, CardComparisonTooltipAndPins) {
                        {"Supply", 0},
                        {"12 / 100", ARMORY_COLOUR_GOLD},
                        {"Give to Aldric", ARMORY_COLOUR_ACCENT}});
-  EXPECT_EQ(s->inv.pin_count, 2);
+  EXPECT_EQ(s->inventory.inv.pin_count, 2);
   step_done("4-by-unit-pins");
 }
 

@@ -13,7 +13,7 @@
 #include "game/profile.h"
 #include "game/snapshot.h"
 #include "platform/mgba.h"
-#include "shared.h"
+#include "shared/gba.h"
 #include "test_core.h"
 
 inline std::string cartridge_path(bool thornwake) {

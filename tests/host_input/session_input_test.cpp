@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/runner.h"
+#include "host/events.h"
+#include "host/main_loop.h"
 #include "host/session.h"
 #include "host/state_files.h"
 #include "platform/mgba.h"
@@ -97,7 +98,7 @@ TEST_F(RunnerInput, BoundKeysReachTheGameWhileHeld) {
   key(SDL_KEYDOWN, SDL_SCANCODE_Z);
   key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
   pass();
-  EXPECT_EQ(s->held_buttons, GBA_KEY_A | GBA_KEY_RIGHT);
+  EXPECT_EQ(s->input.held_buttons, GBA_KEY_A | GBA_KEY_RIGHT);
   EXPECT_EQ(keyinput(), KEYS_RELEASED & ~(GBA_KEY_A | GBA_KEY_RIGHT));
 
   key(SDL_KEYDOWN, SDL_SCANCODE_Z, 1);  // auto-repeat while held
@@ -114,7 +115,7 @@ TEST_F(RunnerInput, ATapShorterThanAPassStillReachesTheGame) {
   start();
   tap(SDL_SCANCODE_X);  // pressed and let go before the frame runs
   pass();
-  EXPECT_EQ(s->held_buttons, 0u);
+  EXPECT_EQ(s->input.held_buttons, 0u);
   EXPECT_EQ(keyinput(), KEYS_RELEASED & ~GBA_KEY_B);
   pass();
   EXPECT_EQ(keyinput(), KEYS_RELEASED);
@@ -126,37 +127,37 @@ TEST_F(RunnerInput, SpeedUpRunsFourFramesAPassAndRestoresVsyncAndSound) {
   const int32_t sound_before = s->audio.enabled;
   // Both are on to begin with, so that bringing them back shows.
   ASSERT_EQ(vsync_before, 1);
-  ASSERT_EQ(sound_before, s->audio_opened);
-  uint32_t frames = s->frame_index;
+  ASSERT_EQ(sound_before, s->run.audio_opened);
+  uint32_t frames = s->pacing.frame_index;
 
   key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
   std::string log = pass();
   EXPECT_TRUE(has_line(log, "Speed Up: on (4\u00d7)")) << log;
-  EXPECT_EQ(s->speedup_active, 1);
-  EXPECT_EQ(s->frame_index - frames, 4u);
+  EXPECT_EQ(s->input.speedup_active, 1);
+  EXPECT_EQ(s->pacing.frame_index - frames, 4u);
   EXPECT_EQ(s->display.vsync, 0);
   EXPECT_EQ(s->audio.enabled, 0);
 
-  frames = s->frame_index;
+  frames = s->pacing.frame_index;
   key(SDL_KEYDOWN, SDL_SCANCODE_SPACE, 1);
   key(SDL_KEYDOWN, SDL_SCANCODE_SPACE, 1);
   log = pass();
   EXPECT_EQ(count_of(log, "Speed Up:"), 0) << log;
-  EXPECT_EQ(s->frame_index - frames, 4u);
+  EXPECT_EQ(s->pacing.frame_index - frames, 4u);
 
-  frames = s->frame_index;
+  frames = s->pacing.frame_index;
   key(SDL_KEYUP, SDL_SCANCODE_SPACE);
   log = pass();
   EXPECT_TRUE(has_line(log, "Speed Up: off (4\u00d7)")) << log;
-  EXPECT_EQ(s->speedup_active, 0);
-  EXPECT_EQ(s->frame_index - frames, 1u);
+  EXPECT_EQ(s->input.speedup_active, 0);
+  EXPECT_EQ(s->pacing.frame_index - frames, 1u);
   EXPECT_EQ(s->display.vsync, vsync_before);
   EXPECT_EQ(s->audio.enabled, sound_before);
 }
 
 TEST_F(RunnerInput, SoundComesBackWithoutTheSamplesMadeDuringTheSpeedUp) {
   start();
-  if (!s->audio_opened) GTEST_SKIP() << "no audio device";
+  if (!s->run.audio_opened) GTEST_SKIP() << "no audio device";
   key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
   pass();
   pass();
@@ -193,7 +194,7 @@ TEST_F(RunnerInput, QuickSaveAndQuickLoadThroughTheirHotkeys) {
   EXPECT_EQ(marker(), 0x11111111u);
   // The next pass sees the load.
   pass();
-  EXPECT_EQ(s->last_state_generation, state_generation);
+  EXPECT_EQ(s->pacing.last_state_generation, state_generation);
 }
 
 TEST_F(RunnerInput, AQuickLoadThatFailsChangesNothing) {
@@ -201,14 +202,14 @@ TEST_F(RunnerInput, AQuickLoadThatFailsChangesNothing) {
   std::ofstream(quick_state) << "not a state file\n";
   set_marker(0x33333333);
   const int generation = state_generation;
-  const uint32_t frames = s->frame_index;
+  const uint32_t frames = s->pacing.frame_index;
   tap(SDL_SCANCODE_F8);
   const std::string log = pass();
   EXPECT_EQ(count_of(log, "Loaded state"), 0) << log;
   EXPECT_TRUE(has_line(log, "Unable to load mGBA state '" + quick_state + "'")) << log;
   EXPECT_EQ(state_generation, generation);
   EXPECT_EQ(marker(), 0x33333333u);  // neither loaded nor reset
-  EXPECT_EQ(s->frame_index, frames + 1);
+  EXPECT_EQ(s->pacing.frame_index, frames + 1);
 }
 
 TEST_F(RunnerInput, QuickKeysWithoutAQuickStateFileDoNothing) {
@@ -228,14 +229,14 @@ TEST_F(RunnerInput, WheelZoomsOneNotchAtATime) {
   wheel(3.5f);  // a fast wheel still zooms one notch
   std::string log = pass();
   EXPECT_TRUE(has_line(log, "Display zoom: 1.00x (scale 2.01x, canvas 478x319)")) << log;
-  EXPECT_EQ(s->canvas_w, 478);
-  EXPECT_EQ(s->canvas_h, 319);
-  EXPECT_EQ(s->gba_origin_x, (478 - 240) / 2);
+  EXPECT_EQ(s->pictures.canvas_w, 478);
+  EXPECT_EQ(s->pictures.canvas_h, 319);
+  EXPECT_EQ(s->pictures.gba_origin_x, (478 - 240) / 2);
 
   wheel(1.0f, SDL_MOUSEWHEEL_FLIPPED);  // a flipped wheel's positive amount zooms out
   log = pass();
   EXPECT_TRUE(has_line(log, "Display zoom: 1.00x (scale 2.00x, canvas 480x320)")) << log;
-  EXPECT_EQ(s->canvas_w, 480);
+  EXPECT_EQ(s->pictures.canvas_w, 480);
 
   wheel(-1.0f);  // already all the way out
   wheel(0.0f);
@@ -247,7 +248,7 @@ TEST_F(RunnerInput, ExtendedRendererHotkeyFlipsTheSwitchAndTheNextPassAppliesIt)
   start();
   ASSERT_EQ(s->settings.extended, 1);
   const int32_t counter = s->settings.change_counter;
-  s->map_mouse.path.active = 1;
+  s->map.map_mouse.path.active = 1;
   key(SDL_KEYDOWN, SDL_SCANCODE_F6);
   key(SDL_KEYDOWN, SDL_SCANCODE_F6, 1);
   key(SDL_KEYUP, SDL_SCANCODE_F6);
@@ -255,7 +256,7 @@ TEST_F(RunnerInput, ExtendedRendererHotkeyFlipsTheSwitchAndTheNextPassAppliesIt)
   EXPECT_EQ(count_of(log, "Extended renderer: off\n"), 1) << log;
   EXPECT_EQ(s->settings.extended, 0);
   EXPECT_EQ(s->settings.change_counter, counter + 1);
-  EXPECT_EQ(s->map_mouse.path.active, 0);
+  EXPECT_EQ(s->map.map_mouse.path.active, 0);
   log = pass();
   EXPECT_NE(log.find("Settings applied: audio=on VSync="), std::string::npos) << log;
   EXPECT_NE(log.find(" extensions=off "), std::string::npos) << log;
@@ -267,24 +268,24 @@ TEST_F(RunnerInput, TheIKeyAsksForTheInventoryManager) {
   const std::string log = pass();
   // The idle ROM is not the supported game.
   EXPECT_TRUE(has_line(log, "Inventory manager unavailable: no active FE8 roster")) << log;
-  EXPECT_EQ(s->inv.open, 0);
+  EXPECT_EQ(s->inventory.inv.open, 0);
 }
 
 TEST_F(RunnerInput, ABoundKeyStopsTheMouseWalk) {
   start();
-  s->map_mouse.path.active = 1;
-  s->map_mouse.hover_known = 1;
+  s->map.map_mouse.path.active = 1;
+  s->map.map_mouse.hover_known = 1;
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.keysym.scancode = SDL_SCANCODE_UP;
   app_handle_event(s, &e);
-  EXPECT_EQ(s->map_mouse.path.active, 0);
-  EXPECT_EQ(s->map_mouse.hover_known, 0);
+  EXPECT_EQ(s->map.map_mouse.path.active, 0);
+  EXPECT_EQ(s->map.map_mouse.hover_known, 0);
 
-  s->map_mouse.path.active = 1;
+  s->map.map_mouse.path.active = 1;
   e.key.keysym.scancode = SDL_SCANCODE_Q;  // bound to nothing
   app_handle_event(s, &e);
-  EXPECT_EQ(s->map_mouse.path.active, 1);
+  EXPECT_EQ(s->map.map_mouse.path.active, 1);
 }
 
 // Keys held when the settings change are let go, as a key-binding change
@@ -295,18 +296,18 @@ TEST_F(RunnerInput, ASettingsChangeLetsGoOfEveryHeldKey) {
   key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
   key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
   pass();
-  ASSERT_EQ(s->held_buttons, GBA_KEY_A | GBA_KEY_RIGHT);
-  ASSERT_EQ(s->speedup_active, 1);
+  ASSERT_EQ(s->input.held_buttons, GBA_KEY_A | GBA_KEY_RIGHT);
+  ASSERT_EQ(s->input.speedup_active, 1);
   ASSERT_EQ(keyinput(), KEYS_RELEASED & ~(GBA_KEY_A | GBA_KEY_RIGHT));
 
   ++s->settings.change_counter;
-  const uint32_t frames = s->frame_index;
+  const uint32_t frames = s->pacing.frame_index;
   const std::string log = pass();
-  EXPECT_EQ(s->held_buttons, 0u);
-  EXPECT_EQ(s->held_hotkeys, 0u);
-  EXPECT_EQ(s->speedup_active, 0);
+  EXPECT_EQ(s->input.held_buttons, 0u);
+  EXPECT_EQ(s->input.held_hotkeys, 0u);
+  EXPECT_EQ(s->input.speedup_active, 0);
   EXPECT_TRUE(has_line(log, "Speed Up: off (4\u00d7)")) << log;
-  EXPECT_EQ(s->frame_index - frames, 1u);
+  EXPECT_EQ(s->pacing.frame_index - frames, 1u);
   EXPECT_EQ(keyinput(), KEYS_RELEASED);
 }
 
@@ -322,32 +323,32 @@ TEST_F(RunnerInput, MuteStartsWithTheSoundOffAndKeepsItOffThroughASettingsChange
 TEST_F(RunnerInput, WithoutMuteTheSoundStartsOn) {
   start(false);
   EXPECT_EQ(s->settings.audio, 1);
-  if (!s->audio_opened) GTEST_SKIP() << "no audio device";
+  if (!s->run.audio_opened) GTEST_SKIP() << "no audio device";
   EXPECT_EQ(s->audio.enabled, 1);
 }
 
 TEST_F(RunnerInput, QuitEndsTheRunAfterThePassHasRun) {
   start();
-  const uint32_t frames = s->frame_index;
-  const uint64_t presented = s->perf.frames_presented;
+  const uint32_t frames = s->pacing.frame_index;
+  const uint64_t presented = s->pacing.perf.frames_presented;
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   ASSERT_EQ(SDL_PushEvent(&quit), 1);
   EXPECT_EQ(app_run_pass(s), PASS_END_LOOP);
-  EXPECT_EQ(s->running, 0);
-  EXPECT_EQ(s->frame_index, frames + 1);
-  EXPECT_EQ(s->perf.frames_presented, presented + 1);
+  EXPECT_EQ(s->run.running, 0);
+  EXPECT_EQ(s->pacing.frame_index, frames + 1);
+  EXPECT_EQ(s->pacing.perf.frames_presented, presented + 1);
 }
 
 TEST_F(RunnerInput, SoftwarePointerStandsInForTheSystemCursorOverTheCanvas) {
   start();
   motion(240, 160);
   pass();
-  EXPECT_EQ(s->pointer_in_canvas, 1);
+  EXPECT_EQ(s->input.pointer_in_canvas, 1);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
-  ASSERT_NE(s->hud->published.pixels, nullptr);
-  EXPECT_EQ(s->hud->pointer_only, 1);
-  EXPECT_NE(s->hud->published.pixels[320 * s->hud->published.width + 480], 0u);  // the tip, at 2x
+  ASSERT_NE(s->map.hud->published.pixels, nullptr);
+  EXPECT_EQ(s->map.hud->pointer_only, 1);
+  EXPECT_NE(s->map.hud->published.pixels[320 * s->map.hud->published.width + 480], 0u);  // the tip, at 2x
 
   // Mouse control switched off (as the menu would): the cursor comes back
   // and the arrow is no longer drawn.
@@ -355,8 +356,8 @@ TEST_F(RunnerInput, SoftwarePointerStandsInForTheSystemCursorOverTheCanvas) {
   ++s->settings.change_counter;
   pass();
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
-  EXPECT_EQ(s->system_cursor_hidden, 0);
-  EXPECT_EQ(s->hud->published.pixels, nullptr);
+  EXPECT_EQ(s->input.system_cursor_hidden, 0);
+  EXPECT_EQ(s->map.hud->published.pixels, nullptr);
 }
 
 }  // namespace

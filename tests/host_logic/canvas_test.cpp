@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "host/capture.h"
-#include "host/map_pass.h"
+#include "mapview/map_pass.h"
 #include "mapview/view_state.h"
+#include "shared/gba.h"
 
 namespace {
 

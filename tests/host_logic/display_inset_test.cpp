@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/display.h"
+#include "display/display.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/pacing.h"
-#include "shared.h"
+#include "shared/gba.h"
 
 namespace {
 

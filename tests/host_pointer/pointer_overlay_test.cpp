@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/display.h"
+#include "display/display.h"
 #include "mapview/hud.h"
 #include "mapview/hud_pointer.h"
 

@@ -13,11 +13,11 @@
 inline GameSession* pointer_session_open() {
   auto* s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
   if (!s) return nullptr;
-  s->hud = static_cast<HudOverlay*>(std::calloc(1, sizeof(HudOverlay)));
+  const int map = map_view_init(&s->map);
   settings_init_defaults(&s->settings);
-  if (!s->hud || !display_create(&s->display, "test", DISPLAY_BASE_W, DISPLAY_BASE_H, 0)) {
+  if (!map || !display_create(&s->display, "test", DISPLAY_BASE_W, DISPLAY_BASE_H, 0)) {
     display_destroy(&s->display);
-    std::free(s->hud);
+    map_view_free(&s->map);
     std::free(s);
     return nullptr;
   }
@@ -28,7 +28,6 @@ inline GameSession* pointer_session_open() {
 inline void pointer_session_close(GameSession* s) {
   if (!s) return;
   display_destroy(&s->display);
-  hud_free_overlay(s->hud);
-  std::free(s->hud);
+  map_view_free(&s->map);
   std::free(s);
 }

@@ -44,43 +44,43 @@ class SystemCursor : public testing::Test {
 
 TEST_F(SystemCursor, HiddenOverTheCanvasAndShownBesideIt) {
   motion(100, 60);
-  EXPECT_EQ(s->pointer_in_canvas, 1);
-  EXPECT_EQ(s->pointer_x, 100);
-  EXPECT_EQ(s->pointer_y, 60);
-  EXPECT_EQ(s->system_cursor_hidden, 1);
+  EXPECT_EQ(s->input.pointer_in_canvas, 1);
+  EXPECT_EQ(s->input.pointer_x, 100);
+  EXPECT_EQ(s->input.pointer_y, 60);
+  EXPECT_EQ(s->input.system_cursor_hidden, 1);
   EXPECT_FALSE(cursor_shown());
 
   motion(200, 70);  // still over the canvas: stays hidden
   EXPECT_FALSE(cursor_shown());
-  EXPECT_EQ(s->pointer_x, 200);
+  EXPECT_EQ(s->input.pointer_x, 200);
 
   motion(480, 70);  // the canvas is 480 wide
-  EXPECT_EQ(s->pointer_in_canvas, 0);
-  EXPECT_EQ(s->system_cursor_hidden, 0);
+  EXPECT_EQ(s->input.pointer_in_canvas, 0);
+  EXPECT_EQ(s->input.system_cursor_hidden, 0);
   EXPECT_TRUE(cursor_shown());
-  EXPECT_EQ(s->pointer_x, 200);  // the last point over the canvas stays
+  EXPECT_EQ(s->input.pointer_x, 200);  // the last point over the canvas stays
 }
 
 TEST_F(SystemCursor, LeavingTheWindowShowsItAndStopsTheCursorWalk) {
   motion(10, 10);
-  s->map_mouse.path.active = 1;
-  s->map_mouse.hover_known = 1;
-  s->map_mouse.hover_tile_known = 1;
+  s->map.map_mouse.path.active = 1;
+  s->map.map_mouse.hover_known = 1;
+  s->map.map_mouse.hover_tile_known = 1;
   window(SDL_WINDOWEVENT_LEAVE);
   EXPECT_TRUE(cursor_shown());
-  EXPECT_EQ(s->system_cursor_hidden, 0);
-  EXPECT_EQ(s->pointer_in_canvas, 0);
-  EXPECT_EQ(s->map_mouse.path.active, 0);
-  EXPECT_EQ(s->map_mouse.hover_known, 0);
-  EXPECT_EQ(s->map_mouse.hover_tile_known, 0);
+  EXPECT_EQ(s->input.system_cursor_hidden, 0);
+  EXPECT_EQ(s->input.pointer_in_canvas, 0);
+  EXPECT_EQ(s->map.map_mouse.path.active, 0);
+  EXPECT_EQ(s->map.map_mouse.hover_known, 0);
+  EXPECT_EQ(s->map.map_mouse.hover_tile_known, 0);
 }
 
 TEST_F(SystemCursor, EnteringTheWindowHidesItWhereThePointerIs) {
   // The headless pointer rests at window point (0, 0), the canvas's corner.
   window(SDL_WINDOWEVENT_ENTER);
-  EXPECT_EQ(s->pointer_in_canvas, 1);
-  EXPECT_EQ(s->pointer_x, 0);
-  EXPECT_EQ(s->pointer_y, 0);
+  EXPECT_EQ(s->input.pointer_in_canvas, 1);
+  EXPECT_EQ(s->input.pointer_x, 0);
+  EXPECT_EQ(s->input.pointer_y, 0);
   EXPECT_FALSE(cursor_shown());
 }
 
@@ -88,33 +88,33 @@ TEST_F(SystemCursor, MouseControlOffLeavesItAlone) {
   s->settings.mouse = 0;
   motion(100, 60);
   window(SDL_WINDOWEVENT_ENTER);
-  EXPECT_EQ(s->pointer_in_canvas, 0);
+  EXPECT_EQ(s->input.pointer_in_canvas, 0);
   EXPECT_TRUE(cursor_shown());
 }
 
 TEST_F(SystemCursor, TheInventoryManagerFollowsThePointerWithTheSystemCursor) {
   s->settings.mouse = 0;
-  s->inv.open = 1;
+  s->inventory.inv.open = 1;
   motion(100, 60);
-  EXPECT_EQ(s->pointer_in_canvas, 1);
-  EXPECT_EQ(s->pointer_x, 100);
+  EXPECT_EQ(s->input.pointer_in_canvas, 1);
+  EXPECT_EQ(s->input.pointer_x, 100);
   EXPECT_TRUE(cursor_shown());
 }
 
 TEST_F(SystemCursor, ThePassDrawsTheArrowOrShowsTheCursor) {
   motion(100, 60);
   pointer_pass_draw(s);
-  ASSERT_NE(s->hud->published.pixels, nullptr);
+  ASSERT_NE(s->map.hud->published.pixels, nullptr);
   // The arrow's tip at the canvas point, in the 960x640 output.
-  EXPECT_EQ(s->hud->published.pixels[120 * s->hud->published.width + 200], POINTER_OUTLINE);
+  EXPECT_EQ(s->map.hud->published.pixels[120 * s->map.hud->published.width + 200], POINTER_OUTLINE);
   EXPECT_FALSE(cursor_shown());
 
-  s->hud->published.pixels = nullptr;
-  s->inv.open = 1;
+  s->map.hud->published.pixels = nullptr;
+  s->inventory.inv.open = 1;
   pointer_pass_draw(s);
-  EXPECT_EQ(s->hud->published.pixels, nullptr);
+  EXPECT_EQ(s->map.hud->published.pixels, nullptr);
   EXPECT_TRUE(cursor_shown());
-  EXPECT_EQ(s->system_cursor_hidden, 0);
+  EXPECT_EQ(s->input.system_cursor_hidden, 0);
 }
 
 }  // namespace

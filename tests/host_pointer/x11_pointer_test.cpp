@@ -82,10 +82,10 @@ TEST_F(X11Pointer, EnteringTheWindowPlacesThePointerOnTheCanvas) {
 
   ASSERT_TRUE(move_pointer_into_window(300, 170)) << "the X server never put the pointer into the window";
   enter_window();
-  EXPECT_EQ(s->pointer_in_canvas, 1);
-  EXPECT_EQ(s->pointer_x, 150);
-  EXPECT_EQ(s->pointer_y, 85);
-  EXPECT_EQ(s->system_cursor_hidden, 1);
+  EXPECT_EQ(s->input.pointer_in_canvas, 1);
+  EXPECT_EQ(s->input.pointer_x, 150);
+  EXPECT_EQ(s->input.pointer_y, 85);
+  EXPECT_EQ(s->input.system_cursor_hidden, 1);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
 }
 
@@ -93,7 +93,7 @@ TEST_F(X11Pointer, EnteringWithMouseControlOffKeepsTheSystemCursor) {
   s->settings.mouse = 0;
   ASSERT_TRUE(move_pointer_into_window(40, 30));
   enter_window();
-  EXPECT_EQ(s->pointer_in_canvas, 0);
+  EXPECT_EQ(s->input.pointer_in_canvas, 0);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 

@@ -7,7 +7,7 @@
 
 #include "bmp_file.h"
 #include "host/capture.h"
-#include "shared.h"
+#include "mapview/viewport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/display.h"
+#include "display/display.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/display.h"
+#include "display/display.h"
 #include "hud_holder.h"
 #include "mapview/hud.h"
 #include "mapview/hud_pointer.h"

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "bmp_file.h"
+#include "mapview/viewport.h"
 #include "program_run.h"
-#include "shared.h"
+#include "shared/gba.h"
 
 namespace {
 

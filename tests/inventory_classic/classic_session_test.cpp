@@ -64,12 +64,14 @@ class ClassicPanelSession : public testing::Test {
       push(e);
     }
   }
-  uint16_t word(uint32_t address) const { return mem_read16(&s->reader, address); }
+  uint16_t word(uint32_t address) const { return mem_read16(&s->game.reader, address); }
   ClassicLayout layout() const {
-    const int32_t scale = invp_scale(&s->inv);
-    return invp_layout(s->canvas_w / scale, s->canvas_h / scale);
+    const int32_t scale = invp_scale(&s->inventory.inv);
+    return invp_layout(s->pictures.canvas_w / scale, s->pictures.canvas_h / scale);
   }
-  Point to_canvas(int32_t x, int32_t y) const { return {x * invp_scale(&s->inv), y * invp_scale(&s->inv)}; }
+  Point to_canvas(int32_t x, int32_t y) const {
+    return {x * invp_scale(&s->inventory.inv), y * invp_scale(&s->inventory.inv)};
+  }
 
   TestSession session;
   GameSession*& s = session.s;
@@ -79,13 +81,13 @@ class ClassicPanelSession : public testing::Test {
 TEST_F(ClassicPanelSession, TwoClicksSwapASlotWithTheConvoyAndTheFrameMatchesADirectDraw) {
   start();
   if (HasFatalFailure()) return;
-  for (int i = 0; i < PASS_LIMIT && !s->snapshot_ok; ++i) pass();
-  ASSERT_TRUE(s->snapshot_ok) << log;
+  for (int i = 0; i < PASS_LIMIT && !s->game.snapshot_ok; ++i) pass();
+  ASSERT_TRUE(s->game.snapshot_ok) << log;
   key(SDL_KEYDOWN, SDL_SCANCODE_I);
   key(SDL_KEYUP, SDL_SCANCODE_I);
   pass();
-  ASSERT_TRUE(s->inv.open) << log;
-  s->inv.armory_active = 0;  // as a failed switch to native resolution leaves it
+  ASSERT_TRUE(s->inventory.inv.open) << log;
+  s->inventory.inv.armory_active = 0;  // as a failed switch to native resolution leaves it
   pass();
   ASSERT_EQ(word(ALDRIC_SLOT0), IRON_EDGE);
   ASSERT_EQ(word(CONVOY_SLOT0), STEELFANG);
@@ -95,16 +97,17 @@ TEST_F(ClassicPanelSession, TwoClicksSwapASlotWithTheConvoyAndTheFrameMatchesADi
   const Point row = to_canvas(l.list_x + (l.list_w - 5) / 2, l.top + CLASSIC_LIST_OFFSET + CLASSIC_LIST_PITCH + 16);
   click(slot);
   pass();
-  EXPECT_TRUE(s->inv.moving) << s->inv.message;
+  EXPECT_TRUE(s->inventory.inv.moving) << s->inventory.inv.message;
   click(row);
   pass();
-  EXPECT_STREQ(s->inv.message, "Swapped: Iron Edge → Supply · Steelfang → Aldric");
+  EXPECT_STREQ(s->inventory.inv.message, "Swapped: Iron Edge → Supply · Steelfang → Aldric");
   EXPECT_EQ(word(ALDRIC_SLOT0), STEELFANG);
   EXPECT_EQ(word(CONVOY_SLOT0), IRON_EDGE);
 
-  std::vector<uint32_t> direct(size_t(s->canvas_w) * size_t(s->canvas_h), 0);
-  inv_draw(&s->inv, &s->roster, direct.data(), s->canvas_w, s->canvas_w, s->canvas_h);
-  const std::vector<uint32_t> drawn(s->canvas, s->canvas + direct.size());
+  std::vector<uint32_t> direct(size_t(s->pictures.canvas_w) * size_t(s->pictures.canvas_h), 0);
+  inv_draw(&s->inventory.inv, &s->game.roster, direct.data(), s->pictures.canvas_w, s->pictures.canvas_w,
+           s->pictures.canvas_h);
+  const std::vector<uint32_t> drawn(s->pictures.canvas, s->pictures.canvas + direct.size());
   EXPECT_TRUE(drawn == direct) << "the pass's canvas is the panel drawn for the same state and roster";
   EXPECT_EQ(drawn[0], CLASSIC_BACKDROP_ON_CANVAS) << "and it is the classic panel, not the game's picture";
 
@@ -112,14 +115,16 @@ TEST_F(ClassicPanelSession, TwoClicksSwapASlotWithTheConvoyAndTheFrameMatchesADi
   // the slot is picked up again and swapped back.
   click(slot, 2);
   pass();
-  EXPECT_TRUE(s->inv.moving) << s->inv.message;
+  EXPECT_TRUE(s->inventory.inv.moving) << s->inventory.inv.message;
   int32_t convoy_row = -1;
-  for (int32_t i = 0; i < s->inv.item_count && convoy_row < 0; ++i)
-    if (s->inv.items[i].ref.kind == SLOT_KIND_SUPPLY && s->inv.items[i].ref.slot == 0) convoy_row = i;
+  for (int32_t i = 0; i < s->inventory.inv.item_count && convoy_row < 0; ++i)
+    if (s->inventory.inv.items[i].ref.kind == SLOT_KIND_SUPPLY && s->inventory.inv.items[i].ref.slot == 0)
+      convoy_row = i;
   ASSERT_GE(convoy_row, 0);
-  click(to_canvas(l.list_x + (l.list_w - 5) / 2, l.top + CLASSIC_LIST_OFFSET + CLASSIC_LIST_PITCH * convoy_row + 16), 2);
+  click(to_canvas(l.list_x + (l.list_w - 5) / 2, l.top + CLASSIC_LIST_OFFSET + CLASSIC_LIST_PITCH * convoy_row + 16),
+        2);
   pass();
-  EXPECT_EQ(word(ALDRIC_SLOT0), IRON_EDGE) << s->inv.message;
+  EXPECT_EQ(word(ALDRIC_SLOT0), IRON_EDGE) << s->inventory.inv.message;
   EXPECT_EQ(word(CONVOY_SLOT0), STEELFANG);
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/memory.h"
-#include "host/inventory_pass.h"
+#include "host/inventory_run.h"
 #include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
@@ -57,7 +57,7 @@ class InventoryOnCartridge : public testing::Test {
   void start_with_army(const std::string& rom) {
     start(rom);
     if (HasFatalFailure()) return;
-    ASSERT_GT(run_until([&] { return s->snapshot_ok != 0; }), 0) << log;
+    ASSERT_GT(run_until([&] { return s->game.snapshot_ok != 0; }), 0) << log;
   }
 
   void key(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE, int repeat = 0) {
@@ -77,18 +77,19 @@ class InventoryOnCartridge : public testing::Test {
     return pass();
   }
 
-  uint16_t word_at(uint32_t address) { return mem_read16(&s->reader, address); }
+  uint16_t word_at(uint32_t address) { return mem_read16(&s->game.reader, address); }
   // The item-list row naming a slot, or -1.
   int row_of(int kind, uint32_t owner, int slot) const {
-    for (int i = 0; i < s->inv.item_count; ++i) {
-      const SlotRef& r = s->inv.items[i].ref;
+    for (int i = 0; i < s->inventory.inv.item_count; ++i) {
+      const SlotRef& r = s->inventory.inv.items[i].ref;
       if (r.kind == kind && r.owner == owner && r.slot == slot) return i;
     }
     return -1;
   }
   void click_row(int row) {
     ASSERT_GE(row, 0);
-    inventory_click_action(s, INV_HIT_LIST_ROW, row);
+    const InventoryLoop inventory = app_inventory_loop(s);
+    inventory_click_action(&inventory, INV_HIT_LIST_ROW, row);
   }
   void window_min(int* w, int* h) { SDL_GetWindowMinimumSize(s->display.window, w, h); }
   void output_size(int* w, int* h) { SDL_GetRendererOutputSize(SDL_GetRenderer(s->display.window), w, h); }
@@ -105,20 +106,20 @@ TEST_F(InventoryOnCartridge, InventoryOptionOpensOnTheArmyAtTheOutputSizeAndTheG
   const std::string line = "Inventory manager: auto-opened (6 units, 12 supply items, supply=0203A81C/100)\n";
   // Start-up opens it when the army is already in memory, else a pass does.
   if (log.find(line) == std::string::npos) {
-    ASSERT_GT(run_until([&] { return s->inv.open != 0; }), 0) << log;
+    ASSERT_GT(run_until([&] { return s->inventory.inv.open != 0; }), 0) << log;
   }
   EXPECT_NE(log.find(line), std::string::npos) << log;
-  EXPECT_EQ(s->pending_inventory, 0);
-  EXPECT_EQ(s->inv.armory_active, 1);
+  EXPECT_EQ(s->inventory.pending_inventory, 0);
+  EXPECT_EQ(s->inventory.inv.armory_active, 1);
   int w = 0, h = 0;
   output_size(&w, &h);
-  EXPECT_EQ(s->canvas_w, w);
-  EXPECT_EQ(s->canvas_h, h);
-  EXPECT_EQ(s->gba_origin_x, (w - GBA_SCREEN_W) / 2);
-  const uint32_t frame = s->frame_index;
+  EXPECT_EQ(s->pictures.canvas_w, w);
+  EXPECT_EQ(s->pictures.canvas_h, h);
+  EXPECT_EQ(s->pictures.gba_origin_x, (w - GBA_SCREEN_W) / 2);
+  const uint32_t frame = s->pacing.frame_index;
   for (int i = 0; i < 5; ++i) pass();
-  EXPECT_EQ(s->frame_index, frame);
-  EXPECT_EQ(s->inv.open, 1);
+  EXPECT_EQ(s->pacing.frame_index, frame);
+  EXPECT_EQ(s->inventory.inv.open, 1);
   EXPECT_EQ(log.find("Inventory manager: opened"), std::string::npos);
 }
 
@@ -129,54 +130,54 @@ TEST_F(InventoryOnCartridge, IOpensATransferAndItsUndoWriteTheGameAndIClosesAgai
   window_min(&min_w, &min_h);
   const std::string opened = tap(SDL_SCANCODE_I);
   EXPECT_EQ(opened, "Inventory manager: opened (6 units, 12 supply items, supply=0203A81C/100)\n");
-  ASSERT_EQ(s->inv.open, 1);
+  ASSERT_EQ(s->inventory.inv.open, 1);
   int w = 0, h = 0;
   window_min(&w, &h);
   EXPECT_EQ(w, 640);
   EXPECT_EQ(h, 480);
-  const uint32_t frame = s->frame_index;
+  const uint32_t frame = s->pacing.frame_index;
 
   // Aldric's Iron Edge onto the convoy's empty row.
-  const uint32_t aldric = s->roster.units[0].record_addr;
-  ASSERT_STREQ(s->roster.units[0].name, "Aldric");
+  const uint32_t aldric = s->game.roster.units[0].record_addr;
+  ASSERT_STREQ(s->game.roster.units[0].name, "Aldric");
   ASSERT_NO_FATAL_FAILURE(click_row(row_of(SLOT_KIND_UNIT, aldric, 0)));
-  EXPECT_STREQ(s->inv.message, "Choose a destination - right-click to cancel");
+  EXPECT_STREQ(s->inventory.inv.message, "Choose a destination - right-click to cancel");
   ASSERT_NO_FATAL_FAILURE(click_row(row_of(SLOT_KIND_SUPPLY, CONVOY_ROW0, 12)));
-  EXPECT_STREQ(s->inv.message, "Iron Edge moved from Aldric to Supply.");
+  EXPECT_STREQ(s->inventory.inv.message, "Iron Edge moved from Aldric to Supply.");
   EXPECT_EQ(word_at(ALDRIC_SLOT_0), 0);
   EXPECT_EQ(word_at(CONVOY_SLOT_12), IRON_EDGE_46);
-  EXPECT_EQ(s->roster.units[0].items[0], 0);
-  EXPECT_EQ(s->roster.supply_words[12], IRON_EDGE_46);
-  EXPECT_EQ(s->roster.supply_used, 13);
-  EXPECT_EQ(s->journal.count, 1u);
+  EXPECT_EQ(s->game.roster.units[0].items[0], 0);
+  EXPECT_EQ(s->game.roster.supply_words[12], IRON_EDGE_46);
+  EXPECT_EQ(s->game.roster.supply_used, 13);
+  EXPECT_EQ(s->inventory.journal.count, 1u);
   pass();
-  EXPECT_EQ(s->inv.undo_count, 1);
-  EXPECT_EQ(s->inv.highlight_frames, 119);
+  EXPECT_EQ(s->inventory.inv.undo_count, 1);
+  EXPECT_EQ(s->inventory.inv.highlight_frames, 119);
 
   EXPECT_EQ(tap(SDL_SCANCODE_U), "");
-  EXPECT_STREQ(s->inv.message, "Undo: Iron Edge moved from Supply to Aldric.");
+  EXPECT_STREQ(s->inventory.inv.message, "Undo: Iron Edge moved from Supply to Aldric.");
   EXPECT_EQ(word_at(ALDRIC_SLOT_0), IRON_EDGE_46);
   EXPECT_EQ(word_at(CONVOY_SLOT_12), 0);
-  EXPECT_EQ(s->roster.units[0].items[0], IRON_EDGE_46);
-  EXPECT_EQ(s->journal.count, 0u);
-  EXPECT_EQ(s->frame_index, frame);
+  EXPECT_EQ(s->game.roster.units[0].items[0], IRON_EDGE_46);
+  EXPECT_EQ(s->inventory.journal.count, 0u);
+  EXPECT_EQ(s->pacing.frame_index, frame);
 
   // A held I does not toggle again; its release and a fresh press close.
   key(SDL_KEYDOWN, SDL_SCANCODE_I, KMOD_NONE, 1);
   EXPECT_EQ(pass(), "");
-  EXPECT_EQ(s->inv.open, 1);
+  EXPECT_EQ(s->inventory.inv.open, 1);
   const std::string closed = tap(SDL_SCANCODE_I);
   EXPECT_EQ(closed.rfind("Inventory manager: closed\n", 0), 0u) << closed;
-  EXPECT_EQ(s->inv.open, 0);
-  EXPECT_EQ(s->inv.armory_active, 0);
+  EXPECT_EQ(s->inventory.inv.open, 0);
+  EXPECT_EQ(s->inventory.inv.armory_active, 0);
   window_min(&w, &h);
   // A window that had no minimum gets the least SDL accepts.
   EXPECT_EQ(w, min_w > 0 ? min_w : 1);
   EXPECT_EQ(h, min_h > 0 ? min_h : 1);
-  EXPECT_EQ(s->canvas_w, 480);
-  EXPECT_EQ(s->canvas_h, 320);
+  EXPECT_EQ(s->pictures.canvas_w, 480);
+  EXPECT_EQ(s->pictures.canvas_h, 320);
   pass();
-  EXPECT_GT(s->frame_index, frame);
+  EXPECT_GT(s->pacing.frame_index, frame);
 }
 
 TEST_F(InventoryOnCartridge, AStateLoadedFromTheMenuClosesTheManagerSilentlyAndPutsTheWordsBack) {
@@ -185,18 +186,18 @@ TEST_F(InventoryOnCartridge, AStateLoadedFromTheMenuClosesTheManagerSilentlyAndP
   state_path =
       (std::filesystem::temp_directory_path() / ("inventory-state-" + std::to_string(getpid()) + ".ss")).string();
   ASSERT_FALSE(tap(SDL_SCANCODE_I).empty());
-  ASSERT_EQ(s->inv.open, 1);
+  ASSERT_EQ(s->inventory.inv.open, 1);
   testing::internal::CaptureStderr();
   const int saved = state_save_file(s->core, state_path.c_str());
   testing::internal::GetCapturedStderr();
   ASSERT_EQ(saved, 1);
 
-  ASSERT_NO_FATAL_FAILURE(click_row(row_of(SLOT_KIND_UNIT, s->roster.units[0].record_addr, 0)));
+  ASSERT_NO_FATAL_FAILURE(click_row(row_of(SLOT_KIND_UNIT, s->game.roster.units[0].record_addr, 0)));
   ASSERT_NO_FATAL_FAILURE(click_row(row_of(SLOT_KIND_SUPPLY, CONVOY_ROW0, 12)));
   ASSERT_EQ(word_at(CONVOY_SLOT_12), IRON_EDGE_46);
   key(SDL_KEYDOWN, SDL_SCANCODE_SLASH);
   pass();
-  ASSERT_EQ(s->inv.search_focused, 1);
+  ASSERT_EQ(s->inventory.inv.search_focused, 1);
   EXPECT_TRUE(SDL_IsTextInputActive());
 
   testing::internal::CaptureStderr();
@@ -205,10 +206,10 @@ TEST_F(InventoryOnCartridge, AStateLoadedFromTheMenuClosesTheManagerSilentlyAndP
   ASSERT_EQ(loaded, 1);
   const std::string printed = pass();
   EXPECT_EQ(printed.find("Inventory manager"), std::string::npos) << printed;
-  EXPECT_EQ(s->inv.open, 0);
-  EXPECT_EQ(s->journal.count, 0u);
-  EXPECT_EQ(s->canvas_w, 480);
-  EXPECT_EQ(s->canvas_h, 320);
+  EXPECT_EQ(s->inventory.inv.open, 0);
+  EXPECT_EQ(s->inventory.journal.count, 0u);
+  EXPECT_EQ(s->pictures.canvas_w, 480);
+  EXPECT_EQ(s->pictures.canvas_h, 320);
   EXPECT_FALSE(SDL_IsTextInputActive());
   EXPECT_EQ(word_at(ALDRIC_SLOT_0), IRON_EDGE_46);
   EXPECT_EQ(word_at(CONVOY_SLOT_12), 0);
@@ -216,7 +217,7 @@ TEST_F(InventoryOnCartridge, AStateLoadedFromTheMenuClosesTheManagerSilentlyAndP
   // The next opening does not type its "/" into a search box.
   ASSERT_FALSE(tap(SDL_SCANCODE_I).empty());
   EXPECT_FALSE(SDL_IsTextInputActive());
-  EXPECT_EQ(s->inv.search_focused, 0);
+  EXPECT_EQ(s->inventory.inv.search_focused, 0);
 }
 
 // Runs `step` while the display's targets are away, so that no switch of
@@ -233,27 +234,36 @@ std::string with_display_away(GameSession* s, const std::function<void()>& step)
 TEST_F(InventoryOnCartridge, AFailedDisplaySwitchIsReportedAndEndsTheRunAsEachOpeningRequires) {
   start_with_army(CARTRIDGE);
   ASSERT_FALSE(HasFatalFailure());
-  std::string printed = with_display_away(s, [&] { inventory_open_by_key(s); });
+  std::string printed = with_display_away(s, [&] {
+    const InventoryLoop inventory = app_inventory_loop(s);
+    inventory_open_by_key(&inventory);
+  });
   // Opened all the same, on the classic panel; the run ends normally.
   EXPECT_EQ(printed.rfind("Inventory manager: display switch failed: ", 0), 0u) << printed;
   EXPECT_NE(printed.find("\nInventory manager: opened (6 units"), std::string::npos) << printed;
-  EXPECT_EQ(s->inv.open, 1);
-  EXPECT_EQ(s->inv.armory_active, 0);
-  EXPECT_EQ(s->running, 0);
-  EXPECT_EQ(s->exit_code, 0);
+  EXPECT_EQ(s->inventory.inv.open, 1);
+  EXPECT_EQ(s->inventory.inv.armory_active, 0);
+  EXPECT_EQ(s->run.running, 0);
+  EXPECT_EQ(s->run.exit_code, 0);
 
   // Closing with the display away keeps it native and says so.
-  s->inv.armory_active = 1;
-  printed = with_display_away(s, [&] { inventory_close_by_key(s); });
+  s->inventory.inv.armory_active = 1;
+  printed = with_display_away(s, [&] {
+    const InventoryLoop inventory = app_inventory_loop(s);
+    inventory_close_by_key(&inventory);
+  });
   EXPECT_EQ(printed.rfind("Inventory manager: display switch failed: ", 0), 0u) << printed;
   EXPECT_NE(printed.find("Inventory manager: closed\n"), std::string::npos) << printed;
-  EXPECT_EQ(s->inv.open, 0);
-  EXPECT_EQ(s->inv.armory_active, 1);
+  EXPECT_EQ(s->inventory.inv.open, 0);
+  EXPECT_EQ(s->inventory.inv.armory_active, 1);
 
   // The command-line opening fails outright.
-  s->pending_inventory = 1;
+  s->inventory.pending_inventory = 1;
   int opened = 0;
-  printed = with_display_away(s, [&] { opened = inventory_try_auto_open(s); });
+  printed = with_display_away(s, [&] {
+    const InventoryLoop inventory = app_inventory_loop(s);
+    opened = inventory_try_auto_open(&inventory);
+  });
   EXPECT_EQ(opened, -1);
   EXPECT_EQ(printed.rfind("Inventory manager: display switch failed: ", 0), 0u) << printed;
   EXPECT_EQ(printed.find("auto-opened"), std::string::npos) << printed;
@@ -264,15 +274,15 @@ TEST_F(InventoryOnCartridge, ALearnedSpellInTheConvoyCannotBePickedUp) {
   start_with_army(THORNWAKE);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_FALSE(tap(SDL_SCANCODE_I).empty());
-  ASSERT_EQ(s->inv.open, 1);
+  ASSERT_EQ(s->inventory.inv.open, 1);
   const uint32_t restore_at = CONVOY_ROW1 + 2 * RESTORE_CONVOY_SLOT;
   const uint16_t restore = word_at(restore_at);
-  ASSERT_STREQ(s->roster.supply_infos[RESTORE_CONVOY_SLOT].name, "Restore");
+  ASSERT_STREQ(s->game.roster.supply_infos[RESTORE_CONVOY_SLOT].name, "Restore");
   ASSERT_NO_FATAL_FAILURE(click_row(row_of(SLOT_KIND_SUPPLY, CONVOY_ROW1, RESTORE_CONVOY_SLOT)));
-  EXPECT_STREQ(s->inv.message, "Learned spells are fixed and cannot be moved");
-  EXPECT_EQ(s->inv.moving, 0);
+  EXPECT_STREQ(s->inventory.inv.message, "Learned spells are fixed and cannot be moved");
+  EXPECT_EQ(s->inventory.inv.moving, 0);
   EXPECT_EQ(word_at(restore_at), restore);
-  EXPECT_EQ(s->journal.count, 0u);
+  EXPECT_EQ(s->inventory.journal.count, 0u);
 }
 
 TEST_F(InventoryOnCartridge, AROMThatIsNotTheGameHasNoManager) {
@@ -282,8 +292,8 @@ TEST_F(InventoryOnCartridge, AROMThatIsNotTheGameHasNoManager) {
   ASSERT_FALSE(HasFatalFailure());
   pass();
   EXPECT_EQ(tap(SDL_SCANCODE_I), "Inventory manager unavailable: no active FE8 roster\n");
-  EXPECT_EQ(s->inv.open, 0);
-  EXPECT_EQ(s->canvas_w, 480);
+  EXPECT_EQ(s->inventory.inv.open, 0);
+  EXPECT_EQ(s->pictures.canvas_w, 480);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "hud_holder.h"
 #include "mapview/hud.h"
 #include "mapview/hud_extract.h"
-#include "shared.h"
+#include "shared/gba.h"
 
 namespace {
 

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "host/display.h"
+#include "display/display.h"
 #include "host/keyboard.h"
-#include "hud_scene.h"
 #include "hud_holder.h"
+#include "hud_scene.h"
 #include "mapview/hud.h"
 #include "mapview/hud_extract.h"
-#include "shared.h"
+#include "shared/gba.h"
 #include "shared/letterbox.h"
+#include "shared/overlay_image.h"
 
 namespace {
 
@@ -364,10 +365,11 @@ TEST_F(HudBuild, PanelsAndPointerShareTheOverlay) {
   scene_init(&scene);
   const std::vector<uint32_t> frame = scene_render(core_, &scene);
   const Display d = display_of(480, 320, 1920, 1080);
+  const LetterboxFrame out = display_letterbox_frame(&d);
   HudHolder hud = new_hud(150);
 
   const uint32_t* picture =
-      hud_build_overlay(hud.get(), &d, &core_->reader, scene.snapshot.get(), frame.data(), 1, 120, 80);
+      hud_build_overlay(hud.get(), &out, &core_->reader, scene.snapshot.get(), frame.data(), 1, 120, 80);
   ASSERT_EQ(picture, hud->stripped_frame);
   ASSERT_EQ(hud->published.pixels, hud->overlay_pixels);
   EXPECT_EQ(hud->published.width, 1920);
@@ -391,7 +393,7 @@ TEST_F(HudBuild, PanelsAndPointerShareTheOverlay) {
 
   // Next pass: the extraction is off, so the frame goes out as it is and
   // nothing is published until the pointer makes an image of its own.
-  picture = hud_build_overlay(hud.get(), &d, &core_->reader, scene.snapshot.get(), frame.data(), 0, 120, 80);
+  picture = hud_build_overlay(hud.get(), &out, &core_->reader, scene.snapshot.get(), frame.data(), 0, 120, 80);
   EXPECT_EQ(picture, frame.data());
   EXPECT_EQ(hud->published.pixels, nullptr);
   EXPECT_EQ(hud->panel_count, 0u);
@@ -420,10 +422,11 @@ TEST_F(HudBuild, FramePassesThroughWhenNoPanelsCanBeShown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Display d = display_of(480, 320, c.output_w, c.output_h);
+    const LetterboxFrame out = display_letterbox_frame(&d);
     HudHolder hud = new_hud();
     hud->extraction_enabled = static_cast<uint8_t>(c.extraction);
     hud->anchor_set = 1;
-    EXPECT_EQ(hud_build_overlay(hud.get(), &d, &core_->reader, scene.snapshot.get(), frame.data(), c.enabled, 0, 0),
+    EXPECT_EQ(hud_build_overlay(hud.get(), &out, &core_->reader, scene.snapshot.get(), frame.data(), c.enabled, 0, 0),
               frame.data());
     EXPECT_EQ(hud->published.pixels, nullptr);
     EXPECT_EQ(hud->panel_count, 0u);
@@ -445,8 +448,9 @@ TEST_F(HudBuild, ActionWindowIsAnchoredAtTheCursorCell) {
   scene.snapshot->camera_x = 16;
   const std::vector<uint32_t> frame = scene_render(core_, &scene);
   const Display d = display_of(480, 320, 1920, 1080);
+  const LetterboxFrame out = display_letterbox_frame(&d);
   HudHolder hud = new_hud();
-  ASSERT_EQ(hud_build_overlay(hud.get(), &d, &core_->reader, scene.snapshot.get(), frame.data(), 1, 120, 80),
+  ASSERT_EQ(hud_build_overlay(hud.get(), &out, &core_->reader, scene.snapshot.get(), frame.data(), 1, 120, 80),
             hud->stripped_frame);
   // Cursor cell centre on the canvas: (120 + 64 - 16 + 8, 80 + 48 + 8) =
   // (176, 136); in the 1620x1080 letterbox at x 150: (744, 459).

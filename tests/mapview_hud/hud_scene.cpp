@@ -1,7 +1,6 @@
 #include "hud_scene.h"
 
 #include "platform/mgba.h"
-#include "shared.h"
 #include "testrom.h"
 
 namespace {

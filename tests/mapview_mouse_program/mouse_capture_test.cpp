@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "program_run.h"
-#include "shared.h"
+#include "shared/gba.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // arrives, and the arithmetic of a Shift drag.
 #include <gtest/gtest.h>
 
-#include "host/map_mouse.h"
+#include "mapview/map_mouse.h"
 
 namespace {
 

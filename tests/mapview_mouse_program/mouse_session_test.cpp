@@ -66,7 +66,7 @@ class MouseOnCartridge : public testing::Test {
   void start_on_active_map(std::vector<std::string> extra = {}) {
     start(std::move(extra));
     if (HasFatalFailure()) return;
-    ASSERT_GT(run_until([&] { return s->snapshot_ok && s->last_pass_active; }), 0) << log;
+    ASSERT_GT(run_until([&] { return s->game.snapshot_ok && s->map.last_pass_active; }), 0) << log;
   }
 
   void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
@@ -104,32 +104,32 @@ class MouseOnCartridge : public testing::Test {
   // The canvas point at the middle of a map cell, as the last pass placed
   // the map.
   Point cell_point(int tx, int ty) const {
-    return Point{s->viewport.gba_x + 16 * tx + 8 - s->snapshot.camera_x,
-                 s->viewport.gba_y + 16 * ty + 8 - s->snapshot.camera_y};
+    return Point{s->map.viewport.gba_x + 16 * tx + 8 - s->game.snapshot.camera_x,
+                 s->map.viewport.gba_y + 16 * ty + 8 - s->game.snapshot.camera_y};
   }
   // The canvas point shown at the middle of a panel.
   Point panel_point(const HudPanel& panel) const {
     const HudRect r = hud_letterbox_rect(&s->display);
     const int ox = panel.dst.x + panel.dst.w / 2, oy = panel.dst.y + panel.dst.h / 2;
-    return Point{(ox - r.x) * s->canvas_w / r.w, (oy - r.y) * s->canvas_h / r.h};
+    return Point{(ox - r.x) * s->pictures.canvas_w / r.w, (oy - r.y) * s->pictures.canvas_h / r.h};
   }
   const HudPanel* panel_of_kind(int kind) const {
-    for (uint32_t i = 0; i < s->hud->panel_count; ++i)
-      if (s->hud->panels[i].kind == kind) return &s->hud->panels[i];
+    for (uint32_t i = 0; i < s->map.hud->panel_count; ++i)
+      if (s->map.hud->panels[i].kind == kind) return &s->map.hud->panels[i];
     return nullptr;
   }
   bool unit_at(int tx, int ty) const {
-    for (int i = 0; i < s->snapshot.unit_count; ++i)
-      if (s->snapshot.units[i].x == tx && s->snapshot.units[i].y == ty) return true;
+    for (int i = 0; i < s->game.snapshot.unit_count; ++i)
+      if (s->game.snapshot.units[i].x == tx && s->game.snapshot.units[i].y == ty) return true;
     return false;
   }
   bool cursor_rests_at(int tx, int ty) const {
-    return s->snapshot.cursor_x == tx && s->snapshot.cursor_y == ty && s->snapshot.cursor_px_x == 16 * tx &&
-           s->snapshot.cursor_px_y == 16 * ty;
+    return s->game.snapshot.cursor_x == tx && s->game.snapshot.cursor_y == ty &&
+           s->game.snapshot.cursor_px_x == 16 * tx && s->game.snapshot.cursor_px_y == 16 * ty;
   }
   // The map pixel at the canvas's top-left.
   Point view_corner() const {
-    return Point{s->snapshot.camera_x - s->viewport.gba_x, s->snapshot.camera_y - s->viewport.gba_y};
+    return Point{s->game.snapshot.camera_x - s->map.viewport.gba_x, s->game.snapshot.camera_y - s->map.viewport.gba_y};
   }
 
   uint32_t keys_of_last_frame() const {
@@ -153,8 +153,8 @@ TEST_F(MouseOnCartridge, AClickOnAnEmptyCellWalksTheCursorThereAndConfirmsItWith
   start_on_active_map();
   ASSERT_FALSE(unit_at(EMPTY_X, EMPTY_Y));
   const Point p = cell_point(EMPTY_X, EMPTY_Y);
-  ASSERT_FALSE(hud_hit_canvas_point(s->hud, &s->display, p.x, p.y));
-  const unsigned start_x = s->snapshot.cursor_x, start_y = s->snapshot.cursor_y;
+  ASSERT_FALSE(hud_hit_canvas_point(s->map.hud, &s->display, p.x, p.y));
+  const unsigned start_x = s->game.snapshot.cursor_x, start_y = s->game.snapshot.cursor_y;
   ASSERT_NE(start_x, unsigned(EMPTY_X));
   const uint32_t confirms = confirm_count();
 
@@ -164,7 +164,7 @@ TEST_F(MouseOnCartridge, AClickOnAnEmptyCellWalksTheCursorThereAndConfirmsItWith
                 p.y, p.x, p.y, EMPTY_X, EMPTY_Y, start_x, start_y);
   const std::string first = pass();
   EXPECT_NE(first.find(line), std::string::npos) << first;
-  EXPECT_TRUE(s->map_mouse.path.active && s->map_mouse.path.confirm);
+  EXPECT_TRUE(s->map.map_mouse.path.active && s->map.map_mouse.path.confirm);
 
   // The cursor walks one cell at a time with B held; A comes only on arrival.
   int a_frames = 0, walking_frames = 0;
@@ -188,7 +188,7 @@ TEST_F(MouseOnCartridge, AClickOnAnEmptyCellWalksTheCursorThereAndConfirmsItWith
   // is pressed.
   for (int i = 0; i < 20; ++i) pass();
   EXPECT_TRUE(cursor_rests_at(EMPTY_X, EMPTY_Y));
-  EXPECT_FALSE(s->map_mouse.path.active);
+  EXPECT_FALSE(s->map.map_mouse.path.active);
   EXPECT_EQ(confirm_count(), confirms + 1);
   EXPECT_EQ(keys_of_last_frame(), 0u);
 }
@@ -204,7 +204,7 @@ TEST_F(MouseOnCartridge, HoveringACellWalksTheCursorThereWithoutConfirming) {
   char tile[32];
   std::snprintf(tile, sizeof tile, "tile=%d,%d ", OTHER_EMPTY_X, OTHER_EMPTY_Y);
   EXPECT_NE(log.find(tile), std::string::npos) << log;
-  ASSERT_GT(run_until([&] { return cursor_rests_at(OTHER_EMPTY_X, OTHER_EMPTY_Y) && !s->map_mouse.path.active; }),
+  ASSERT_GT(run_until([&] { return cursor_rests_at(OTHER_EMPTY_X, OTHER_EMPTY_Y) && !s->map.map_mouse.path.active; }),
             0)
       << log;
   for (int i = 0; i < 10; ++i) pass();
@@ -218,14 +218,14 @@ TEST_F(MouseOnCartridge, TheRetargetStepWalksToThePointerItWasLeftWith) {
   // the pass before the events turns it into a walk.
   start_on_active_map();
   const Point p = cell_point(OTHER_EMPTY_X, OTHER_EMPTY_Y);
-  s->map_mouse.hover_x = p.x;
-  s->map_mouse.hover_y = p.y;
-  s->map_mouse.hover_known = 1;
+  s->map.map_mouse.hover_x = p.x;
+  s->map.map_mouse.hover_y = p.y;
+  s->map.map_mouse.hover_known = 1;
   pass();
-  EXPECT_TRUE(s->map_mouse.hover_tile_known);
-  EXPECT_EQ(s->map_mouse.hover_tx, OTHER_EMPTY_X);
-  EXPECT_EQ(s->map_mouse.hover_ty, OTHER_EMPTY_Y);
-  ASSERT_GT(run_until([&] { return cursor_rests_at(OTHER_EMPTY_X, OTHER_EMPTY_Y) && !s->map_mouse.path.active; }),
+  EXPECT_TRUE(s->map.map_mouse.hover_tile_known);
+  EXPECT_EQ(s->map.map_mouse.hover_tx, OTHER_EMPTY_X);
+  EXPECT_EQ(s->map.map_mouse.hover_ty, OTHER_EMPTY_Y);
+  ASSERT_GT(run_until([&] { return cursor_rests_at(OTHER_EMPTY_X, OTHER_EMPTY_Y) && !s->map.map_mouse.path.active; }),
             0)
       << log;
   EXPECT_EQ(log.find("Mouse move"), std::string::npos) << log;
@@ -234,33 +234,33 @@ TEST_F(MouseOnCartridge, TheRetargetStepWalksToThePointerItWasLeftWith) {
 
 TEST_F(MouseOnCartridge, AStalledWalkIsDroppedUntilThePointerMovesAgain) {
   start_on_active_map();
-  s->map_mouse.path.active = 1;
-  s->map_mouse.path.stalled = 1;
-  s->map_mouse.path.target_x = OTHER_EMPTY_X;
-  s->map_mouse.path.target_y = OTHER_EMPTY_Y;
-  s->map_mouse.hover_known = 1;
+  s->map.map_mouse.path.active = 1;
+  s->map.map_mouse.path.stalled = 1;
+  s->map.map_mouse.path.target_x = OTHER_EMPTY_X;
+  s->map.map_mouse.path.target_y = OTHER_EMPTY_Y;
+  s->map.map_mouse.hover_known = 1;
   const Point p = cell_point(OTHER_EMPTY_X, OTHER_EMPTY_Y);
-  s->map_mouse.hover_x = p.x;
-  s->map_mouse.hover_y = p.y;
-  const unsigned x = s->snapshot.cursor_x, y = s->snapshot.cursor_y;
+  s->map.map_mouse.hover_x = p.x;
+  s->map.map_mouse.hover_y = p.y;
+  const unsigned x = s->game.snapshot.cursor_x, y = s->game.snapshot.cursor_y;
   const std::string printed = pass();
   EXPECT_EQ(count_of(printed, "Mouse path cancelled after rejected native input; move the pointer to retry\n"), 1u)
       << printed;
-  EXPECT_FALSE(s->map_mouse.path.active);
-  EXPECT_FALSE(s->map_mouse.path.stalled);
-  EXPECT_FALSE(s->map_mouse.hover_known);
+  EXPECT_FALSE(s->map.map_mouse.path.active);
+  EXPECT_FALSE(s->map.map_mouse.path.stalled);
+  EXPECT_FALSE(s->map.map_mouse.hover_known);
   for (int i = 0; i < 30; ++i) pass();
-  EXPECT_EQ(s->snapshot.cursor_x, x);
-  EXPECT_EQ(s->snapshot.cursor_y, y);
+  EXPECT_EQ(s->game.snapshot.cursor_x, x);
+  EXPECT_EQ(s->game.snapshot.cursor_y, y);
 }
 
 TEST_F(MouseOnCartridge, ARightClickPressesBTwoFramesLaterAndCancelsTheSelection) {
   start_on_active_map();
   // The cursor starts on a player unit: a click on it selects the unit.
-  const int ux = s->snapshot.cursor_x, uy = s->snapshot.cursor_y;
+  const int ux = s->game.snapshot.cursor_x, uy = s->game.snapshot.cursor_y;
   ASSERT_TRUE(unit_at(ux, uy));
   click(SDL_BUTTON_LEFT, cell_point(ux, uy));
-  ASSERT_GT(run_until([&] { return s->snapshot.active_unit != 0; }, 20), 0) << log;
+  ASSERT_GT(run_until([&] { return s->game.snapshot.active_unit != 0; }, 20), 0) << log;
 
   click(SDL_BUTTON_RIGHT, cell_point(EMPTY_X, EMPTY_Y));
   std::vector<uint32_t> keys;
@@ -270,16 +270,16 @@ TEST_F(MouseOnCartridge, ARightClickPressesBTwoFramesLaterAndCancelsTheSelection
   }
   EXPECT_EQ(count_of(log, "Mouse right-click: B queued\n"), 1u) << log;
   EXPECT_EQ(keys, (std::vector<uint32_t>{0, 0, GBA_KEY_B, GBA_KEY_B, 0, 0}));
-  EXPECT_EQ(s->snapshot.active_unit, 0u) << "B alone cancels the selection";
-  EXPECT_EQ(s->snapshot.cursor_x, ux) << "the right click walks nowhere";
-  EXPECT_EQ(s->snapshot.cursor_y, uy);
+  EXPECT_EQ(s->game.snapshot.active_unit, 0u) << "B alone cancels the selection";
+  EXPECT_EQ(s->game.snapshot.cursor_x, ux) << "the right click walks nowhere";
+  EXPECT_EQ(s->game.snapshot.cursor_y, uy);
 }
 
 TEST_F(MouseOnCartridge, ALeftClickWhileTheMenuIsUpPressesA) {
   start_on_active_map();
   key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);  // Start
   key(SDL_KEYUP, SDL_SCANCODE_RETURN);
-  ASSERT_GT(run_until([&] { return menu_open() && s->snapshot.input_lock != 0; }, 20), 0) << log;
+  ASSERT_GT(run_until([&] { return menu_open() && s->game.snapshot.input_lock != 0; }, 20), 0) << log;
   pass();
   const uint32_t confirms = confirm_count();
 
@@ -296,17 +296,17 @@ TEST_F(MouseOnCartridge, TheMapWindowsAreLiftedAsPanelsAndAClickOnOneOnlyStopsTh
   start_on_active_map();
   pass();
   // The cursor starts on a unit: the terrain window and the unit window.
-  ASSERT_NE(s->hud->published.pixels, nullptr);
-  EXPECT_FALSE(s->hud->pointer_only);
+  ASSERT_NE(s->map.hud->published.pixels, nullptr);
+  EXPECT_FALSE(s->map.hud->pointer_only);
   std::multiset<int> kinds;
-  for (uint32_t i = 0; i < s->hud->panel_count; ++i) kinds.insert(s->hud->panels[i].kind);
+  for (uint32_t i = 0; i < s->map.hud->panel_count; ++i) kinds.insert(s->map.hud->panels[i].kind);
   EXPECT_EQ(kinds, (std::multiset<int>{HUD_KIND_SMALL, HUD_KIND_WIDE}));
   const HudPanel* terrain = panel_of_kind(HUD_KIND_SMALL);
   ASSERT_NE(terrain, nullptr);
   EXPECT_EQ(terrain->src.w, CART_TERRAIN_WINDOW_W * 8);
   EXPECT_EQ(terrain->src.h, CART_TERRAIN_WINDOW_H * 8);
 
-  const unsigned x = s->snapshot.cursor_x, y = s->snapshot.cursor_y;
+  const unsigned x = s->game.snapshot.cursor_x, y = s->game.snapshot.cursor_y;
   // A hover starts a walk; the pointer then moves onto the panel and clicks.
   motion(cell_point(EMPTY_X, EMPTY_Y));
   const Point on_panel = panel_point(*terrain);
@@ -315,13 +315,13 @@ TEST_F(MouseOnCartridge, TheMapWindowsAreLiftedAsPanelsAndAClickOnOneOnlyStopsTh
   const std::string printed = pass();
   EXPECT_EQ(printed.find("Mouse click:"), std::string::npos) << printed;
   EXPECT_EQ(printed.find("Mouse left-click"), std::string::npos) << printed;
-  EXPECT_FALSE(s->map_mouse.path.active);
-  EXPECT_EQ(s->map_mouse.path.hold, 0) << "no button was queued";
-  EXPECT_FALSE(s->map_mouse.hover_known);
+  EXPECT_FALSE(s->map.map_mouse.path.active);
+  EXPECT_EQ(s->map.map_mouse.path.hold, 0) << "no button was queued";
+  EXPECT_FALSE(s->map.map_mouse.hover_known);
   for (int i = 0; i < 30; ++i) pass();
-  EXPECT_EQ(s->snapshot.cursor_x, x);
-  EXPECT_EQ(s->snapshot.cursor_y, y);
-  EXPECT_EQ(s->snapshot.active_unit, 0u);
+  EXPECT_EQ(s->game.snapshot.cursor_x, x);
+  EXPECT_EQ(s->game.snapshot.cursor_y, y);
+  EXPECT_EQ(s->game.snapshot.active_unit, 0u);
 }
 
 TEST_F(MouseOnCartridge, TheHudSizeKeysResizeThePanelsUnlessBoundOrHeldWithCtrl) {
@@ -329,7 +329,7 @@ TEST_F(MouseOnCartridge, TheHudSizeKeysResizeThePanelsUnlessBoundOrHeldWithCtrl)
   pass();
   const HudPanel* terrain = panel_of_kind(HUD_KIND_SMALL);
   ASSERT_NE(terrain, nullptr);
-  ASSERT_EQ(s->hud->hud_percent, 150);
+  ASSERT_EQ(s->map.hud->hud_percent, 150);
   const int width_at_150 = terrain->dst.w;
   const int right = terrain->dst.x + terrain->dst.w, bottom = terrain->dst.y + terrain->dst.h;
 
@@ -337,18 +337,18 @@ TEST_F(MouseOnCartridge, TheHudSizeKeysResizeThePanelsUnlessBoundOrHeldWithCtrl)
   key(SDL_KEYUP, SDL_SCANCODE_EQUALS, KMOD_LSHIFT);
   std::string printed = pass();
   EXPECT_EQ(printed, "Map HUD size: 160% (independent of map zoom)\n");
-  EXPECT_EQ(s->hud->hud_percent, 160);
+  EXPECT_EQ(s->map.hud->hud_percent, 160);
   EXPECT_GT(terrain->dst.w, width_at_150);
   EXPECT_EQ(terrain->dst.x + terrain->dst.w, right) << "the panel keeps to the bottom-right corner";
   EXPECT_EQ(terrain->dst.y + terrain->dst.h, bottom);
 
   key(SDL_KEYDOWN, SDL_SCANCODE_MINUS, KMOD_LCTRL);
   pass();
-  EXPECT_EQ(s->hud->hud_percent, 160) << "Ctrl leaves the key alone";
+  EXPECT_EQ(s->map.hud->hud_percent, 160) << "Ctrl leaves the key alone";
 
   key(SDL_KEYDOWN, SDL_SCANCODE_0);
   pass();
-  EXPECT_EQ(s->hud->hud_percent, 150);
+  EXPECT_EQ(s->map.hud->hud_percent, 150);
   EXPECT_EQ(terrain->dst.w, width_at_150);
 
   // Bound to the A button, the key is the game's.
@@ -356,8 +356,8 @@ TEST_F(MouseOnCartridge, TheHudSizeKeysResizeThePanelsUnlessBoundOrHeldWithCtrl)
   key(SDL_KEYDOWN, SDL_SCANCODE_MINUS);
   printed = pass();
   EXPECT_EQ(printed.find("Map HUD size"), std::string::npos) << printed;
-  EXPECT_EQ(s->hud->hud_percent, 150);
-  EXPECT_EQ(s->held_buttons, GBA_KEY_A);
+  EXPECT_EQ(s->map.hud->hud_percent, 150);
+  EXPECT_EQ(s->input.held_buttons, GBA_KEY_A);
   key(SDL_KEYUP, SDL_SCANCODE_MINUS);
   pass();
 }
@@ -365,11 +365,11 @@ TEST_F(MouseOnCartridge, TheHudSizeKeysResizeThePanelsUnlessBoundOrHeldWithCtrl)
 TEST_F(MouseOnCartridge, WithoutPanelsTheSizeKeysAreNotTaken) {
   start_on_active_map({"--native-ui"});
   pass();
-  EXPECT_EQ(s->hud->panel_count, 0u);
+  EXPECT_EQ(s->map.hud->panel_count, 0u);
   key(SDL_KEYDOWN, SDL_SCANCODE_EQUALS);
   const std::string printed = pass();
   EXPECT_EQ(printed.find("Map HUD size"), std::string::npos) << printed;
-  EXPECT_EQ(s->hud->hud_percent, 150);
+  EXPECT_EQ(s->map.hud->hud_percent, 150);
 }
 
 class MouseOnZoomedMap : public MouseOnCartridge {
@@ -390,11 +390,11 @@ class MouseOnZoomedMap : public MouseOnCartridge {
     pass();
     // The zoom leaves the pointer's point as the hover; nothing may walk the
     // cursor during these tests.
-    s->map_mouse.hover_known = 0;
-    mouse_path_cancel(&s->map_mouse.path);
-    ASSERT_LT(s->canvas_w, 16 * s->snapshot.map_w) << log;
-    ASSERT_LT(s->canvas_h, 16 * s->snapshot.map_h) << log;
-    ASSERT_GT(run_until([&] { return s->last_pass_active; }, 10), 0) << log;
+    s->map.map_mouse.hover_known = 0;
+    mouse_path_cancel(&s->map.map_mouse.path);
+    ASSERT_LT(s->pictures.canvas_w, 16 * s->game.snapshot.map_w) << log;
+    ASSERT_LT(s->pictures.canvas_h, 16 * s->game.snapshot.map_h) << log;
+    ASSERT_GT(run_until([&] { return s->map.last_pass_active; }, 10), 0) << log;
     pass();
     SDL_SetModState(KMOD_LSHIFT);
   }
@@ -405,14 +405,14 @@ class MouseOnZoomedMap : public MouseOnCartridge {
     motion(to);
     button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, to);
   }
-  int max_left() const { return 16 * s->snapshot.map_w - s->canvas_w; }
-  int max_top() const { return 16 * s->snapshot.map_h - s->canvas_h; }
+  int max_left() const { return 16 * s->game.snapshot.map_w - s->pictures.canvas_w; }
+  int max_top() const { return 16 * s->game.snapshot.map_h - s->pictures.canvas_h; }
 };
 
 TEST_F(MouseOnZoomedMap, AShiftDragOfTwoPixelsPansTheMapAndTheViewStaysThere) {
   const Point before = view_corner();
-  const Point from{s->canvas_w / 2, s->canvas_h / 2};
-  ASSERT_FALSE(hud_hit_canvas_point(s->hud, &s->display, from.x, from.y));
+  const Point from{s->pictures.canvas_w / 2, s->pictures.canvas_h / 2};
+  ASSERT_FALSE(hud_hit_canvas_point(s->map.hud, &s->display, from.x, from.y));
   // The pointer moves left and up: the map follows it, so the view shows
   // more of the right and bottom.
   drag(from, Point{from.x - 2, from.y - 2});
@@ -424,31 +424,31 @@ TEST_F(MouseOnZoomedMap, AShiftDragOfTwoPixelsPansTheMapAndTheViewStaysThere) {
   EXPECT_NE(printed.find(line), std::string::npos) << printed;
   EXPECT_EQ(view_corner().x, after.x);
   EXPECT_EQ(view_corner().y, after.y);
-  EXPECT_FALSE(s->map_mouse.panning);
-  EXPECT_FALSE(s->map_mouse.path.active) << "a drag walks no cursor";
+  EXPECT_FALSE(s->map.map_mouse.panning);
+  EXPECT_FALSE(s->map.map_mouse.path.active) << "a drag walks no cursor";
   for (int i = 0; i < 5; ++i) pass();
   EXPECT_EQ(view_corner().x, after.x) << "the pan outlasts the passes";
   EXPECT_EQ(view_corner().y, after.y);
-  EXPECT_TRUE(s->last_pass_active) << "the frame still lines up with the panned map";
+  EXPECT_TRUE(s->map.last_pass_active) << "the frame still lines up with the panned map";
 
   // A drag across the whole canvas is held at the map's edge.
-  const Point edge{s->canvas_w - 1, s->canvas_h / 2};
-  ASSERT_FALSE(hud_hit_canvas_point(s->hud, &s->display, edge.x, edge.y));
+  const Point edge{s->pictures.canvas_w - 1, s->pictures.canvas_h / 2};
+  ASSERT_FALSE(hud_hit_canvas_point(s->map.hud, &s->display, edge.x, edge.y));
   drag(edge, Point{0, edge.y});
   pass();
   EXPECT_EQ(view_corner().x, max_left());
 }
 
 TEST_F(MouseOnZoomedMap, AShiftClickThatMovesOnePixelCentresTheViewOnTheReleasedCell) {
-  const Point press{s->canvas_w * 2 / 3, s->canvas_h * 2 / 3};
+  const Point press{s->pictures.canvas_w * 2 / 3, s->pictures.canvas_h * 2 / 3};
   const Point release{press.x + 1, press.y};
-  ASSERT_FALSE(hud_hit_canvas_point(s->hud, &s->display, press.x, press.y));
+  ASSERT_FALSE(hud_hit_canvas_point(s->map.hud, &s->display, press.x, press.y));
   const Point corner = view_corner();
   const int tx = (corner.x + release.x) / 16, ty = (corner.y + release.y) / 16;
-  const Point centred{std::clamp(16 * tx + 8 - s->canvas_w / 2, 0, max_left()),
-                      std::clamp(16 * ty + 8 - s->canvas_h / 2, 0, max_top())};
+  const Point centred{std::clamp(16 * tx + 8 - s->pictures.canvas_w / 2, 0, max_left()),
+                      std::clamp(16 * ty + 8 - s->pictures.canvas_h / 2, 0, max_top())};
   ASSERT_NE(centred.x, corner.x);
-  const unsigned x = s->snapshot.cursor_x, y = s->snapshot.cursor_y;
+  const unsigned x = s->game.snapshot.cursor_x, y = s->game.snapshot.cursor_y;
 
   drag(press, release);
   pass();
@@ -456,8 +456,8 @@ TEST_F(MouseOnZoomedMap, AShiftClickThatMovesOnePixelCentresTheViewOnTheReleased
   EXPECT_EQ(view_corner().y, centred.y);
   EXPECT_EQ(log.find("Mouse click:"), std::string::npos) << "a Shift-click walks no cursor";
   for (int i = 0; i < 10; ++i) pass();
-  EXPECT_EQ(s->snapshot.cursor_x, x);
-  EXPECT_EQ(s->snapshot.cursor_y, y);
+  EXPECT_EQ(s->game.snapshot.cursor_x, x);
+  EXPECT_EQ(s->game.snapshot.cursor_y, y);
 }
 
 // A state loaded while the large map is up: everything derived from the old
@@ -465,7 +465,7 @@ TEST_F(MouseOnZoomedMap, AShiftClickThatMovesOnePixelCentresTheViewOnTheReleased
 // shows the large map, and a walk under way stops.
 TEST_F(MouseOnCartridge, AStateLoadStartsTheLargeMapOver) {
   start_on_active_map();
-  ASSERT_GT(run_until([&] { return s->cached_render_valid != 0; }), 0) << log;
+  ASSERT_GT(run_until([&] { return s->map.cached_render_valid != 0; }), 0) << log;
   const std::string state = std::string(VANTORIN_BINARY_DIR) + "/mouse-session-" + std::to_string(getpid()) + ".ss";
   testing::internal::CaptureStderr();
   ASSERT_EQ(state_save_file(s->core, state.c_str()), 1);
@@ -474,12 +474,12 @@ TEST_F(MouseOnCartridge, AStateLoadStartsTheLargeMapOver) {
   std::remove(state.c_str());
 
   const std::string printed = pass();
-  EXPECT_EQ(s->last_state_generation, state_generation);
-  EXPECT_EQ(s->last_pass_active, 0) << printed;
-  EXPECT_NE(s->view_state.state, XMAP_STATE_ACTIVE) << printed;
+  EXPECT_EQ(s->pacing.last_state_generation, state_generation);
+  EXPECT_EQ(s->map.last_pass_active, 0) << printed;
+  EXPECT_NE(s->map.view_state.state, XMAP_STATE_ACTIVE) << printed;
   // The view needs its two map-like passes again; what was learned of the
   // same map is kept, so nothing has to be learned first.
-  EXPECT_EQ(run_until([&] { return s->last_pass_active != 0; }), 1) << log;
+  EXPECT_EQ(run_until([&] { return s->map.last_pass_active != 0; }), 1) << log;
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 #include "fake_memory.h"
 #include "game/snapshot.h"
 #include "mapview/overlays.h"
-#include "shared.h"
+#include "mapview/viewport.h"
+#include "shared/gba.h"
 
 namespace {
 

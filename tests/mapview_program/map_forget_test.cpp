@@ -5,20 +5,19 @@
 #include <cstdlib>
 #include <memory>
 
-#include "host/map_pass.h"
-#include "host/session.h"
+#include "mapview/map_pass.h"
 #include "mapview/terrain.h"
 
 namespace {
 
-struct SessionDeleter {
-  void operator()(GameSession* s) const {
-    if (!s) return;
-    terrain_cache_free(s->tile_cache);
-    std::free(s);
+struct MapViewDeleter {
+  void operator()(MapViewSession* map) const {
+    if (!map) return;
+    map_view_free(map);
+    delete map;
   }
 };
-using SessionHolder = std::unique_ptr<GameSession, SessionDeleter>;
+using SessionHolder = std::unique_ptr<MapViewSession, MapViewDeleter>;
 
 constexpr int32_t CACHED_CELL = 7;
 
@@ -26,9 +25,8 @@ constexpr int32_t CACHED_CELL = 7;
 // learned palette, a cached cell, an active view, a walk with a queued
 // press, a drag and a hovered cell.
 SessionHolder knowing_session() {
-  SessionHolder s(static_cast<GameSession*>(std::calloc(1, sizeof(GameSession))));
-  if (!s) return s;
-  s->tile_cache = terrain_cache_create();
+  SessionHolder s(new MapViewSession{});
+  map_view_init(s.get());
   s->map_identity = MapIdentity{3, 30, 20, 0x02000000, 0x08100000};
   s->map_identity_known = 1;
   s->learning.learned[0] = 0x00f0;

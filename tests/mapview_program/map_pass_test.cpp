@@ -17,10 +17,11 @@
 #include <unistd.h>
 
 #include "cartridge_layout.h"
-#include "host/map_pass.h"
+#include "host/map_view_run.h"
 #include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
+#include "mapview/map_pass.h"
 #include "mapview/terrain.h"
 #include "test_core.h"
 
@@ -47,13 +48,13 @@ struct Driver {
 };
 
 void set_canvas(GameSession* s, int w, int h) {
-  std::free(s->canvas);
-  s->canvas = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
-  s->canvas_w = w;
-  s->canvas_h = h;
-  s->viewport = XmapViewport{w, h, (w - GBA_SCREEN_W) / 2, (h - GBA_SCREEN_H) / 2};
-  s->gba_origin_x = (w - GBA_SCREEN_W) / 2;
-  s->gba_origin_y = (h - GBA_SCREEN_H) / 2;
+  std::free(s->pictures.canvas);
+  s->pictures.canvas = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
+  s->pictures.canvas_w = w;
+  s->pictures.canvas_h = h;
+  s->map.viewport = XmapViewport{w, h, (w - GBA_SCREEN_W) / 2, (h - GBA_SCREEN_H) / 2};
+  s->pictures.gba_origin_x = (w - GBA_SCREEN_W) / 2;
+  s->pictures.gba_origin_y = (h - GBA_SCREEN_H) / 2;
 }
 
 bool driver_start(Driver* d, int canvas_w = 480, int canvas_h = 320) {
@@ -62,22 +63,21 @@ bool driver_start(Driver* d, int canvas_w = 480, int canvas_h = 320) {
   s->core = d->gba.core;
   s->settings.extended = 1;
   app_start_game_data(s);
-  s->frame = d->frame.data();
+  s->pictures.frame = d->frame.data();
   set_canvas(s, canvas_w, canvas_h);
-  s->tile_cache = terrain_cache_create();
-  s->hud = static_cast<HudOverlay*>(std::calloc(1, sizeof(HudOverlay)));
-  s->hud->hud_percent = 150;
-  return s->rom_is_fe8 && s->tile_cache && s->hud;
+  if (!map_view_init(&s->map)) return false;
+  s->map.hud->hud_percent = 150;
+  return s->game.rom_is_fe8;
 }
 
 void driver_free(Driver* d) {
   if (d->s) {
-    stats_core_destroy(d->s->stats);
-    std::free(d->s->canvas);
-    std::free(d->s->cached_render.pixels);
-    terrain_cache_free(d->s->tile_cache);
-    hud_free_overlay(d->s->hud);
-    std::free(d->s->hud);
+    // The frame is the driver's own; the canvas and the rest are the
+    // session's.
+    game_data_free(&d->s->game);
+    map_view_free(&d->s->map);
+    d->s->pictures.frame = nullptr;
+    pictures_free(&d->s->pictures);
     std::free(d->s);
   }
   test_core_close(&d->gba);
@@ -88,11 +88,11 @@ void pass(Driver* d, uint32_t keys = 0) {
   GameSession* s = d->s;
   s->core->setKeys(s->core, keys);
   s->core->runFrame(s->core);
-  ++s->frame_index;
+  ++s->pacing.frame_index;
   for (size_t i = 0; i < d->frame.size(); ++i) d->frame[i] = d->gba.video[i] | OPAQUE;
-  s->snapshot_ok = snap_read_tactical_map(&s->reader, s->profile, &s->snapshot) ? 1 : 0;
+  s->game.snapshot_ok = snap_read_tactical_map(&s->game.reader, s->game.profile, &s->game.snapshot) ? 1 : 0;
   testing::internal::CaptureStderr();
-  map_pass_draw(s);
+  app_map_pass_draw(s);
   d->log += testing::internal::GetCapturedStderr();
 }
 
@@ -147,9 +147,9 @@ TEST_F(MapPass, TheViewGoesActiveThreePassesAfterTheMapAppearsWithTheCartridgesP
   int first_map_pass = -1, learned_pass = -1, active_pass = -1;
   for (int i = 1; i <= PASS_LIMIT && active_pass < 0; ++i) {
     pass(&d);
-    if (d.s->snapshot_ok && first_map_pass < 0) first_map_pass = i;
-    if (d.s->learning.learned[0] && learned_pass < 0) learned_pass = i;
-    if (d.s->view_state.state == XMAP_STATE_ACTIVE) active_pass = i;
+    if (d.s->game.snapshot_ok && first_map_pass < 0) first_map_pass = i;
+    if (d.s->map.learning.learned[0] && learned_pass < 0) learned_pass = i;
+    if (d.s->map.view_state.state == XMAP_STATE_ACTIVE) active_pass = i;
   }
   ASSERT_GT(first_map_pass, 0) << d.log;
   // One pass votes, the next learns and renders a map-like picture, the
@@ -160,12 +160,12 @@ TEST_F(MapPass, TheViewGoesActiveThreePassesAfterTheMapAppearsWithTheCartridgesP
   EXPECT_GE(match, 50) << d.log;
   EXPECT_LT(match, 100) << "units, the cursor and the windows are not terrain\n" << d.log;
   EXPECT_EQ(count_of(d.log, "Extended renderer inactive: no validated tactical-map state\n"), 1u) << d.log;
-  EXPECT_TRUE(d.s->map_shown);
-  EXPECT_TRUE(d.s->last_pass_active);
+  EXPECT_TRUE(d.s->map.map_shown);
+  EXPECT_TRUE(d.s->map.last_pass_active);
 
   // Slot k is shown with palette (k + rotation) mod 16, the fog set with its
   // own rotation; the first screen shows every normal slot.
-  const PaletteLearning& l = d.s->learning;
+  const PaletteLearning& l = d.s->map.learning;
   EXPECT_EQ(l.learned[0], (1u << CART_TERRAIN_SLOTS) - 1);
   EXPECT_NE(l.learned[1], 0);
   for (int set = 0; set < 2; ++set)
@@ -192,20 +192,21 @@ TEST_F(MapPass, WithOnlyTheTerrainLayerShownTheRenderedMapEqualsTheFramePixelFor
   pass(&d);
   pass(&d);
   GameSession* s = d.s;
-  ASSERT_EQ(s->view_state.state, XMAP_STATE_ACTIVE);
-  EXPECT_EQ(s->cached_render.placement.match, 100u);
-  EXPECT_EQ(s->cached_render.placement.x, s->viewport.gba_x);
-  EXPECT_EQ(s->cached_render.placement.y, s->viewport.gba_y);
+  ASSERT_EQ(s->map.view_state.state, XMAP_STATE_ACTIVE);
+  EXPECT_EQ(s->map.cached_render.placement.match, 100u);
+  EXPECT_EQ(s->map.cached_render.placement.x, s->map.viewport.gba_x);
+  EXPECT_EQ(s->map.cached_render.placement.y, s->map.viewport.gba_y);
 
   // The terrain alone, as the block drew it, against every frame pixel.
-  std::vector<uint32_t> terrain(static_cast<size_t>(s->canvas_w) * static_cast<size_t>(s->canvas_h));
-  ASSERT_TRUE(terrain_render_map(&s->map_reader, &s->render_desc, &s->viewport, terrain.data(), s->canvas_w));
+  std::vector<uint32_t> terrain(static_cast<size_t>(s->pictures.canvas_w) * static_cast<size_t>(s->pictures.canvas_h));
+  ASSERT_TRUE(terrain_render_map(&s->game.map_reader, &s->map.render_desc, &s->map.viewport, terrain.data(),
+                                 s->pictures.canvas_w));
   int differing = 0;
   for (int fy = 0; fy < GBA_SCREEN_H; ++fy)
     for (int fx = 0; fx < GBA_SCREEN_W; ++fx) {
-      const int cx = s->viewport.gba_x + fx, cy = s->viewport.gba_y + fy;
-      ASSERT_TRUE(cx >= 0 && cy >= 0 && cx < s->canvas_w && cy < s->canvas_h);
-      const uint32_t drawn = terrain[static_cast<size_t>(cy * s->canvas_w + cx)];
+      const int cx = s->map.viewport.gba_x + fx, cy = s->map.viewport.gba_y + fy;
+      ASSERT_TRUE(cx >= 0 && cy >= 0 && cx < s->pictures.canvas_w && cy < s->pictures.canvas_h);
+      const uint32_t drawn = terrain[static_cast<size_t>(cy * s->pictures.canvas_w + cx)];
       differing += drawn != d.frame[static_cast<size_t>(fy * GBA_SCREEN_W + fx)];
     }
   EXPECT_EQ(differing, 0);
@@ -220,24 +221,24 @@ TEST_F(MapPass, TheViewFollowsTheCameraAsTheCursorIsWalkedAcrossTheMap) {
   set_canvas(d.s, 400, 240);
   ASSERT_GT(pass_until(&d, "Extended renderer active"), 0) << d.log;
   GameSession* s = d.s;
-  const int start_camera = s->snapshot.camera_x;
-  const int span = s->canvas_w - GBA_SCREEN_W;
-  const int max_left = 16 * s->snapshot.map_w - s->canvas_w;
-  int prev_camera = s->snapshot.camera_x, prev_left = s->snapshot.camera_x - s->viewport.gba_x;
+  const int start_camera = s->game.snapshot.camera_x;
+  const int span = s->pictures.canvas_w - GBA_SCREEN_W;
+  const int max_left = 16 * s->game.snapshot.map_w - s->pictures.canvas_w;
+  int prev_camera = s->game.snapshot.camera_x, prev_left = s->game.snapshot.camera_x - s->map.viewport.gba_x;
   int still_map_moves = 0, scrolling_moves = 0;
   const size_t log_before = d.log.size();
   for (int step = 0; step < 24; ++step) {
     pass(&d, GBA_KEY_RIGHT);
     for (int i = 0; i < 8; ++i) {
       pass(&d);
-      ASSERT_EQ(s->view_state.state, XMAP_STATE_ACTIVE) << "step " << step;
+      ASSERT_EQ(s->map.view_state.state, XMAP_STATE_ACTIVE) << "step " << step;
       // The frame lies exactly where the viewport puts the camera's point.
-      EXPECT_EQ(s->cached_render.placement.x, s->viewport.gba_x) << "step " << step;
-      EXPECT_EQ(s->cached_render.placement.y, s->viewport.gba_y) << "step " << step;
-      EXPECT_GE(s->cached_render.placement.match, XMAP_MATCH_MAP_LIKE);
-      const int camera = s->snapshot.camera_x, left = camera - s->viewport.gba_x;
-      EXPECT_GE(s->viewport.gba_x, 0);
-      EXPECT_LE(s->viewport.gba_x, span);
+      EXPECT_EQ(s->map.cached_render.placement.x, s->map.viewport.gba_x) << "step " << step;
+      EXPECT_EQ(s->map.cached_render.placement.y, s->map.viewport.gba_y) << "step " << step;
+      EXPECT_GE(s->map.cached_render.placement.match, XMAP_MATCH_MAP_LIKE);
+      const int camera = s->game.snapshot.camera_x, left = camera - s->map.viewport.gba_x;
+      EXPECT_GE(s->map.viewport.gba_x, 0);
+      EXPECT_LE(s->map.viewport.gba_x, span);
       EXPECT_GE(left, 0);
       EXPECT_LE(left, max_left);
       if (camera != prev_camera) {
@@ -245,17 +246,17 @@ TEST_F(MapPass, TheViewFollowsTheCameraAsTheCursorIsWalkedAcrossTheMap) {
           ++still_map_moves;
         } else {
           ++scrolling_moves;
-          EXPECT_EQ(s->viewport.gba_x, span) << "the map scrolls only once the box is at the canvas edge";
+          EXPECT_EQ(s->map.viewport.gba_x, span) << "the map scrolls only once the box is at the canvas edge";
         }
       }
       prev_camera = camera;
       prev_left = left;
     }
   }
-  EXPECT_GT(s->snapshot.camera_x, start_camera + span) << "the walk must scroll the camera past the dead zone";
+  EXPECT_GT(s->game.snapshot.camera_x, start_camera + span) << "the walk must scroll the camera past the dead zone";
   EXPECT_GT(still_map_moves, 0) << "the box moves over a still map first";
   EXPECT_GT(scrolling_moves, 0) << "then the map scrolls";
-  EXPECT_EQ(s->viewport.gba_x, span);
+  EXPECT_EQ(s->map.viewport.gba_x, span);
   EXPECT_EQ(d.log.find("Extended renderer", log_before), std::string::npos) << d.log.substr(log_before);
 }
 
@@ -264,36 +265,37 @@ TEST_F(MapPass, TheMenuFreezesTheViewOnTheLastGoodPictureUntilItCloses) {
   for (int i = 0; i < 5; ++i) pass(&d);
   GameSession* s = d.s;
   ASSERT_TRUE(press_until(&d, GBA_KEY_START, "Extended renderer frozen")) << d.log;
-  ASSERT_EQ(s->view_state.state, XMAP_STATE_FROZEN) << d.log;
-  ASSERT_TRUE(s->cached_render_valid);
-  const std::vector<uint32_t> last_good(s->cached_render.pixels,
-                                        s->cached_render.pixels + static_cast<size_t>(s->canvas_w) * s->canvas_h);
-  const FramePlacement placement = s->cached_render.placement;
+  ASSERT_EQ(s->map.view_state.state, XMAP_STATE_FROZEN) << d.log;
+  ASSERT_TRUE(s->map.cached_render_valid);
+  const std::vector<uint32_t> last_good(
+      s->map.cached_render.pixels,
+      s->map.cached_render.pixels + static_cast<size_t>(s->pictures.canvas_w) * s->pictures.canvas_h);
+  const FramePlacement placement = s->map.cached_render.placement;
 
   // While the menu is up: the last good picture around the GBA box, the
   // frame where it was, and nothing printed.
   const size_t log_before = d.log.size();
-  const uint64_t terrain_time = s->perf.terrain;
+  const uint64_t terrain_time = s->pacing.perf.terrain;
   for (int i = 0; i < 20; ++i) {
     pass(&d);
-    ASSERT_EQ(s->view_state.state, XMAP_STATE_FROZEN);
-    EXPECT_EQ(s->perf.terrain, terrain_time) << "nothing is rendered under the game's windows";
-    EXPECT_TRUE(s->map_shown);
-    EXPECT_FALSE(s->last_pass_active);
+    ASSERT_EQ(s->map.view_state.state, XMAP_STATE_FROZEN);
+    EXPECT_EQ(s->pacing.perf.terrain, terrain_time) << "nothing is rendered under the game's windows";
+    EXPECT_TRUE(s->map.map_shown);
+    EXPECT_FALSE(s->map.last_pass_active);
     int outside_changed = 0, inside_not_frame = 0;
-    for (int y = 0; y < s->canvas_h; ++y)
-      for (int x = 0; x < s->canvas_w; ++x) {
-        const uint32_t shown = s->canvas[y * s->canvas_w + x];
+    for (int y = 0; y < s->pictures.canvas_h; ++y)
+      for (int x = 0; x < s->pictures.canvas_w; ++x) {
+        const uint32_t shown = s->pictures.canvas[y * s->pictures.canvas_w + x];
         if (in_gba_box(placement, x, y))
           inside_not_frame += shown != d.frame[static_cast<size_t>((y - placement.y) * GBA_SCREEN_W + x - placement.x)];
         else
-          outside_changed += shown != last_good[static_cast<size_t>(y * s->canvas_w + x)];
+          outside_changed += shown != last_good[static_cast<size_t>(y * s->pictures.canvas_w + x)];
       }
     EXPECT_EQ(outside_changed, 0) << "pass " << i;
     EXPECT_EQ(inside_not_frame, 0) << "pass " << i;
   }
   EXPECT_EQ(d.log.substr(log_before), "");
-  EXPECT_EQ(std::memcmp(last_good.data(), s->cached_render.pixels, last_good.size() * 4), 0);
+  EXPECT_EQ(std::memcmp(last_good.data(), s->map.cached_render.pixels, last_good.size() * 4), 0);
 
   // The menu closes: two map-like passes bring the view back.
   EXPECT_TRUE(press_until(&d, GBA_KEY_START, "Extended renderer active")) << d.log.substr(log_before);
@@ -305,39 +307,41 @@ TEST_F(MapPass, ACachedPictureOfAnotherSizeIsNeverCopiedIntoTheCanvas) {
   GameSession* s = d.s;
   // A smaller canvas whose change did not drop the cached picture.
   set_canvas(s, 300, 200);
-  ASSERT_TRUE(s->cached_render_valid);
+  ASSERT_TRUE(s->map.cached_render_valid);
   pass(&d);
-  EXPECT_FALSE(s->map_shown);
-  EXPECT_FALSE(s->cached_render_valid);
+  EXPECT_FALSE(s->map.map_shown);
+  EXPECT_FALSE(s->map.cached_render_valid);
   // The backdrop, and the frame centred.
-  EXPECT_EQ(s->canvas[0], XMAP_BACKDROP);
-  EXPECT_EQ(s->canvas[(s->gba_origin_y + 5) * s->canvas_w + s->gba_origin_x + 5], d.frame[5 * GBA_SCREEN_W + 5]);
+  EXPECT_EQ(s->pictures.canvas[0], XMAP_BACKDROP);
+  EXPECT_EQ(s->pictures.canvas[(s->pictures.gba_origin_y + 5) * s->pictures.canvas_w + s->pictures.gba_origin_x + 5],
+            d.frame[5 * GBA_SCREEN_W + 5]);
 }
 
 TEST_F(MapPass, AnotherMapStartsLearningOverAndNeedsTwoMapLikePassesAgain) {
   ASSERT_GT(pass_until(&d, "Extended renderer active"), 0) << d.log;
   GameSession* s = d.s;
-  ASSERT_NE(s->learning.learned[0], 0);
-  ASSERT_TRUE(s->tile_cache->valid[0]);
-  const uint8_t map_id = s->snapshot.map_id;
+  ASSERT_NE(s->map.learning.learned[0], 0);
+  ASSERT_TRUE(s->map.tile_cache->valid[0]);
+  const uint8_t map_id = s->game.snapshot.map_id;
   s->core->busWrite8(s->core, CART_CHAPTER_STATE_ADDR + CART_CS_MAP_ID, static_cast<uint8_t>(map_id + 1));
   pass(&d);
-  EXPECT_EQ(s->map_identity.map_id, map_id + 1);
-  EXPECT_EQ(s->learning.learned[0], 0);  // this pass only voted
-  EXPECT_FALSE(s->map_shown);
-  EXPECT_FALSE(s->last_pass_active);
-  EXPECT_EQ(s->canvas[0], XMAP_BACKDROP);
+  EXPECT_EQ(s->map.map_identity.map_id, map_id + 1);
+  EXPECT_EQ(s->map.learning.learned[0], 0);  // this pass only voted
+  EXPECT_FALSE(s->map.map_shown);
+  EXPECT_FALSE(s->map.last_pass_active);
+  EXPECT_EQ(s->pictures.canvas[0], XMAP_BACKDROP);
   pass(&d);
-  EXPECT_NE(s->view_state.state, XMAP_STATE_ACTIVE);
+  EXPECT_NE(s->map.view_state.state, XMAP_STATE_ACTIVE);
   pass(&d);
-  EXPECT_EQ(s->view_state.state, XMAP_STATE_ACTIVE);
+  EXPECT_EQ(s->map.view_state.state, XMAP_STATE_ACTIVE);
 }
 
 // The terrain as the session's learning and tile cache draw it now, over the
 // whole canvas: off-screen fog cells included, units left out.
 std::vector<uint32_t> terrain_picture(GameSession* s) {
-  std::vector<uint32_t> picture(static_cast<size_t>(s->canvas_w) * static_cast<size_t>(s->canvas_h));
-  EXPECT_TRUE(terrain_render_map(&s->map_reader, &s->render_desc, &s->viewport, picture.data(), s->canvas_w));
+  std::vector<uint32_t> picture(static_cast<size_t>(s->pictures.canvas_w) * static_cast<size_t>(s->pictures.canvas_h));
+  EXPECT_TRUE(terrain_render_map(&s->game.map_reader, &s->map.render_desc, &s->map.viewport, picture.data(),
+                                 s->pictures.canvas_w));
   return picture;
 }
 
@@ -363,18 +367,19 @@ TEST_F(MapPass, ResetsOnTheSameMapKeepTheLearnedPaletteAndTheTileCache) {
       for (int i = 0; i < 8; ++i) pass(&d);
     }
   for (int i = 0; i < 10; ++i) pass(&d);
-  ASSERT_EQ(s->view_state.state, XMAP_STATE_ACTIVE) << d.log;
-  const PaletteLearning learned = s->learning;
+  ASSERT_EQ(s->map.view_state.state, XMAP_STATE_ACTIVE) << d.log;
+  const PaletteLearning learned = s->map.learning;
   const std::vector<uint32_t> before = terrain_picture(s);
 
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vantorin-map-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vantorin-map-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string same_state = (dir / "same.ss").string(), other_state = (dir / "other.ss").string(),
                     recoloured_state = (dir / "recoloured.ss").string();
   ASSERT_EQ(state_save_file(s->core, same_state.c_str()), 1);
   // The same moment on another map, and on this map with one learned
   // palette's colour changed.
-  const uint8_t map_id = s->snapshot.map_id;
+  const uint8_t map_id = s->game.snapshot.map_id;
   const uint32_t colour_addr = TERRAIN_BG_PALETTE_BASE + 32u * learned.bank[0][0] + 2u;
   const uint16_t colour = static_cast<uint16_t>(s->core->busRead16(s->core, colour_addr));
   s->core->busWrite8(s->core, CART_CHAPTER_STATE_ADDR + CART_CS_MAP_ID, static_cast<uint8_t>(map_id + 1));
@@ -387,12 +392,12 @@ TEST_F(MapPass, ResetsOnTheSameMapKeepTheLearnedPaletteAndTheTileCache) {
   // The runner's own steps for each occasion.
   const auto load = [s](const std::string& path) {
     ASSERT_EQ(state_load_file(s->core, path.c_str()), 1);
-    map_pass_forget(s, MAP_CHANGE_STATE_LOADED);
+    map_pass_forget(&s->map, MAP_CHANGE_STATE_LOADED);
   };
   const auto f6 = [&] {
-    map_pass_forget(s, MAP_CHANGE_RENDERER_TOGGLED);
+    map_pass_forget(&s->map, MAP_CHANGE_RENDERER_TOGGLED);
     s->settings.extended = !s->settings.extended;
-    map_pass_forget(s, MAP_CHANGE_SETTINGS);
+    map_pass_forget(&s->map, MAP_CHANGE_SETTINGS);
   };
   struct Case {
     const char* name;
@@ -400,7 +405,7 @@ TEST_F(MapPass, ResetsOnTheSameMapKeepTheLearnedPaletteAndTheTileCache) {
     bool kept;
   };
   const Case cases[] = {
-      {"settings applied", [&] { map_pass_forget(s, MAP_CHANGE_SETTINGS); }, true},
+      {"settings applied", [&] { map_pass_forget(&s->map, MAP_CHANGE_SETTINGS); }, true},
       {"F6 off and on", [&] {
          f6();
          for (int i = 0; i < 5; ++i) pass(&d);
@@ -421,9 +426,10 @@ TEST_F(MapPass, ResetsOnTheSameMapKeepTheLearnedPaletteAndTheTileCache) {
     const size_t from = d.log.size();
     c.reset();
     pass(&d);
-    EXPECT_EQ(s->learning.learned[0] == learned.learned[0] && s->learning.learned[1] == learned.learned[1], c.kept)
+    EXPECT_EQ(s->map.learning.learned[0] == learned.learned[0] && s->map.learning.learned[1] == learned.learned[1],
+              c.kept)
         << d.log.substr(from);
-    EXPECT_EQ(s->tile_cache->valid[0] != 0, c.kept);
+    EXPECT_EQ(s->map.tile_cache->valid[0] != 0, c.kept);
     if (!c.kept) continue;
     ASSERT_GT(pass_until(&d, "Extended renderer active"), 0) << d.log.substr(from);
     EXPECT_EQ(d.log.find("Terrain palette: learned", from), std::string::npos) << d.log.substr(from);
@@ -438,14 +444,14 @@ TEST_F(MapPass, WithTheExtendedRendererOffTheFrameIsCentredOnTheBackdrop) {
   GameSession* s = d.s;
   EXPECT_EQ(count_of(d.log, "Extended renderer inactive: no validated tactical-map state\n"), 1u);
   EXPECT_EQ(d.log.find("Extended renderer active"), std::string::npos);
-  EXPECT_FALSE(s->map_shown);
-  EXPECT_EQ(s->learning.learned[0], 0);
+  EXPECT_FALSE(s->map.map_shown);
+  EXPECT_EQ(s->map.learning.learned[0], 0);
   int wrong = 0;
-  for (int y = 0; y < s->canvas_h; ++y)
-    for (int x = 0; x < s->canvas_w; ++x) {
+  for (int y = 0; y < s->pictures.canvas_h; ++y)
+    for (int x = 0; x < s->pictures.canvas_w; ++x) {
       const bool inside = x >= 120 && x < 360 && y >= 80 && y < 240;
       const uint32_t want = inside ? d.frame[static_cast<size_t>((y - 80) * GBA_SCREEN_W + x - 120)] : XMAP_BACKDROP;
-      wrong += s->canvas[y * s->canvas_w + x] != want;
+      wrong += s->pictures.canvas[y * s->pictures.canvas_w + x] != want;
     }
   EXPECT_EQ(wrong, 0);
 }

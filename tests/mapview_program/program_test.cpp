@@ -15,9 +15,10 @@
 
 #include "cartridge_layout.h"
 #include "host/state_files.h"
+#include "mapview/viewport.h"
 #include "platform/mgba.h"
 #include "program_run.h"
-#include "shared.h"
+#include "shared/gba.h"
 #include "test_core.h"
 
 namespace {

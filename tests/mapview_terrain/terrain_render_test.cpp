@@ -9,6 +9,7 @@
 #include "cut_view.h"
 #include "mapview/terrain.h"
 #include "terrain_world.h"
+#include "shared/gba.h"
 
 namespace {
 

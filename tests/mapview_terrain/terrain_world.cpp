@@ -1,4 +1,5 @@
 #include "terrain_world.h"
+#include "shared/gba.h"
 
 #include <algorithm>
 #include <cstring>

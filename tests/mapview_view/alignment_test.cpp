@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "mapview/alignment.h"
-#include "shared.h"
+#include "shared/gba.h"
 
 namespace {
 

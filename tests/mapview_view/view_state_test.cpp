@@ -8,6 +8,7 @@
 #include "game/snapshot.h"
 #include "mapview/terrain.h"
 #include "mapview/view_state.h"
+#include "shared/gba.h"
 
 namespace {
 

@@ -15,48 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "host/runner.h"
-#include "host/session.h"
+#include "settings_store_fixture.h"
 #include "shared/settings.h"
 #include "shell/settings_store.h"
 #include "shell_home.h"
 
 namespace {
 
-constexpr const char* GROUP_LINE = "[Software\\Vantorin]\n";
 // The unprivileged user and group of the permission cases.
 constexpr uid_t NOBODY = 65534;
-
-class SettingsStore : public testing::Test {
- protected:
-  ShellHome home;
-  std::string file = home.config() + "/Vantorin/settings.ini";
-
-  void SetUp() override {
-    shell_store_set_path(file.c_str());
-    shell_release_overrides(SHELL_OVERRIDE_AUDIO | SHELL_OVERRIDE_EXTENDED);
-  }
-  void TearDown() override {
-    shell_store_set_path(nullptr);
-    shell_release_overrides(SHELL_OVERRIDE_AUDIO | SHELL_OVERRIDE_EXTENDED);
-  }
-
-  // The stored value, or -1 when it is missing or not an unsigned number.
-  long long stored(const char* name, const char* group = SHELL_STORE_GROUP) {
-    GKeyFile* f = shell_store_read(file.c_str());
-    uint32_t v = 0;
-    const int ok = shell_store_get_u32(f, group, name, &v);
-    g_key_file_free(f);
-    return ok ? static_cast<long long>(v) : -1;
-  }
-
-  Settings loaded() {
-    Settings s;
-    settings_init_defaults(&s);
-    shell_load_settings(&s);
-    return s;
-  }
-};
 
 bool same_persisted(const Settings& a, const Settings& b) {
   for (int i = 0; i < GBA_BUTTON_COUNT; ++i)
@@ -399,29 +366,6 @@ TEST_F(SettingsStore, OverriddenSwitchesKeepTheirStoredValue) {
   shell_release_overrides(SHELL_OVERRIDE_AUDIO);
   ASSERT_EQ(shell_save_settings(&s), 1);
   EXPECT_EQ(stored("Audio"), 0);
-}
-
-struct SessionFree {
-  void operator()(GameSession* s) const {
-    app_stop_session(s);
-    std::free(s);
-  }
-};
-
-TEST_F(SettingsStore, RunnerTellsTheShellWhatItsCommandLineOverrode) {
-  write_text(file, std::string(GROUP_LINE) + "Audio=1\nExtended=1\n");
-  std::unique_ptr<GameSession, SessionFree> s(static_cast<GameSession*>(std::calloc(1, sizeof(GameSession))));
-  std::string rom = std::string(VANTORIN_BINARY_DIR) + "/test-roms/idle.gba";
-  std::vector<std::string> args = {"vantorin", "--rom", rom, "--mute", "--no-extensions"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  ASSERT_EQ(app_start_session(s.get(), static_cast<int>(args.size()), argv.data()), 1);
-  EXPECT_EQ(s->settings.audio, 0);
-  EXPECT_EQ(s->settings.extended, 0);
-  ASSERT_EQ(shell_save_settings(&s->settings), 1);
-  EXPECT_EQ(stored("Audio"), 1);
-  EXPECT_EQ(stored("Extended"), 1);
 }
 
 }  // namespace

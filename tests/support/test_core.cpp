@@ -1,9 +1,9 @@
+#include "shared/gba.h"
 #include "test_core.h"
 
 #include <cstdarg>
 
 #include "platform/mgba.h"
-#include "shared.h"
 
 static_assert(sizeof(color_t) == sizeof(uint32_t), "the test core draws 32-bit pixels");
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "host/main_loop.h"
 #include "host/runner.h"
 #include "host/session.h"
 

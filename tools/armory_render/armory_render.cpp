@@ -24,6 +24,7 @@
 #include "inventory/armory_filters.h"
 #include "inventory/armory_hit.h"
 #include "inventory/inventory_screen.h"
+#include "mapview/viewport.h"
 #include "png_write.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/display.h"
+#include "display/display.h"
 #include "shared/letterbox.h"
 
 void display_scale_init(DisplayScale* model, int base_w, int base_h, int min_w, int min_h) {
@@ -78,4 +78,9 @@ int display_window_to_canvas_math(int window_w, int window_h, int output_w, int 
   *out_x = cx;
   *out_y = cy;
   return 1;
+}
+
+LetterboxFrame display_letterbox_frame(const Display* display) {
+  return LetterboxFrame{display->scale_model.output_w, display->scale_model.output_h, display->canvas_w,
+                        display->canvas_h};
 }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/display.h"
+#include "display/display.h"
 #include "shared/overlay_rects.h"
 
 namespace {

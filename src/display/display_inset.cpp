@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "host/display.h"
+#include "display/display.h"
 #include "shared/letterbox.h"
 
 int display_inset_pixels(int inset, int window_h, int output_h) {

@@ -6,12 +6,40 @@
 
 #include <cstdint>
 
-#include "shared.h"
-#include "shared/display.h"
+#include "shared/letterbox.h"
+#include "shared/overlay_image.h"
+#include "shared/overlay_rects.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
+struct SDL_Window;
+struct DisplayTargets;
+
+struct DisplayScale {
+  int32_t base_w, base_h;
+  int32_t min_w, min_h;
+  int32_t output_w, output_h;
+  int32_t native;
+  double zoom;
+  double fit;    // output pixels per logical pixel at zoom 1
+  double scale;  // output pixels per canvas pixel
+  int32_t canvas_w, canvas_h;
+};
+
+struct Display {
+  SDL_Window* window;
+  DisplayTargets* targets;
+  // Size of the canvas texture in use; the runner's pixel buffer matches it.
+  int32_t canvas_w, canvas_h;
+  int32_t base_w, base_h;
+  DisplayScale scale_model;
+  int32_t vsync;
+  int32_t filter;
+  // Height in window units of the menu strip drawn above the canvas; 0 when
+  // the window has none. The scale model's output is the area below it.
+  int32_t inset;
+};
 
 // The logical area shown at zoom 1, and the smallest the zoom may reach.
 constexpr int DISPLAY_BASE_W = 480;
@@ -73,6 +101,9 @@ int display_scale_set_output(DisplayScale* model, int w, int h);
 int display_scale_update(DisplayScale* model);
 // 1 when the zoom factor changed.
 int display_scale_zoom(DisplayScale* model, double steps, double sensitivity);
+// The output (below the strip) and the canvas in use, which the HUD lays its
+// panels out for.
+LetterboxFrame display_letterbox_frame(const Display* display);
 int display_window_to_canvas_math(int window_w, int window_h, int output_w, int output_h, int canvas_w,
                                   int canvas_h, int x, int y, int* out_x, int* out_y);
 // The strip's height in output pixels for an inset in window units.

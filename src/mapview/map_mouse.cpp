@@ -1,13 +1,23 @@
-#include "host/map_mouse.h"
+#include "mapview/map_mouse.h"
 
 #include <SDL2/SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/session.h"
+#include "display/display.h"
+#include "mapview/map_pass.h"
+#include "shared/settings.h"
 
 namespace {
+
+// The records the rules work on, under the names the session gives them.
+struct Pass {
+  MapViewSession& map;
+  const GameData& game;
+  const SessionPictures& pictures;
+  const MapViewRun& run;
+};
 
 // A drag shorter than this on both axes is still a click.
 constexpr int32_t PAN_CLICK_SLOP = 2;
@@ -43,38 +53,38 @@ void point_of(const SDL_Event* event, int* x, int* y) {
   }
 }
 
-XmapMouseFacts facts_of(const GameSession* s, XmapMouseKind kind, int x, int y) {
+XmapMouseFacts facts_of(const Pass* s, XmapMouseKind kind, int x, int y) {
   XmapMouseFacts f{};
-  f.mouse = s->settings.mouse ? 1 : 0;
-  f.snapshot_ok = s->snapshot_ok ? 1 : 0;
-  f.map_active = s->snapshot_ok && s->last_pass_active ? 1 : 0;
-  f.input_lock = s->snapshot.input_lock;
-  f.panning = s->map_mouse.panning ? 1 : 0;
+  f.mouse = s->run.settings->mouse ? 1 : 0;
+  f.snapshot_ok = s->game.snapshot_ok ? 1 : 0;
+  f.map_active = s->game.snapshot_ok && s->map.last_pass_active ? 1 : 0;
+  f.input_lock = s->game.snapshot.input_lock;
+  f.panning = s->map.map_mouse.panning ? 1 : 0;
   int cx = 0, cy = 0;
-  f.in_canvas = display_canvas_contains(&s->display, x, y, &cx, &cy) ? 1 : 0;
+  f.in_canvas = display_canvas_contains(s->run.display, x, y, &cx, &cy) ? 1 : 0;
   // Panels also cover the letterbox bars, so the point need not lie on the
   // canvas to hit one.
   if (kind == XMAP_MOUSE_MOTION || kind == XMAP_MOUSE_LEFT_DOWN)
-    f.on_panel = hud_hit_canvas_point(s->hud, &s->display, x, y) ? 1 : 0;
+    f.on_panel = hud_hit_canvas_point(s->map.hud, s->run.display, x, y) ? 1 : 0;
   f.shift = (SDL_GetModState() & KMOD_SHIFT) ? 1 : 0;
   return f;
 }
 
 // Cells are found from the snapshot the pass placed the map with, so a
 // point maps to the cell drawn under it.
-bool cell_at(const GameSession* s, int x, int y, int* tx, int* ty) {
+bool cell_at(const Pass* s, int x, int y, int* tx, int* ty) {
   MapRenderDesc desc{};
-  desc.map_w = s->snapshot.map_w;
-  desc.map_h = s->snapshot.map_h;
-  desc.camera_x = s->snapshot.camera_x;
-  desc.camera_y = s->snapshot.camera_y;
-  return xmap_canvas_to_tile(&desc, &s->viewport, x, y, tx, ty);
+  desc.map_w = s->game.snapshot.map_w;
+  desc.map_h = s->game.snapshot.map_h;
+  desc.camera_x = s->game.snapshot.camera_x;
+  desc.camera_y = s->game.snapshot.camera_y;
+  return xmap_canvas_to_tile(&desc, &s->map.viewport, x, y, tx, ty);
 }
 
-void clamp_view(GameSession* s) {
-  const MapHeader header = snap_header_of(&s->snapshot);
-  xmap_viewport_clamp(&s->map_mouse.origin_x, &s->map_mouse.origin_y, &header, &s->viewport, s->gba_origin_x,
-                      s->gba_origin_y);
+void clamp_view(Pass* s) {
+  const MapHeader header = snap_header_of(&s->game.snapshot);
+  xmap_viewport_clamp(&s->map.map_mouse.origin_x, &s->map.map_mouse.origin_y, &header, &s->map.viewport,
+                      s->pictures.gba_origin_x, s->pictures.gba_origin_y);
 }
 
 bool cursor_rests_on(const MapSnapshot& m, int tx, int ty) {
@@ -86,14 +96,14 @@ const char* mode_name(const MapSnapshot& m) {
   return m.active_unit != 0 && (m.state_bits & MAP_STATE_PATH_CHOICE) ? "path" : "idle";
 }
 
-void print_pointer_line(const GameSession* s, const char* what, int x, int y, int tx, int ty) {
-  std::fprintf(stderr, "Mouse %s: window=%d,%d canvas=%d,%d tile=%d,%d cursor=%u,%u mode=%s\n", what, x, y, x, y,
-               tx, ty, static_cast<unsigned>(s->snapshot.cursor_x), static_cast<unsigned>(s->snapshot.cursor_y),
-               mode_name(s->snapshot));
+void print_pointer_line(const Pass* s, const char* what, int x, int y, int tx, int ty) {
+  std::fprintf(stderr, "Mouse %s: window=%d,%d canvas=%d,%d tile=%d,%d cursor=%u,%u mode=%s\n", what, x, y, x, y, tx,
+               ty, static_cast<unsigned>(s->game.snapshot.cursor_x), static_cast<unsigned>(s->game.snapshot.cursor_y),
+               mode_name(s->game.snapshot));
 }
 
-void click_cell(GameSession* s, int x, int y) {
-  XmapMouseState& mouse = s->map_mouse;
+void click_cell(Pass* s, int x, int y) {
+  XmapMouseState& mouse = s->map.map_mouse;
   int tx = 0, ty = 0;
   if (!cell_at(s, x, y, &tx, &ty)) return;
   mouse.hover_x = x;
@@ -106,8 +116,8 @@ void click_cell(GameSession* s, int x, int y) {
   print_pointer_line(s, "click", x, y, tx, ty);
 }
 
-void hover_cell(GameSession* s, int x, int y) {
-  XmapMouseState& mouse = s->map_mouse;
+void hover_cell(Pass* s, int x, int y) {
+  XmapMouseState& mouse = s->map.map_mouse;
   mouse.hover_x = x;
   mouse.hover_y = y;
   mouse.hover_known = 1;
@@ -121,8 +131,8 @@ void hover_cell(GameSession* s, int x, int y) {
   print_pointer_line(s, "move", x, y, tx, ty);
 }
 
-void start_pan(GameSession* s, int x, int y) {
-  XmapMouseState& mouse = s->map_mouse;
+void start_pan(Pass* s, int x, int y) {
+  XmapMouseState& mouse = s->map.map_mouse;
   mouse.pan_anchor_x = x;
   mouse.pan_anchor_y = y;
   mouse.pan_origin_x = mouse.origin_x;
@@ -133,50 +143,50 @@ void start_pan(GameSession* s, int x, int y) {
   mouse_path_cancel(&mouse.path);
 }
 
-void move_pan(GameSession* s, int x, int y) {
-  XmapMouseState& mouse = s->map_mouse;
+void move_pan(Pass* s, int x, int y) {
+  XmapMouseState& mouse = s->map.map_mouse;
   mouse.origin_x = xmap_pan_origin(mouse.pan_origin_x, mouse.pan_anchor_x, x);
   mouse.origin_y = xmap_pan_origin(mouse.pan_origin_y, mouse.pan_anchor_y, y);
   if (xmap_pan_moved(mouse.pan_anchor_x, mouse.pan_anchor_y, x, y)) mouse.pan_moved = 1;
   clamp_view(s);
 }
 
-void end_pan(GameSession* s, int x, int y) {
-  XmapMouseState& mouse = s->map_mouse;
+void end_pan(Pass* s, int x, int y) {
+  XmapMouseState& mouse = s->map.map_mouse;
   int cx = 0, cy = 0, tx = 0, ty = 0;
   // A Shift-click that never dragged centres the view on its cell.
-  if (!mouse.pan_moved && display_canvas_contains(&s->display, x, y, &cx, &cy) && cell_at(s, cx, cy, &tx, &ty)) {
-    const MapHeader header = snap_header_of(&s->snapshot);
-    xmap_viewport_center_tile(&mouse.origin_x, &mouse.origin_y, &header, &s->viewport, s->gba_origin_x,
-                              s->gba_origin_y, tx, ty);
+  if (!mouse.pan_moved && display_canvas_contains(s->run.display, x, y, &cx, &cy) && cell_at(s, cx, cy, &tx, &ty)) {
+    const MapHeader header = snap_header_of(&s->game.snapshot);
+    xmap_viewport_center_tile(&mouse.origin_x, &mouse.origin_y, &header, &s->map.viewport, s->pictures.gba_origin_x,
+                              s->pictures.gba_origin_y, tx, ty);
   }
   mouse.panning = 0;
   xmap_mouse_forget_hover(&mouse);
   clamp_view(s);
-  std::fprintf(stderr, "Mouse pan: map origin=%d,%d\n", s->snapshot.camera_x - s->viewport.gba_x,
-               s->snapshot.camera_y - s->viewport.gba_y);
+  std::fprintf(stderr, "Mouse pan: map origin=%d,%d\n", s->game.snapshot.camera_x - s->map.viewport.gba_x,
+               s->game.snapshot.camera_y - s->map.viewport.gba_y);
 }
 
 // Carries out a rule; 1 when the event was taken.
-int apply_rule(GameSession* s, XmapMouseRule rule, int x, int y) {
+int apply_rule(Pass* s, XmapMouseRule rule, int x, int y) {
   switch (rule) {
     case XMAP_RULE_NONE:
       return 0;
     case XMAP_RULE_IGNORE:
       break;
     case XMAP_RULE_PANEL:
-      xmap_mouse_stop_walk(&s->map_mouse);
+      xmap_mouse_stop_walk(&s->map.map_mouse);
       break;
     case XMAP_RULE_QUEUE_B:
       // Released keys first, so that the game sees B pressed on its own and
       // not held along with the walk's last direction, where B only hurries
       // the cursor.
-      mouse_path_queue_press(&s->map_mouse.path, GBA_KEY_B, QUEUED_B_HOLD, QUEUED_B_WAIT);
-      xmap_mouse_forget_hover(&s->map_mouse);
+      mouse_path_queue_press(&s->map.map_mouse.path, GBA_KEY_B, QUEUED_B_HOLD, QUEUED_B_WAIT);
+      xmap_mouse_forget_hover(&s->map.map_mouse);
       std::fprintf(stderr, "Mouse right-click: B queued\n");
       break;
     case XMAP_RULE_QUEUE_A:
-      mouse_path_queue_press(&s->map_mouse.path, GBA_KEY_A, QUEUED_A_HOLD, 0);
+      mouse_path_queue_press(&s->map.map_mouse.path, GBA_KEY_A, QUEUED_A_HOLD, 0);
       std::fprintf(stderr, "Mouse left-click: A queued for native UI\n");
       break;
     case XMAP_RULE_PAN_START:
@@ -195,7 +205,7 @@ int apply_rule(GameSession* s, XmapMouseRule rule, int x, int y) {
       hover_cell(s, x, y);
       break;
     case XMAP_RULE_LEAVE_CANVAS:
-      xmap_mouse_forget_hover(&s->map_mouse);
+      xmap_mouse_forget_hover(&s->map.map_mouse);
       break;
   }
   return 1;
@@ -255,8 +265,11 @@ bool xmap_pan_moved(int32_t anchor_x, int32_t anchor_y, int32_t x, int32_t y) {
   return std::abs(x - anchor_x) >= PAN_CLICK_SLOP || std::abs(y - anchor_y) >= PAN_CLICK_SLOP;
 }
 
-int xmap_mouse_event(GameSession* s, const SDL_Event* event) {
-  if (!s || !event) return 0;
+int xmap_mouse_event(MapViewSession* map, const GameData* game, const SessionPictures* pictures,
+                     const MapViewRun* run, const SDL_Event* event) {
+  if (!map || !event) return 0;
+  Pass pass{*map, *game, *pictures, *run};
+  Pass* s = &pass;
   const XmapMouseKind kind = kind_of(event);
   if (kind == XMAP_MOUSE_OTHER) return 0;
   int x = 0, y = 0;
@@ -265,29 +278,34 @@ int xmap_mouse_event(GameSession* s, const SDL_Event* event) {
   return apply_rule(s, xmap_mouse_rule(kind, &facts), x, y);
 }
 
-void xmap_mouse_retarget(GameSession* s) {
-  if (!s || !s->snapshot_ok || !s->last_pass_active || s->inv.open) return;
-  XmapMouseState& mouse = s->map_mouse;
-  s->render_desc.map_w = s->snapshot.map_w;
-  s->render_desc.map_h = s->snapshot.map_h;
-  s->render_desc.camera_x = s->snapshot.camera_x;
-  s->render_desc.camera_y = s->snapshot.camera_y;
+void xmap_mouse_retarget(MapViewSession* map, const GameData* game, const SessionPictures* pictures,
+                         const MapViewRun* run) {
+  if (!map) return;
+  Pass pass{*map, *game, *pictures, *run};
+  Pass* s = &pass;
+  if (!s->game.snapshot_ok || !s->map.last_pass_active || s->run.inventory_open) return;
+  XmapMouseState& mouse = s->map.map_mouse;
+  s->map.render_desc.map_w = s->game.snapshot.map_w;
+  s->map.render_desc.map_h = s->game.snapshot.map_h;
+  s->map.render_desc.camera_x = s->game.snapshot.camera_x;
+  s->map.render_desc.camera_y = s->game.snapshot.camera_y;
   clamp_view(s);
 
-  if (mouse.hover_known && hud_hit_canvas_point(s->hud, &s->display, mouse.hover_x, mouse.hover_y))
+  if (mouse.hover_known && hud_hit_canvas_point(s->map.hud, s->run.display, mouse.hover_x, mouse.hover_y))
     xmap_mouse_stop_walk(&mouse);
 
   // A click's walk is not redirected by the pointer drifting on.
   const bool clicked_walk = mouse.path.active && mouse.path.confirm;
-  if (s->settings.mouse && mouse.hover_known && !mouse.panning && s->snapshot.input_lock == 0 && !clicked_walk) {
+  if (s->run.settings->mouse && mouse.hover_known && !mouse.panning && s->game.snapshot.input_lock == 0 &&
+      !clicked_walk) {
     int tx = 0, ty = 0;
-    if (!xmap_canvas_to_tile(&s->render_desc, &s->viewport, mouse.hover_x, mouse.hover_y, &tx, &ty)) {
+    if (!xmap_canvas_to_tile(&s->map.render_desc, &s->map.viewport, mouse.hover_x, mouse.hover_y, &tx, &ty)) {
       xmap_mouse_forget_hover(&mouse);
     } else {
       mouse.hover_tile_known = 1;
       mouse.hover_tx = tx;
       mouse.hover_ty = ty;
-      if (!cursor_rests_on(s->snapshot, tx, ty)) mouse_path_set_target(&mouse.path, tx, ty, 0);
+      if (!cursor_rests_on(s->game.snapshot, tx, ty)) mouse_path_set_target(&mouse.path, tx, ty, 0);
     }
   }
 

@@ -9,7 +9,10 @@
 
 #include "mapview/mouse_path.h"
 
-struct GameSession;
+struct GameData;
+struct MapViewRun;
+struct MapViewSession;
+struct SessionPictures;
 union SDL_Event;
 
 // What the map's mouse rules keep between events and passes: the map origin
@@ -80,10 +83,12 @@ bool xmap_pan_moved(int32_t anchor_x, int32_t anchor_y, int32_t x, int32_t y);
 // Button presses, releases and motion: over a HUD panel they only stop the
 // cursor walk, elsewhere they follow the map's rules. 1 when the event was
 // taken; the others go on to the keys as events with no hotkey pressed.
-int xmap_mouse_event(GameSession* session, const SDL_Event* event);
+int xmap_mouse_event(MapViewSession* map, const GameData* game, const SessionPictures* pictures,
+                     const MapViewRun* run, const SDL_Event* event);
 
 // Before the events of a pass: keeps the view inside the map, stops the
 // walk under a panel, retargets the walk to the hovered cell, and drops a
 // walk that stalled. Does nothing unless the map was active last pass and
 // the inventory manager is closed.
-void xmap_mouse_retarget(GameSession* session);
+void xmap_mouse_retarget(MapViewSession* map, const GameData* game, const SessionPictures* pictures,
+                         const MapViewRun* run);

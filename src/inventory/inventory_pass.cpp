@@ -1,12 +1,9 @@
-#include "host/inventory_pass.h"
+#include "inventory/inventory_pass.h"
 
 #include <SDL2/SDL.h>
 
 #include <cstdio>
 
-#include "host/keyboard.h"
-#include "host/runner.h"
-#include "host/session.h"
 #include "inventory/armory.h"
 #include "inventory/armory_layout.h"
 #include "inventory/inventory_input.h"
@@ -26,17 +23,16 @@ static_assert(INV_KEYCODE_PLUS == SDLK_PLUS && INV_KEYCODE_EQUALS == SDLK_EQUALS
               INV_KEYCODE_0 == SDLK_0 && INV_KEYCODE_KP_PLUS == SDLK_KP_PLUS && INV_KEYCODE_KP_MINUS == SDLK_KP_MINUS &&
               INV_KEYCODE_KP_0 == SDLK_KP_0);
 static_assert(INV_MOD_CTRL == KMOD_CTRL && INV_MOD_GUI == KMOD_GUI);
-static_assert(INV_SCANCODE_I == KEYBOARD_INVENTORY_SCANCODE);
 
-TransferContext transfer_context(GameSession* s) {
-  return TransferContext{&s->inv,    &s->journal, &s->reader, &s->writer, s->profile,
-                         &s->text,   &s->roster,  s->stats,   s->core,    s->stats_refresh};
+TransferContext transfer_context(const InventoryLoop* s) {
+  return TransferContext{&s->inventory.inv,    &s->inventory.journal, &s->game.reader, &s->game.writer, s->game.profile,
+                         &s->game.text,   &s->game.roster,  s->game.stats,   s->core,    s->inventory.stats_refresh};
 }
 
-void refresh_dpr(GameSession* s) {
+void refresh_dpr(const InventoryLoop* s) {
   int window_w = 0, window_h = 0;
   if (s->display.window) SDL_GetWindowSize(s->display.window, &window_w, &window_h);
-  s->inv.dpr = window_w > 0 ? static_cast<float>(s->canvas_w) / static_cast<float>(window_w) : 1.0f;
+  s->inventory.inv.dpr = window_w > 0 ? static_cast<float>(s->pictures.canvas_w) / static_cast<float>(window_w) : 1.0f;
 }
 
 // +1 enlarges, -1 shrinks, 0 resets.
@@ -45,15 +41,9 @@ int32_t scale_step_of(int32_t action) {
   return action == INV_KEY_SCALE_DOWN ? -1 : 0;
 }
 
-// The canvas resize centred the GBA origin; the picture goes there.
-void centre_picture(GameSession* s) {
-  s->viewport.gba_x = s->gba_origin_x;
-  s->viewport.gba_y = s->gba_origin_y;
-}
-
 // Text input runs only while the search box has the keyboard.
-void follow_search_focus(GameSession* s) {
-  if (s->inv.search_focused) {
+void follow_search_focus(const InventoryLoop* s) {
+  if (s->inventory.inv.search_focused) {
     SDL_StartTextInput();
   } else {
     SDL_StopTextInput();
@@ -64,79 +54,81 @@ void report_switch_failure() { std::fprintf(stderr, "Inventory manager: display 
 
 // Native resolution, the canvas at the output size, no filter. 0 when a
 // step failed; the steps before it stay done.
-int take_over_display(GameSession* s) {
-  if (!s->inv.armory_active && s->display.window) {
+int take_over_display(const InventoryLoop* s) {
+  if (!s->inventory.inv.armory_active && s->display.window) {
     int w = 0, h = 0;
     display_minimum_size(&s->display, &w, &h);
-    s->inv.saved_min_width = w;
-    s->inv.saved_min_height = h;
+    s->inventory.inv.saved_min_width = w;
+    s->inventory.inv.saved_min_height = h;
     display_set_minimum_size(&s->display, ARMORY_MIN_WIDTH, ARMORY_MIN_HEIGHT);
   }
   if (!display_set_mode(&s->display, DISPLAY_MODE_NATIVE)) return 0;
-  if (!app_resize_canvas(s)) return 0;
-  s->inv.armory_active = 1;
+  if (!map_view_resize_canvas(&s->map, &s->pictures, &s->display)) return 0;
+  s->inventory.inv.armory_active = 1;
   refresh_dpr(s);
-  s->inv.classic_scale = 1;
-  centre_picture(s);
+  s->inventory.inv.classic_scale = 1;
+  map_view_centre(&s->map, &s->pictures);
   return display_set_filter(&s->display, 0);
 }
 
-void give_display_back(GameSession* s) {
-  armory_cancel_drag(&s->inv);
+void give_display_back(const InventoryLoop* s) {
+  armory_cancel_drag(&s->inventory.inv);
   SDL_CaptureMouse(SDL_FALSE);
-  if (s->inv.armory_active && s->display.window) {
+  if (s->inventory.inv.armory_active && s->display.window) {
     // A window that had no minimum reports 0 x 0, which the display turns
     // into 1 x 1 (SDL refuses a zero side).
-    display_set_minimum_size(&s->display, s->inv.saved_min_width, s->inv.saved_min_height);
+    display_set_minimum_size(&s->display, s->inventory.inv.saved_min_width, s->inventory.inv.saved_min_height);
   }
-  if (!display_set_mode(&s->display, DISPLAY_MODE_SCALED) || !app_resize_canvas(s)) {
+  if (!display_set_mode(&s->display, DISPLAY_MODE_SCALED) ||
+      !map_view_resize_canvas(&s->map, &s->pictures, &s->display)) {
     report_switch_failure();
     return;
   }
-  s->inv.armory_active = 0;
+  s->inventory.inv.armory_active = 0;
   refresh_dpr(s);
-  s->inv.classic_scale = 1;
-  centre_picture(s);
+  s->inventory.inv.classic_scale = 1;
+  map_view_centre(&s->map, &s->pictures);
   display_set_filter(&s->display, s->settings.filter);
 }
 
-void print_opened(const GameSession* s, const char* how) {
+void print_opened(const InventoryLoop* s, const char* how) {
   std::fprintf(stderr, "Inventory manager: %s (%u units, %u supply items, supply=%08X/%u)\n", how,
-               unsigned(s->roster.unit_count), unsigned(s->roster.supply_used), unsigned(s->roster.supply_addr),
-               unsigned(s->roster.supply_capacity));
+               unsigned(s->game.roster.unit_count), unsigned(s->game.roster.supply_used),
+               unsigned(s->game.roster.supply_addr), unsigned(s->game.roster.supply_capacity));
 }
 
 // What the openings share before the display is taken over.
-void open_manager(GameSession* s) {
-  (s->stats_refresh ? s->stats_refresh : stats_probe_refresh)(s->stats, s->core, &s->roster);
-  inv_open(&s->inv, &s->roster);
+void open_manager(const InventoryLoop* s) {
+  (s->inventory.stats_refresh ? s->inventory.stats_refresh : stats_probe_refresh)(s->game.stats, s->core,
+                                                                                  &s->game.roster);
+  inv_open(&s->inventory.inv, &s->game.roster);
   SDL_StopTextInput();
 }
 
-void close_manager(GameSession* s) {
-  s->inv.open = 0;
-  s->inv.moving = 0;
-  s->inv.search_focused = 0;
+void close_manager(const InventoryLoop* s) {
+  s->inventory.inv.open = 0;
+  s->inventory.inv.moving = 0;
+  s->inventory.inv.search_focused = 0;
   SDL_StopTextInput();
   give_display_back(s);
-  s->deadline = SDL_GetPerformanceCounter();
+  s->restart_pacing(s->context);
 }
 
-void undo_if_any(GameSession* s) {
-  if (s->journal.count == 0) return;
+void undo_if_any(const InventoryLoop* s) {
+  if (s->inventory.journal.count == 0) return;
   const TransferContext ctx = transfer_context(s);
   inv_undo_last(&ctx);
 }
 
-void choose_recipient(GameSession* s, int32_t index) {
-  if (index < 0 || index >= s->roster.unit_count) return;
-  s->inv.recipient = index;
-  const char* name = s->roster.units[index].name;
-  if (s->inv.moving) {
-    std::snprintf(s->inv.message, sizeof s->inv.message, "Choose a destination on %s", name);
-  } else if (s->journal.count == 0) {
+void choose_recipient(const InventoryLoop* s, int32_t index) {
+  if (index < 0 || index >= s->game.roster.unit_count) return;
+  s->inventory.inv.recipient = index;
+  const char* name = s->game.roster.units[index].name;
+  if (s->inventory.inv.moving) {
+    std::snprintf(s->inventory.inv.message, sizeof s->inventory.inv.message, "Choose a destination on %s", name);
+  } else if (s->inventory.journal.count == 0) {
     // With transfers in the journal the last report stays in view.
-    std::snprintf(s->inv.message, sizeof s->inv.message, "Choose an item for %s", name);
+    std::snprintf(s->inventory.inv.message, sizeof s->inventory.inv.message, "Choose an item for %s", name);
   }
 }
 
@@ -159,8 +151,8 @@ InvKeyContext key_context(const InventoryState& inv) {
 }
 
 // 1 when the key went no further.
-int handle_key_early(GameSession* s, const SDL_Event* event) {
-  InventoryState* inv = &s->inv;
+int handle_key_early(const InventoryLoop* s, const SDL_Event* event) {
+  InventoryState* inv = &s->inventory.inv;
   const InvKeyRoute route = inv_key_route_early(key_context(*inv), key_input(event));
   if (route.cancel_drag) {
     armory_cancel_all(inv);
@@ -189,8 +181,8 @@ int handle_key_early(GameSession* s, const SDL_Event* event) {
   return 1;
 }
 
-void handle_left_button(GameSession* s, const SDL_MouseButtonEvent& button) {
-  InventoryState* inv = &s->inv;
+void handle_left_button(const InventoryLoop* s, const SDL_MouseButtonEvent& button) {
+  InventoryState* inv = &s->inventory.inv;
   const bool down = button.type == SDL_MOUSEBUTTONDOWN;
   int x = 0, y = 0;
   const int inside = display_canvas_contains(&s->display, button.x, button.y, &x, &y);
@@ -203,38 +195,42 @@ void handle_left_button(GameSession* s, const SDL_MouseButtonEvent& button) {
   int32_t index = -1;
   int32_t result = 0;
   if (down) {
-    int32_t code = inv_hit_test(inv, &s->roster, s->canvas_w, s->canvas_h, x, y, &index);
+    int32_t code = inv_hit_test(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, x, y, &index);
     code = inv_click_code(code, button.clicks, inv->moving, inv->armory_active);
     if (code == INV_CLICK_IGNORED) return;
     const int32_t armed_before = inv->drag_armed;
-    armory_press(inv, &s->roster, code, index, x, y);
+    armory_press(inv, &s->game.roster, code, index, x, y);
     if (inv->drag_armed && !armed_before) SDL_CaptureMouse(SDL_TRUE);
-    result = armory_dispatch(inv, &s->roster, &code, &index);
+    result = armory_dispatch(inv, &s->game.roster, &code, &index);
     follow_search_focus(s);
     if (!result) inventory_click_action(s, code, index);
     return;
   }
-  armory_motion(inv, &s->roster, s->canvas_w, s->canvas_h, x, y);
-  int32_t code = inv_hit_test(inv, &s->roster, s->canvas_w, s->canvas_h, x, y, &index);
-  result = armory_release(inv, &s->roster, &code, &index);
+  armory_motion(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, x, y);
+  int32_t code = inv_hit_test(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, x, y, &index);
+  result = armory_release(inv, &s->game.roster, &code, &index);
   follow_search_focus(s);
   if (!result) inventory_click_action(s, code, index);
 }
 
-void handle_pointer_event(GameSession* s, const SDL_Event* event) {
-  InventoryState* inv = &s->inv;
+void handle_pointer_event(const InventoryLoop* s, const SDL_Event* event) {
+  InventoryState* inv = &s->inventory.inv;
   int32_t index = -1;
   switch (event->type) {
     case SDL_MOUSEMOTION: {
-      const int32_t code = inv_hit_test(inv, &s->roster, s->canvas_w, s->canvas_h, s->pointer_x, s->pointer_y, &index);
-      inv_hover_set(inv, &s->roster, code, index);
-      armory_motion(inv, &s->roster, s->canvas_w, s->canvas_h, s->pointer_x, s->pointer_y);
+      const int32_t code = inv_hit_test(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h,
+                                        s->input.pointer_x, s->input.pointer_y, &index);
+      inv_hover_set(inv, &s->game.roster, code, index);
+      armory_motion(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, s->input.pointer_x,
+                    s->input.pointer_y);
       break;
     }
     case SDL_MOUSEWHEEL: {
       const int32_t delta = inv_wheel_delta(event->wheel.y, event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED);
-      armory_wheel(inv, &s->roster, s->canvas_w, s->canvas_h, s->pointer_x, s->pointer_y, delta);
-      armory_motion(inv, &s->roster, s->canvas_w, s->canvas_h, s->pointer_x, s->pointer_y);
+      armory_wheel(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, s->input.pointer_x,
+                   s->input.pointer_y, delta);
+      armory_motion(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, s->input.pointer_x,
+                    s->input.pointer_y);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -260,23 +256,24 @@ void handle_pointer_event(GameSession* s, const SDL_Event* event) {
 
 }  // namespace
 
-int inventory_try_auto_open(GameSession* s) {
-  if (!s || !s->rom_is_fe8) return 0;
-  if (!roster_snapshot_read(&s->reader, s->profile, &s->text, &s->roster)) return 0;
+int inventory_try_auto_open(const InventoryLoop* s) {
+  if (!s || !s->game.rom_is_fe8) return 0;
+  if (!roster_snapshot_read(&s->game.reader, s->game.profile, &s->game.text, &s->game.roster)) return 0;
   open_manager(s);
-  s->held_buttons = 0;
+  s->input.held_buttons = 0;
   if (!take_over_display(s)) {
     report_switch_failure();
     return -1;
   }
-  s->pending_inventory = 0;
+  s->inventory.pending_inventory = 0;
   print_opened(s, "auto-opened");
   return 1;
 }
 
-void inventory_open_by_key(GameSession* s) {
+void inventory_open_by_key(const InventoryLoop* s) {
   if (!s) return;
-  if (!snap_rom_is_fe8(&s->reader) || !roster_snapshot_read(&s->reader, s->profile, &s->text, &s->roster)) {
+  if (!snap_rom_is_fe8(&s->game.reader) ||
+      !roster_snapshot_read(&s->game.reader, s->game.profile, &s->game.text, &s->game.roster)) {
     std::fprintf(stderr, "Inventory manager unavailable: no active FE8 roster\n");
     return;
   }
@@ -285,32 +282,32 @@ void inventory_open_by_key(GameSession* s) {
     // The manager stays open on whatever screen it has; the run ends after
     // this pass.
     report_switch_failure();
-    s->running = 0;
+    s->run.running = 0;
   }
-  s->journal.count = 0;
-  s->held_buttons = 0;
-  s->held_hotkeys = 0;
-  mouse_path_cancel(&s->map_mouse.path);
+  s->inventory.journal.count = 0;
+  s->input.held_buttons = 0;
+  s->input.held_hotkeys = 0;
+  mouse_path_cancel(&s->map.map_mouse.path);
   print_opened(s, "opened");
 }
 
-void inventory_close_by_key(GameSession* s) {
+void inventory_close_by_key(const InventoryLoop* s) {
   if (!s) return;
   close_manager(s);
   std::fprintf(stderr, "Inventory manager: closed\n");
 }
 
-void inventory_close_for_state_load(GameSession* s) {
+void inventory_close_for_state_load(const InventoryLoop* s) {
   if (!s) return;
-  if (s->inv.open) give_display_back(s);
-  s->inv.open = 0;
-  s->inv.search_focused = 0;
+  if (s->inventory.inv.open) give_display_back(s);
+  s->inventory.inv.open = 0;
+  s->inventory.inv.search_focused = 0;
   SDL_StopTextInput();
-  s->journal.count = 0;
-  s->inv.undo_count = 0;
+  s->inventory.journal.count = 0;
+  s->inventory.inv.undo_count = 0;
 }
 
-int inventory_handle_event(GameSession* s, const SDL_Event* event) {
+int inventory_handle_event(const InventoryLoop* s, const SDL_Event* event) {
   if (!s || !event) return 1;
   refresh_dpr(s);
   switch (event->type) {
@@ -321,29 +318,30 @@ int inventory_handle_event(GameSession* s, const SDL_Event* event) {
   }
 }
 
-void inventory_handle_key(GameSession* s, const SDL_Event* event) {
+void inventory_handle_key(const InventoryLoop* s, const SDL_Event* event) {
   if (!s || !event) return;
-  InventoryState* inv = &s->inv;
+  InventoryState* inv = &s->inventory.inv;
   const int32_t action = inv_key_route_late(key_context(*inv), key_input(event));
   switch (action) {
     case INV_KEY_SCALE_UP:
     case INV_KEY_SCALE_DOWN:
     case INV_KEY_SCALE_RESET:
-      armory_scale_step(inv, scale_step_of(action), s->canvas_w, s->canvas_h);
-      std::fprintf(stderr, "Inventory UI scale: %d%%\n", armory_effective_percent(inv, s->canvas_w, s->canvas_h));
+      armory_scale_step(inv, scale_step_of(action), s->pictures.canvas_w, s->pictures.canvas_h);
+      std::fprintf(stderr, "Inventory UI scale: %d%%\n",
+                   armory_effective_percent(inv, s->pictures.canvas_w, s->pictures.canvas_h));
       break;
     case INV_KEY_CLOSE: inventory_close_by_key(s); break;
-    case INV_KEY_SUPPLY_TOGGLE: inv_toggle_supply_only(inv, &s->roster); break;
-    case INV_KEY_SORT_CYCLE: inv_cycle_sort(inv, &s->roster); break;
+    case INV_KEY_SUPPLY_TOGGLE: inv_toggle_supply_only(inv, &s->game.roster); break;
+    case INV_KEY_SORT_CYCLE: inv_cycle_sort(inv, &s->game.roster); break;
     case INV_KEY_DENSITY: armory_toggle_density(inv); break;
     case INV_KEY_UNDO: undo_if_any(s); break;
     default: break;
   }
 }
 
-void inventory_click_action(GameSession* s, int32_t code, int32_t index) {
-  if (!s || !s->inv.open) return;
-  InventoryState* inv = &s->inv;
+void inventory_click_action(const InventoryLoop* s, int32_t code, int32_t index) {
+  if (!s || !s->inventory.inv.open) return;
+  InventoryState* inv = &s->inventory.inv;
   switch (code) {
     case INV_HIT_UNDO: undo_if_any(s); break;
     case INV_HIT_CLOSE: close_manager(s); break;
@@ -352,11 +350,11 @@ void inventory_click_action(GameSession* s, int32_t code, int32_t index) {
       if (index >= SORT_BY_TYPE && index <= SORT_BY_OWNER) {
         inv->sort_key = index;
         inv->list_scroll = 0;
-        inv_list_build(inv, &s->roster);
+        inv_list_build(inv, &s->game.roster);
       }
       break;
-    case INV_HIT_SUPPLY_TOGGLE: inv_toggle_supply_only(inv, &s->roster); break;
-    case INV_HIT_SORT_CYCLE: inv_cycle_sort(inv, &s->roster); break;
+    case INV_HIT_SUPPLY_TOGGLE: inv_toggle_supply_only(inv, &s->game.roster); break;
+    case INV_HIT_SORT_CYCLE: inv_cycle_sort(inv, &s->game.roster); break;
     case INV_HIT_UNIT_ROW:
     case INV_HIT_UNIT_ROW_DETAIL: choose_recipient(s, index); break;
     case INV_HIT_RECIPIENT_SLOT:
@@ -369,27 +367,27 @@ void inventory_click_action(GameSession* s, int32_t code, int32_t index) {
   }
 }
 
-void inventory_pass_begin(GameSession* s) {
-  if (s && s->inv.open) refresh_dpr(s);
+void inventory_pass_begin(const InventoryLoop* s) {
+  if (s && s->inventory.inv.open) refresh_dpr(s);
 }
 
-void inventory_pass_draw(GameSession* s) {
-  if (!s || !s->inv.open) return;
-  InventoryState* inv = &s->inv;
+void inventory_pass_draw(const InventoryLoop* s) {
+  if (!s || !s->inventory.inv.open) return;
+  InventoryState* inv = &s->inventory.inv;
   int wx = 0, wy = 0, x = 0, y = 0;
   const int over = s->display.window && SDL_GetMouseFocus() == s->display.window &&
                    (SDL_GetMouseState(&wx, &wy), display_window_to_canvas(&s->display, wx, wy, &x, &y));
-  inv->undo_count = static_cast<int32_t>(s->journal.count);
+  inv->undo_count = static_cast<int32_t>(s->inventory.journal.count);
   if (over) {
     int32_t index = -1;
-    const int32_t code = inv_hit_test(inv, &s->roster, s->canvas_w, s->canvas_h, x, y, &index);
-    inv_hover_set(inv, &s->roster, code, index);
-    armory_motion(inv, &s->roster, s->canvas_w, s->canvas_h, x, y);
+    const int32_t code = inv_hit_test(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, x, y, &index);
+    inv_hover_set(inv, &s->game.roster, code, index);
+    armory_motion(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, x, y);
   } else {
-    inv_hover_set(inv, &s->roster, INV_HIT_NONE, -1);
+    inv_hover_set(inv, &s->game.roster, INV_HIT_NONE, -1);
     inv->cursor_x = -1;
     inv->cursor_y = -1;
   }
-  inv_draw(inv, &s->roster, s->canvas, s->canvas_w, s->canvas_w, s->canvas_h);
+  inv_draw(inv, &s->game.roster, s->pictures.canvas, s->pictures.canvas_w, s->pictures.canvas_w, s->pictures.canvas_h);
   if (inv->highlight_frames > 0) --inv->highlight_frames;
 }

@@ -1,0 +1,43 @@
+// The game data model over the run's core: the memory view with its readers
+// and writer, the recognised build, the ROM's texts, the tactical map's
+// header and snapshot, the army's roster and the private stats core.
+#pragma once
+
+#include <cstdint>
+
+#include "game/memory.h"
+#include "game/profile.h"
+#include "game/rom_text.h"
+#include "game/roster.h"
+#include "game/snapshot.h"
+#include "game/stats_core.h"
+
+struct mCore;
+
+struct GameData {
+  MemoryView view;
+  ByteReader reader;
+  ByteReader map_reader;
+  ByteWriter writer;
+  const GameProfile* profile;
+  RomTextContext text;
+  int32_t rom_is_fe8;
+  MapHeader header;
+  int32_t header_ok;
+  MapSnapshot snapshot;
+  int32_t snapshot_ok;
+  RosterSnapshot roster;
+  StatsCore* stats;
+};
+
+// Puts the model over `core`: memory view, readers and writer, build
+// profile, ROM text (a ROM without it is told on standard error) and the
+// supported-game test. The stats core is started apart, by
+// game_data_start_stats, so that the caller can report the build between.
+void game_data_init(GameData* data, struct mCore* core);
+void game_data_start_stats(GameData* data, struct mCore* core);
+// Forgets what was read of the running game (header, snapshot, roster); the
+// model over the core stays.
+void game_data_reset(GameData* data);
+// Destroys the stats core.
+void game_data_free(GameData* data);

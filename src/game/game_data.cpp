@@ -1,0 +1,30 @@
+#include "game/game_data.h"
+
+#include <cstdio>
+#include <cstring>
+
+void game_data_init(GameData* d, struct mCore* core) {
+  mem_view_init_core(&d->view, core);
+  d->reader = ByteReader{&d->view, mem_view_read8};
+  d->profile = profile_select(&d->reader);
+  d->writer = ByteWriter{core, mem_core_write8};
+  if (!rom_text_ctx_init(&d->reader, d->profile, &d->text))
+    std::fprintf(stderr, "Inventory metadata unavailable for this ROM\n");
+  d->map_reader = d->reader;
+  d->rom_is_fe8 = snap_rom_is_fe8(&d->reader) ? 1 : 0;
+}
+
+void game_data_start_stats(GameData* d, struct mCore* core) { d->stats = stats_core_create(core, d->profile); }
+
+void game_data_reset(GameData* d) {
+  std::memset(&d->header, 0, sizeof d->header);
+  d->header_ok = 0;
+  std::memset(&d->snapshot, 0, sizeof d->snapshot);
+  d->snapshot_ok = 0;
+  std::memset(&d->roster, 0, sizeof d->roster);
+}
+
+void game_data_free(GameData* d) {
+  stats_core_destroy(d->stats);
+  d->stats = nullptr;
+}

@@ -1,1 +1,0 @@
-/* Stands in for a subsystem library that has no sources yet. */
