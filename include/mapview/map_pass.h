@@ -101,6 +101,10 @@ void map_pass_draw(MapViewSession* map, GameData* game, SessionPictures* picture
 // (settings, the hotkey).
 void map_pass_forget(MapViewSession* map, MapChange change);
 
+// The map's size and camera from the snapshot: where the map is placed, for
+// drawing it and for finding the cell under a point alike.
+void map_pass_place(MapRenderDesc* desc, const MapSnapshot* snapshot);
+
 // Copies the 240×160 picture (stride 240) to canvas (x, y), clipped to the
 // canvas.
 void canvas_blit_frame(uint32_t* canvas, int canvas_w, int canvas_h, const uint32_t* picture, int x, int y);

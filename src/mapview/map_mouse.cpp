@@ -74,10 +74,7 @@ XmapMouseFacts facts_of(const Pass* s, XmapMouseKind kind, int x, int y) {
 // point maps to the cell drawn under it.
 bool cell_at(const Pass* s, int x, int y, int* tx, int* ty) {
   MapRenderDesc desc{};
-  desc.map_w = s->game.snapshot.map_w;
-  desc.map_h = s->game.snapshot.map_h;
-  desc.camera_x = s->game.snapshot.camera_x;
-  desc.camera_y = s->game.snapshot.camera_y;
+  map_pass_place(&desc, &s->game.snapshot);
   return xmap_canvas_to_tile(&desc, &s->map.viewport, x, y, tx, ty);
 }
 
@@ -285,10 +282,7 @@ void xmap_mouse_retarget(MapViewSession* map, const GameData* game, const Sessio
   Pass* s = &pass;
   if (!s->game.snapshot_ok || !s->map.last_pass_active || s->run.inventory_open) return;
   XmapMouseState& mouse = s->map.map_mouse;
-  s->map.render_desc.map_w = s->game.snapshot.map_w;
-  s->map.render_desc.map_h = s->game.snapshot.map_h;
-  s->map.render_desc.camera_x = s->game.snapshot.camera_x;
-  s->map.render_desc.camera_y = s->game.snapshot.camera_y;
+  map_pass_place(&s->map.render_desc, &s->game.snapshot);
   clamp_view(s);
 
   if (mouse.hover_known && hud_hit_canvas_point(s->map.hud, s->run.display, mouse.hover_x, mouse.hover_y))

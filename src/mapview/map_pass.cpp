@@ -71,10 +71,7 @@ void probe_hp_bars(Pass* s) {
 
 MapRenderDesc build_render_desc(Pass* s) {
   MapRenderDesc d{};
-  d.map_w = s->game.snapshot.map_w;
-  d.map_h = s->game.snapshot.map_h;
-  d.camera_x = s->game.snapshot.camera_x;
-  d.camera_y = s->game.snapshot.camera_y;
+  map_pass_place(&d, &s->game.snapshot);
   d.metatile_rows = s->game.snapshot.metatile_rows;
   d.fog_rows = s->game.snapshot.fog_rows;
   d.tileset = profile_tileset(s);
@@ -252,6 +249,13 @@ void canvas_blit_frame(uint32_t* canvas, int canvas_w, int canvas_h, const uint3
     const uint32_t* src = picture + static_cast<size_t>(cy - y) * GBA_SCREEN_W + (x0 - x);
     std::memcpy(canvas + static_cast<size_t>(cy) * canvas_w + x0, src, static_cast<size_t>(x1 - x0) * 4);
   }
+}
+
+void map_pass_place(MapRenderDesc* desc, const MapSnapshot* snapshot) {
+  desc->map_w = snapshot->map_w;
+  desc->map_h = snapshot->map_h;
+  desc->camera_x = snapshot->camera_x;
+  desc->camera_y = snapshot->camera_y;
 }
 
 void map_pass_forget(MapViewSession* map, MapChange change) {
