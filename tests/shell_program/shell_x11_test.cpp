@@ -426,6 +426,9 @@ TEST_F(ShellX11, HoldingEnterOnTheLibraryListStartsOneGame) {
 }
 
 // However narrow the user makes a window, the strip's items all stay in it.
+// A size counts once this many reads in a row have shown it.
+constexpr int SETTLED_READS = 3;
+
 TEST_F(ShellX11, LeastWidthHoldsEveryMenuItem) {
   if (!xtest_window_manager_runs()) GTEST_SKIP() << "no window manager (it alone keeps the least size)";
   struct Case {
@@ -453,12 +456,15 @@ TEST_F(ShellX11, LeastWidthHoldsEveryMenuItem) {
       ASSERT_TRUE(wait_for([&] { return geometry(window).w < maximised.w; }, 3000)) << "not restored";
     }
     const Geometry before = geometry(window);
-    // Asked again until it takes: a window manager still settling a new
-    // window may drop the first request.
+    // Asked again until it holds: a new window still settling may drop the
+    // first request, or be put back to its first size once after it.
+    int narrower_reads = 0;
     wait_for(
         [&] {
           sh("xdotool windowsize " + window + " " + std::to_string(c.asked_w) + " 400");
-          return geometry(window).w != before.w;
+          const int w = geometry(window).w;
+          narrower_reads = w > 0 && w < before.w ? narrower_reads + 1 : 0;
+          return narrower_reads >= SETTLED_READS;
         },
         8000);
     const Geometry g = geometry(window);
