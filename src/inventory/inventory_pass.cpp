@@ -196,7 +196,7 @@ void handle_left_button(const InventoryLoop* s, const SDL_MouseButtonEvent& butt
   int32_t result = 0;
   if (down) {
     int32_t code = inv_hit_test(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, x, y, &index);
-    code = inv_click_code(code, button.clicks, inv->moving, inv->armory_active);
+    code = inv_click_code(code, inv_press_clicks(inv, code, index, button.clicks), inv->moving, inv->armory_active);
     if (code == INV_CLICK_IGNORED) return;
     const int32_t armed_before = inv->drag_armed;
     armory_press(inv, &s->game.roster, code, index, x, y);
