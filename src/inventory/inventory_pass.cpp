@@ -246,8 +246,11 @@ void handle_pointer_event(const InventoryLoop* s, const SDL_Event* event) {
     case SDL_WINDOWEVENT:
       if (inv->armory_active &&
           (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST || event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        // As Escape does: the drag's or the move's hint must not outlive it.
+        const bool cancelled = inv->dragging || inv->moving;
         armory_cancel_all(inv);
         SDL_CaptureMouse(SDL_FALSE);
+        if (cancelled) inv_set_message(inv, INV_MSG_MOVE_CANCELLED);
       }
       break;
     default: break;

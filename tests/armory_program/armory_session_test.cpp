@@ -351,8 +351,15 @@ TEST_F(ArmoryOnCartridge, TheLoopsPathsEachLeaveTheirLineOrState) {
          key(SDL_SCANCODE_I);
        },
        nullptr, [&] { return s->inventory.inv.open == 0 && s->display.filter == s->settings.filter; }},
-      {"losing the focus cancels a drag", [&] { drag_then(SDL_WINDOWEVENT_FOCUS_LOST); }, nullptr, no_drag},
-      {"a resize cancels a drag", [&] { drag_then(SDL_WINDOWEVENT_SIZE_CHANGED); }, nullptr, no_drag},
+      {"losing the focus cancels a drag", [&] { drag_then(SDL_WINDOWEVENT_FOCUS_LOST); }, INV_MSG_MOVE_CANCELLED,
+       no_drag},
+      {"a resize cancels a drag", [&] { drag_then(SDL_WINDOWEVENT_SIZE_CHANGED); }, INV_MSG_MOVE_CANCELLED, no_drag},
+      {"a resize with nothing moving keeps the line",
+       [&] {
+         give_steelfang();
+         window_event(SDL_WINDOWEVENT_SIZE_CHANGED);
+       },
+       STEELFANG_GIVEN, nullptr},
       {"a transfer recomputes the verified totals once",
        [&] {
          stats_refreshes = 0;
