@@ -178,13 +178,54 @@ constexpr ArmoryRect armory_recipient_class_rect(const ArmoryLayout& l) {
   return {ARMORY_CARD_TEXT_X, l.body_top + 30, l.sidebar_w - (ARMORY_CARD_TEXT_X - 2), 18};
 }
 // Type chip i of a row of per_row chips over [x, x + w), rows row_h apart
-// from y: the drawn box, and the cell that answers a click (the box and the
-// gap after it).
+// from y: the cell it is laid out in, its box and the gap after it.
 constexpr int32_t ARMORY_CHIP_H = 23;
 // From this by-unit width the ten chips fit in one row.
 constexpr int32_t ARMORY_CHIPS_ONE_ROW_W = 820;
 constexpr ArmoryRect armory_chip_cell(int32_t x, int32_t y, int32_t w, int32_t per_row, int32_t row_h, int32_t i) {
   return {x + (i % per_row) * (w / per_row), y + (i / per_row) * row_h, w / per_row, row_h};
+}
+
+// The drawn box of type chip i, which is also the box that takes its click.
+constexpr ArmoryRect armory_chip_rect(int32_t x, int32_t y, int32_t w, int32_t per_row, int32_t row_h, int32_t i) {
+  const ArmoryRect cell = armory_chip_cell(x, y, w, per_row, row_h, i);
+  return {cell.x, cell.y, cell.w - 4, ARMORY_CHIP_H};
+}
+
+// The by-item browser's head buttons: the All items / Supply only switch,
+// the sort cycle and the density switch at the right end.
+constexpr int32_t ARMORY_HEAD_BUTTON_H = 28;
+constexpr ArmoryRect armory_supply_toggle_rect(const ArmoryLayout& l) {
+  return {l.browser_x, l.body_top, 106, ARMORY_HEAD_BUTTON_H};
+}
+constexpr ArmoryRect armory_sort_cycle_rect(const ArmoryLayout& l) {
+  return {l.browser_x + 112, l.body_top, 104, ARMORY_HEAD_BUTTON_H};
+}
+constexpr ArmoryRect armory_density_rect(const ArmoryLayout& l) {
+  return {l.browser_x + l.browser_w - 104, l.body_top, 96, ARMORY_HEAD_BUTTON_H};
+}
+// The action button of the browser row whose top is at y; the rest of the
+// row is the row itself.
+constexpr ArmoryRect armory_row_action_rect(const ArmoryLayout& l, int32_t y) {
+  return {l.row_action_x + 2, y + 2, l.row_action_w - 6, l.row_h - 4};
+}
+// "Clear filters" at the right end of the browser's footer.
+constexpr ArmoryRect armory_clear_filters_rect(const ArmoryLayout& l) {
+  return {l.browser_x + l.browser_w - 96, l.footer_y + 8, 88, 20};
+}
+// The details' buttons, top to bottom: 0 Give, 1 Move / swap (or Cancel
+// move), 2 Store.
+constexpr int32_t ARMORY_DETAILS_ACTION_PITCH = 32;
+constexpr ArmoryRect armory_details_action_rect(const ArmoryLayout& l, int32_t i) {
+  return {l.details_inner_x, l.details_actions_y + i * ARMORY_DETAILS_ACTION_PITCH, l.details_inner_w, 28};
+}
+// The "vs" of a weapon in the sidebar's loadout slot.
+constexpr ArmoryRect armory_loadout_compare_rect(const ArmoryLayout& l, int32_t slot) {
+  return {l.sidebar_w - 76, l.loadout_y + slot * l.slot_h + 5, 22, 18};
+}
+// The action word of the by-unit convoy row whose top is at y.
+constexpr ArmoryRect armory_supply_row_action_rect(const ArmoryLayout& l, int32_t y) {
+  return {l.supply_x + l.supply_w - 52, y + 5, 44, 20};
 }
 
 // Canvas pixels per window point: the state's dpr, or 1 when it has none.

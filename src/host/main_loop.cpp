@@ -149,6 +149,10 @@ PassEnd app_run_pass(GameSession* s) {
   while (shell_poll_event(&event)) {
     if (!app_handle_event(s, &event)) break;
   }
+  // A state an event just loaded (F8, Load state...) is taken in before this
+  // pass's map step, which would otherwise record the loaded colours as the
+  // ones the recheck compares with.
+  if (state_generation != s->pacing.last_state_generation) on_state_loaded(s);
 
   if (!s->inventory.inv.open) emulate(s);
   // A tap reaches only the frames of the pass it came in; one made just

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t HEAD_BUTTON_H = 28;
 constexpr int32_t SEARCH_H = 30;
 constexpr int32_t HEADER_H = 26;
 constexpr int32_t FOOTER_H = 30;
@@ -52,19 +51,23 @@ bool has_free_slot(const RosterUnit& unit) {
 void draw_head(const Browser& b) {
   ArmoryCanvas* c = b.canvas;
   const InventoryState* s = b.state;
-  armory_fill_cut_rect(c, b.x, b.top, 106, HEAD_BUTTON_H, ARMORY_COLOUR_ACTIVE);
-  armory_fill_rect(c, b.x, b.top + 26, 106, 2, ARMORY_COLOUR_ACCENT);
-  armory_text(c, b.x + 10, b.top + 6, 86, 20, s->supply_only ? "Supply only" : "All items", ARMORY_COLOUR_ACCENT,
-              HEAD_TEXT_SIZE, 1, 0);
+  const ArmoryRect supply = armory_supply_toggle_rect(b.l);
+  armory_fill_cut_rect(c, supply.x, supply.y, supply.w, supply.h, ARMORY_COLOUR_ACTIVE);
+  armory_fill_rect(c, supply.x, supply.y + supply.h - 2, supply.w, 2, ARMORY_COLOUR_ACCENT);
+  armory_text(c, supply.x + 10, supply.y + 6, supply.w - 20, 20, s->supply_only ? "Supply only" : "All items",
+              ARMORY_COLOUR_ACCENT, HEAD_TEXT_SIZE, 1, 0);
 
   char text[ARMORY_TEXT_MAX];
-  armory_fill_cut_rect(c, b.x + 112, b.top, 104, HEAD_BUTTON_H, ARMORY_COLOUR_BUTTON);
+  const ArmoryRect sort = armory_sort_cycle_rect(b.l);
+  armory_fill_cut_rect(c, sort.x, sort.y, sort.w, sort.h, ARMORY_COLOUR_BUTTON);
   std::snprintf(text, sizeof text, "Sort: %s", inv_sort_key_name(s->sort_key));
-  armory_text(c, b.x + 122, b.top + 6, 84, 20, text, ARMORY_COLOUR_TEXT, HEAD_TEXT_SIZE, 0, 0);
+  armory_text(c, sort.x + 10, sort.y + 6, sort.w - 20, 20, text, ARMORY_COLOUR_TEXT, HEAD_TEXT_SIZE, 0, 0);
 
-  armory_fill_cut_rect(c, b.e - 104, b.top, 96, HEAD_BUTTON_H, ARMORY_COLOUR_BUTTON);
-  armory_text(c, b.e - 94, b.top + 6, 76, 20, s->density == DENSITY_COMFORTABLE ? "Comfy  D" : "Compact  D",
-              ARMORY_COLOUR_TEXT, HEAD_TEXT_SIZE, 0, 0);
+  const ArmoryRect density = armory_density_rect(b.l);
+  armory_fill_cut_rect(c, density.x, density.y, density.w, density.h, ARMORY_COLOUR_BUTTON);
+  armory_text(c, density.x + 10, density.y + 6, density.w - 20, 20,
+              s->density == DENSITY_COMFORTABLE ? "Comfy  D" : "Compact  D", ARMORY_COLOUR_TEXT, HEAD_TEXT_SIZE, 0,
+              0);
 }
 
 void draw_search_row(const Browser& b) {
@@ -101,10 +104,10 @@ void draw_chips(const Browser& b) {
   const int32_t per_row = std::max(1, b.l.chips_per_row);
   const int32_t cw = b.w / per_row;
   for (int32_t i = 0; i < TYPE_CHIP_COUNT; ++i) {
-    const ArmoryRect cell = armory_chip_cell(b.x, b.l.chips_y, b.w, per_row, b.l.chip_row_h, i);
-    const int32_t cx = cell.x, cy = cell.y;
+    const ArmoryRect chip = armory_chip_rect(b.x, b.l.chips_y, b.w, per_row, b.l.chip_row_h, i);
+    const int32_t cx = chip.x, cy = chip.y;
     const bool selected = i == b.state->type_filter;
-    if (selected && cw > 4) armory_fill_cut_rect(b.canvas, cx, cy, cw - 4, 23, ARMORY_COLOUR_ACTIVE);
+    if (selected && chip.w > 0) armory_fill_cut_rect(b.canvas, cx, cy, chip.w, chip.h, ARMORY_COLOUR_ACTIVE);
     if (cw <= 12) continue;
     char label[ARMORY_TEXT_MAX];
     std::snprintf(label, sizeof label, "%s %d", TYPE_CHIP_LABEL[i], counts[i]);
@@ -210,9 +213,10 @@ void draw_action(const Browser& b, const ItemListEntry& entry, int32_t y, int32_
   } else if (b.recipient) {
     label = !has_free_slot(*b.recipient) ? "Swap" : carry_only ? "Carry" : "Give";
   }
-  const int32_t ax = l.row_action_x, aw = l.row_action_w, rh = l.row_h;
-  if (aw > 6 && rh > 4)
-    armory_fill_cut_rect(b.canvas, ax + 2, y + 2, aw - 6, rh - 4,
+  const int32_t ax = l.row_action_x, aw = l.row_action_w;
+  const ArmoryRect button = armory_row_action_rect(l, y);
+  if (button.w > 0 && button.h > 0)
+    armory_fill_cut_rect(b.canvas, button.x, button.y, button.w, button.h,
                          actionable ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
   if (aw > 14) {
     const uint32_t colour = !actionable  ? ARMORY_COLOUR_TEXT_SECONDARY
@@ -272,8 +276,10 @@ void draw_footer(const Browser& b, int32_t shown) {
     armory_text(c, b.x + 10, fy + 8, b.w - 114, 20, text,
                 s->moving && j >= 0 ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT_SECONDARY, CELL_TEXT_SIZE, 0, 0);
   }
-  if (armory_filters_active(s))
-    armory_text(c, b.e - 96, fy + 8, 88, 20, "Clear filters", ARMORY_COLOUR_ACCENT, CELL_TEXT_SIZE, 1, 0);
+  if (armory_filters_active(s)) {
+    const ArmoryRect clear = armory_clear_filters_rect(b.l);
+    armory_text(c, clear.x, clear.y, clear.w, clear.h, "Clear filters", ARMORY_COLOUR_ACCENT, CELL_TEXT_SIZE, 1, 0);
+  }
 }
 
 }  // namespace

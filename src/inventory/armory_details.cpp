@@ -24,7 +24,6 @@ constexpr int32_t TALL_PANEL_H = 610;
 constexpr int32_t COMPARE_MIN_ROOM = 120;
 constexpr int32_t COMPARE_FULL_ROOM = 220;
 constexpr int32_t DESCRIPTION_MIN_ROOM = 28;
-constexpr int32_t BUTTON_H = 28;
 
 constexpr const char* NO_CHARACTER_DESCRIPTION = "No character description is available in this ROM.";
 constexpr const char* NO_CLASS_DESCRIPTION = "No class description is available in this ROM.";
@@ -170,16 +169,19 @@ void draw_buttons(ArmoryCanvas* c, const InventoryState* s, const RosterSnapshot
   const int32_t bx = l.details_inner_x, by = l.details_actions_y, bw = l.details_inner_w;
   const RosterUnit* rec = inv_recipient(s, roster);
   char text[ARMORY_TEXT_MAX];
-  armory_fill_cut_rect(c, bx, by, bw, BUTTON_H, v.give ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
-  if (v.give) armory_fill_rect(c, bx, by + 26, bw, 2, ARMORY_COLOUR_ACCENT);
+  const ArmoryRect give = armory_details_action_rect(l, 0), move = armory_details_action_rect(l, 1),
+                   store = armory_details_action_rect(l, 2);
+  armory_fill_cut_rect(c, give.x, give.y, give.w, give.h, v.give ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
+  if (v.give) armory_fill_rect(c, give.x, give.y + give.h - 2, give.w, 2, ARMORY_COLOUR_ACCENT);
   armory_give_label(&v, rec, text, sizeof text);
-  armory_text(c, bx + 10, by + 6, bw - 20, 20, text, v.give ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT_SECONDARY,
-              12.0f, 1, 0);
-  armory_fill_cut_rect(c, bx, by + 32, bw, BUTTON_H, ARMORY_COLOUR_BUTTON);
-  armory_text(c, bx + 10, by + 38, bw - 20, 20, s->moving ? "Cancel move" : "Move / swap...",
+  armory_text(c, give.x + 10, give.y + 6, give.w - 20, 20, text,
+              v.give ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT_SECONDARY, 12.0f, 1, 0);
+  armory_fill_cut_rect(c, move.x, move.y, move.w, move.h, ARMORY_COLOUR_BUTTON);
+  armory_text(c, move.x + 10, move.y + 6, move.w - 20, 20, s->moving ? "Cancel move" : "Move / swap...",
               s->moving || v.can_act ? ARMORY_COLOUR_TEXT : ARMORY_COLOUR_TEXT_SECONDARY, 12.0f, 0, 0);
-  armory_fill_cut_rect(c, bx, by + 64, bw, BUTTON_H, ARMORY_COLOUR_BUTTON);
-  armory_text(c, bx + 10, by + 70, bw - 20, 20, armory_first_empty_supply(s) >= 0 ? "Store in supply" : "Supply full",
+  armory_fill_cut_rect(c, store.x, store.y, store.w, store.h, ARMORY_COLOUR_BUTTON);
+  armory_text(c, store.x + 10, store.y + 6, store.w - 20, 20,
+              armory_first_empty_supply(s) >= 0 ? "Store in supply" : "Supply full",
               v.store ? ARMORY_COLOUR_TEXT : ARMORY_COLOUR_TEXT_SECONDARY, 12.0f, 0, 0);
   if (bw > 0)
     armory_text(c, bx, by + 98, bw, 16, "Carrying and using are separate \xC2\xB7 Scroll details",

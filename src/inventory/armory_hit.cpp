@@ -44,12 +44,10 @@ int32_t hit_chrome(const InventoryState* state, const ArmoryLayout& l, int32_t l
   if (l.details_strip) {
     if (in_details) return INV_HIT_DETAILS_TOGGLE;
   } else {
-    const int32_t a = l.details_actions_y;
-    if (in(lx, l.details_inner_x, l.details_inner_x + l.details_inner_w)) {
-      if (in(ly, a, a + 28)) return INV_HIT_GIVE;
-      if (in(ly, a + 32, a + 60)) return state->moving ? INV_HIT_CANCEL_MOVE : INV_HIT_MOVE_SWAP;
-      if (in(ly, a + 64, a + 92)) return INV_HIT_STORE;
-    }
+    if (armory_rect_contains(armory_details_action_rect(l, 0), lx, ly)) return INV_HIT_GIVE;
+    if (armory_rect_contains(armory_details_action_rect(l, 1), lx, ly))
+      return state->moving ? INV_HIT_CANCEL_MOVE : INV_HIT_MOVE_SWAP;
+    if (armory_rect_contains(armory_details_action_rect(l, 2), lx, ly)) return INV_HIT_STORE;
     if (l.details_overlay && in_details) return INV_HIT_NONE;
   }
   *decided = false;
@@ -72,7 +70,7 @@ int32_t hit_sidebar(const InventoryState* state, const RosterSnapshot* roster, c
     *index = slot;
     const RosterUnit& unit = roster->units[state->recipient];
     if (state->dragging || state->moving || !unit.items[slot]) return INV_HIT_RECIPIENT_SLOT;
-    if (is_weapon(unit.item_infos[slot]) && in(lx, l.sidebar_w - 76, l.sidebar_w - 54)) {
+    if (is_weapon(unit.item_infos[slot]) && armory_rect_contains(armory_loadout_compare_rect(l, slot), lx, ly)) {
       *index = state->recipient * UNIT_ITEM_SLOTS + slot;
       return INV_HIT_COMPARE;
     }
@@ -95,22 +93,17 @@ int32_t hit_browser(const InventoryState* state, const RosterSnapshot* roster, c
   if (lx < l.browser_x || lx >= e) return INV_HIT_NONE;
   // The chips come first: the last one is drawn into the strip kept clear
   // for the scrollbar.
-  const int32_t chip_rows = 10 / l.chips_per_row;
-  if (in(ly, l.chips_y, l.chips_y + l.chip_row_h * chip_rows)) {
-    for (int32_t i = 0; i < TYPE_CHIP_COUNT; ++i) {
-      if (armory_rect_contains(armory_chip_cell(l.browser_x, l.chips_y, l.browser_w, l.chips_per_row, l.chip_row_h, i),
-                               lx, ly)) {
-        *index = i;
-        return INV_HIT_TYPE_CHIP;
-      }
+  for (int32_t i = 0; i < TYPE_CHIP_COUNT; ++i) {
+    if (armory_rect_contains(armory_chip_rect(l.browser_x, l.chips_y, l.browser_w, l.chips_per_row, l.chip_row_h, i),
+                             lx, ly)) {
+      *index = i;
+      return INV_HIT_TYPE_CHIP;
     }
   }
   if (lx >= e - 8) return INV_HIT_NONE;
-  if (ly < l.body_top + 28) {
-    if (lx < l.browser_x + 112) return INV_HIT_SUPPLY_TOGGLE;
-    if (lx < l.browser_x + 224) return INV_HIT_SORT_CYCLE;
-    if (lx >= e - 104) return INV_HIT_DENSITY;
-  }
+  if (armory_rect_contains(armory_supply_toggle_rect(l), lx, ly)) return INV_HIT_SUPPLY_TOGGLE;
+  if (armory_rect_contains(armory_sort_cycle_rect(l), lx, ly)) return INV_HIT_SORT_CYCLE;
+  if (armory_rect_contains(armory_density_rect(l), lx, ly)) return INV_HIT_DENSITY;
   if (armory_rect_contains(armory_browser_search_rect(l), lx, ly)) return INV_HIT_SEARCH;
   if (armory_rect_contains(armory_browser_usable_rect(l), lx, ly)) return INV_HIT_USABLE_BY;
   if (in(ly, l.rows_y - 26, l.rows_y)) {
@@ -122,7 +115,8 @@ int32_t hit_browser(const InventoryState* state, const RosterSnapshot* roster, c
     }
   }
   if (ly >= l.footer_y) {
-    if (lx >= e - 100 && armory_filters_active(state)) return INV_HIT_CLEAR_FILTERS;
+    if (armory_filters_active(state) && armory_rect_contains(armory_clear_filters_rect(l), lx, ly))
+      return INV_HIT_CLEAR_FILTERS;
     // The footer is where an item is dropped to be stored.
     const int32_t empty = armory_first_empty_supply(state);
     if (empty < 0) return INV_HIT_NONE;
@@ -133,10 +127,11 @@ int32_t hit_browser(const InventoryState* state, const RosterSnapshot* roster, c
     int32_t rows[ITEM_LIST_MAX];
     const int32_t count = armory_visible_rows(state, roster, rows);
     const int32_t first = std::clamp(state->list_scroll, 0, std::max(0, count - l.visible_rows));
-    const int32_t k = first + (ly - l.rows_y) / l.row_h;
+    const int32_t row = (ly - l.rows_y) / l.row_h, k = first + row;
     if (k < count) {
       *index = rows[k];
-      return lx < l.row_action_x ? INV_HIT_LIST_ROW : INV_HIT_ROW_ACTION;
+      const ArmoryRect action = armory_row_action_rect(l, l.rows_y + row * l.row_h);
+      return armory_rect_contains(action, lx, ly) ? INV_HIT_ROW_ACTION : INV_HIT_LIST_ROW;
     }
   }
   return INV_HIT_NONE;
@@ -181,7 +176,7 @@ int32_t armory_hit_test_by_unit(const InventoryState* state, const RosterSnapsho
   if (armory_rect_contains(armory_unit_usable_rect(l), lx, ly)) return INV_HIT_USABLE_BY;
   const int32_t chips = wd >= ARMORY_CHIPS_ONE_ROW_W ? 10 : 5;
   for (int32_t i = 0; i < TYPE_CHIP_COUNT; ++i) {
-    if (armory_rect_contains(armory_chip_cell(x0, t + 38, wd, chips, 26, i), lx, ly)) {
+    if (armory_rect_contains(armory_chip_rect(x0, t + 38, wd, chips, 26, i), lx, ly)) {
       *index = i;
       return INV_HIT_TYPE_CHIP;
     }
@@ -230,10 +225,11 @@ int32_t armory_hit_test_by_unit(const InventoryState* state, const RosterSnapsho
     const int32_t count = armory_visible_supply_rows(state, roster, rows);
     const int32_t v = (l.footer_y - l.roster_y) / ARMORY_SUPPLY_ROW_H;
     const int32_t first = std::clamp(state->supply_scroll, 0, std::max(0, count - v));
-    const int32_t k = first + (ly - l.roster_y) / ARMORY_SUPPLY_ROW_H;
+    const int32_t row = (ly - l.roster_y) / ARMORY_SUPPLY_ROW_H, k = first + row;
     if (k < count && ly < l.roster_y + ARMORY_SUPPLY_ROW_H * v) {
       *index = rows[k];
-      return state->dragging || lx < l.supply_x + l.supply_w - 56 ? INV_HIT_LIST_ROW : INV_HIT_ROW_ACTION;
+      const ArmoryRect action = armory_supply_row_action_rect(l, l.roster_y + row * ARMORY_SUPPLY_ROW_H);
+      return state->dragging || !armory_rect_contains(action, lx, ly) ? INV_HIT_LIST_ROW : INV_HIT_ROW_ACTION;
     }
   }
   if (in(lx, 12, l.width - 12) && in(ly, l.footer_y, l.footer_y + 30)) {

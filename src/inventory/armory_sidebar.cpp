@@ -111,7 +111,8 @@ void draw_loadout(ArmoryCanvas* c, const InventoryState* s, const RosterUnit& u,
     armory_text(c, 44, y + 4, sw - 126, 22, info.name, ARMORY_COLOUR_TEXT, 12.0f, selected ? 1 : 0, 0);
     if (info.attributes & ITEM_ATTR_WEAPON) {
       const bool compared = s->compare_set && unit_slot_is(s->compare_ref, u, slot);
-      armory_text(c, sw - 76, y + 5, 22, 18, "vs", compared ? ARMORY_COLOUR_GOLD : ARMORY_COLOUR_TEXT_SECONDARY,
+      const ArmoryRect vs = armory_loadout_compare_rect(l, slot);
+      armory_text(c, vs.x, vs.y, vs.w, vs.h, "vs", compared ? ARMORY_COLOUR_GOLD : ARMORY_COLOUR_TEXT_SECONDARY,
                   10.0f, 1, 0);
     }
     if (s->highlight_frames > 0 && unit_slot_is(s->last_transfer_ref, u, slot))

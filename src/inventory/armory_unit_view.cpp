@@ -58,10 +58,10 @@ void draw_filters(const View& v) {
   armory_type_counts(s, v.roster, counts);
   const int32_t k = w >= ARMORY_CHIPS_ONE_ROW_W ? 10 : 5, kw = w / k;
   for (int32_t i = 0; i < TYPE_CHIP_COUNT; ++i) {
-    const ArmoryRect cell = armory_chip_cell(x, t + 38, w, k, 26, i);
-    const int32_t cx = cell.x, cy = cell.y;
+    const ArmoryRect chip = armory_chip_rect(x, t + 38, w, k, 26, i);
+    const int32_t cx = chip.x, cy = chip.y;
     const bool chosen = i == s->type_filter;
-    if (chosen && kw > 4) armory_fill_cut_rect(c, cx, cy, kw - 4, 23, ARMORY_COLOUR_ACTIVE);
+    if (chosen && chip.w > 0) armory_fill_cut_rect(c, cx, cy, chip.w, chip.h, ARMORY_COLOUR_ACTIVE);
     std::snprintf(text, sizeof text, "%s %d", TYPE_CHIP_LABEL[i], counts[i]);
     armory_text(c, cx + 7, cy + 4, kw - 12, 18, text,
                 chosen      ? ARMORY_COLOUR_ACCENT
@@ -183,7 +183,8 @@ void draw_supply(const View& v) {
     const char* label = nullptr;
     uint32_t colour = 0;
     supply_action(v, info, &label, &colour);
-    armory_text(c, px + pw - 52, y + 5, 44, 20, label, colour, 11.0f, 1, 0);
+    const ArmoryRect action = armory_supply_row_action_rect(l, y);
+    armory_text(c, action.x, action.y, action.w, action.h, label, colour, 11.0f, 1, 0);
     if (info && info->max_uses && !(info->attributes & ITEM_ATTR_UNBREAKABLE) && e.word) {
       const int32_t uses = e.word >> 8, max = info->max_uses;
       armory_fill_rect(c, px + 12, y + 27, pw - 76, 2, ARMORY_COLOUR_TRACK);

@@ -87,6 +87,16 @@ int32_t inv_click_code(int32_t code, int32_t clicks, int32_t moving, int32_t arm
   return code;
 }
 
+int32_t inv_press_clicks(InventoryState* state, int32_t code, int32_t index, int32_t clicks) {
+  if (!state) return clicks;
+  const bool same = state->last_press_clicks > 0 && code == state->last_press_code && index == state->last_press_index;
+  const int32_t counted = clicks >= 2 && same ? state->last_press_clicks + 1 : 1;
+  state->last_press_code = code;
+  state->last_press_index = index;
+  state->last_press_clicks = counted;
+  return counted;
+}
+
 int32_t inv_wheel_delta(int32_t wheel_y, int32_t flipped) {
   const int32_t delta = wheel_y > 0 ? -INV_WHEEL_ROWS : wheel_y < 0 ? INV_WHEEL_ROWS : 0;
   return flipped ? -delta : delta;

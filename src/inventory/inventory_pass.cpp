@@ -196,7 +196,7 @@ void handle_left_button(const InventoryLoop* s, const SDL_MouseButtonEvent& butt
   int32_t result = 0;
   if (down) {
     int32_t code = inv_hit_test(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, x, y, &index);
-    code = inv_click_code(code, button.clicks, inv->moving, inv->armory_active);
+    code = inv_click_code(code, inv_press_clicks(inv, code, index, button.clicks), inv->moving, inv->armory_active);
     if (code == INV_CLICK_IGNORED) return;
     const int32_t armed_before = inv->drag_armed;
     armory_press(inv, &s->game.roster, code, index, x, y);
@@ -246,8 +246,11 @@ void handle_pointer_event(const InventoryLoop* s, const SDL_Event* event) {
     case SDL_WINDOWEVENT:
       if (inv->armory_active &&
           (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST || event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        // As Escape does: the drag's or the move's hint must not outlive it.
+        const bool cancelled = inv->dragging || inv->moving;
         armory_cancel_all(inv);
         SDL_CaptureMouse(SDL_FALSE);
+        if (cancelled) inv_set_message(inv, INV_MSG_MOVE_CANCELLED);
       }
       break;
     default: break;

@@ -45,6 +45,11 @@ TEST(ArmoryHit, ByItemAt640x480) {
   ASSERT_EQ(rows.size(), 7u);
   const int empty = armory_first_empty_supply(f.state.get());
   ASSERT_GE(empty, 0);
+  ArmoryLayout l;
+  armory_layout(f.state.get(), 640, 480, &l);
+  const ArmoryRect vs = armory_loadout_compare_rect(l, 0), action = armory_row_action_rect(l, l.rows_y),
+                   chip = armory_chip_rect(l.browser_x, l.chips_y, l.browser_w, l.chips_per_row, l.chip_row_h, 9),
+                   clear = armory_clear_filters_rect(l);
   expect_hits(f, 640, 480,
               {
                   {"left of the tabs", 159, 14, INV_HIT_NONE, -1},
@@ -70,8 +75,10 @@ TEST(ArmoryHit, ByItemAt640x480) {
                   {"class to its drawn bottom", 106, 107, INV_HIT_UNIT_CLASS, 0},
                   {"below the class", 106, 108, INV_HIT_NONE, -1},
                   {"loadout weapon", 100, 208, INV_HIT_RECIPIENT_SLOT, 0},
-                  {"compare band", 156, 210, INV_HIT_COMPARE, 0},
-                  {"compare band end", 177, 231, INV_HIT_COMPARE, 0},
+                  {"compare", vs.x, vs.y, INV_HIT_COMPARE, 0},
+                  {"compare end", vs.x + vs.w - 1, vs.y + vs.h - 1, INV_HIT_COMPARE, 0},
+                  {"above the compare", vs.x, vs.y - 1, INV_HIT_RECIPIENT_SLOT, 0},
+                  {"below the compare", vs.x + vs.w - 1, vs.y + vs.h, INV_HIT_RECIPIENT_SLOT, 0},
                   {"right of compare", 178, 210, INV_HIT_RECIPIENT_SLOT, 0},
                   {"item is no weapon", 160, 235, INV_HIT_RECIPIENT_SLOT, 1},
                   {"empty slot", 160, 260, INV_HIT_RECIPIENT_SLOT, 2},
@@ -83,9 +90,14 @@ TEST(ArmoryHit, ByItemAt640x480) {
                   {"sidebar gutter", 235, 340, INV_HIT_NONE, -1},
                   {"left of the browser", 255, 300, INV_HIT_NONE, -1},
                   {"supply toggle", 256, 60, INV_HIT_SUPPLY_TOGGLE, -1},
+                  {"supply toggle end", 361, 87, INV_HIT_SUPPLY_TOGGLE, -1},
+                  {"between the toggle and sort", 362, 60, INV_HIT_NONE, -1},
                   {"sort cycle", 368, 87, INV_HIT_SORT_CYCLE, -1},
+                  {"sort cycle end", 471, 60, INV_HIT_SORT_CYCLE, -1},
+                  {"right of sort", 472, 60, INV_HIT_NONE, -1},
                   {"between sort and density", 523, 60, INV_HIT_NONE, -1},
                   {"density", 524, 60, INV_HIT_DENSITY, -1},
+                  {"density end", 619, 87, INV_HIT_DENSITY, -1},
                   {"browser right margin", 620, 60, INV_HIT_NONE, -1},
                   {"search", 256, 96, INV_HIT_SEARCH, -1},
                   {"search end", 479, 125, INV_HIT_SEARCH, -1},
@@ -93,7 +105,9 @@ TEST(ArmoryHit, ByItemAt640x480) {
                   {"usable by", 492, 100, INV_HIT_USABLE_BY, -1},
                   {"first chip", 256, 134, INV_HIT_TYPE_CHIP, 0},
                   {"second chip", 330, 134, INV_HIT_TYPE_CHIP, 1},
-                  {"last chip", 619, 185, INV_HIT_TYPE_CHIP, 9},
+                  {"last chip", chip.x + chip.w - 1, chip.y + chip.h - 1, INV_HIT_TYPE_CHIP, 9},
+                  {"right of the last chip", chip.x + chip.w, chip.y, INV_HIT_NONE, -1},
+                  {"below the last chip", chip.x, chip.y + chip.h, INV_HIT_NONE, -1},
                   {"item header", 256, 190, INV_HIT_SORT_COLUMN, SORT_BY_NAME},
                   {"item header end", 415, 215, INV_HIT_SORT_COLUMN, SORT_BY_NAME},
                   {"uses header", 416, 200, INV_HIT_SORT_COLUMN, SORT_BY_USES},
@@ -101,7 +115,13 @@ TEST(ArmoryHit, ByItemAt640x480) {
                   {"header over the action", 560, 200, INV_HIT_NONE, -1},
                   {"first row", 256, 216, INV_HIT_LIST_ROW, rows[0]},
                   {"first row's end", 555, 239, INV_HIT_LIST_ROW, rows[0]},
-                  {"first row's action", 556, 216, INV_HIT_ROW_ACTION, rows[0]},
+                  {"first row's action", action.x, action.y, INV_HIT_ROW_ACTION, rows[0]},
+                  {"first row's action end", action.x + action.w - 1, action.y + action.h - 1, INV_HIT_ROW_ACTION,
+                   rows[0]},
+                  {"left of the action", action.x - 1, action.y, INV_HIT_LIST_ROW, rows[0]},
+                  {"above the action", action.x, action.y - 1, INV_HIT_LIST_ROW, rows[0]},
+                  {"below the action", action.x, action.y + action.h, INV_HIT_LIST_ROW, rows[0]},
+                  {"right of the action", action.x + action.w, action.y, INV_HIT_LIST_ROW, rows[0]},
                   {"fifth row", 300, 335, INV_HIT_LIST_ROW, rows[4]},
                   {"under the rows", 300, 336, INV_HIT_NONE, -1},
                   {"footer stores", 300, 344, INV_HIT_LIST_ROW, empty},
@@ -121,8 +141,10 @@ TEST(ArmoryHit, ByItemAt640x480) {
                   {"undo", 510, 446, INV_HIT_UNDO, -1},
                   {"recipient list scrolled", 20, 350, INV_HIT_UNIT_ROW, 1},
                   {"scroll clamped", 300, 216, INV_HIT_LIST_ROW, searched[static_cast<size_t>(first)]},
-                  {"clear filters", 528, 350, INV_HIT_CLEAR_FILTERS, -1},
-                  {"footer left of clear", 527, 350, INV_HIT_LIST_ROW, empty},
+                  {"clear filters", clear.x, clear.y, INV_HIT_CLEAR_FILTERS, -1},
+                  {"clear filters end", clear.x + clear.w - 1, clear.y + clear.h - 1, INV_HIT_CLEAR_FILTERS, -1},
+                  {"footer left of clear", clear.x - 1, clear.y, INV_HIT_LIST_ROW, empty},
+                  {"footer above clear", clear.x, clear.y - 1, INV_HIT_LIST_ROW, empty},
               });
   // A full convoy leaves the footer with nothing to store into.
   for (int slot = 3; slot < FIXTURE_SUPPLY_CAPACITY; ++slot) roster_fixture_store(f.roster.get(), slot, FIX_ELIXIR);
@@ -241,10 +263,9 @@ TEST(ArmoryHit, DrawnButtonsHitTheirOwnCodeAtEveryScale) {
       };
       if (l.details_strip || l.details_overlay) elements.push_back({armory_details_button_rect(l), INV_HIT_DETAILS_TOGGLE});
       if (l.details_shown) {
-        const int a = l.details_actions_y;
-        elements.push_back({{l.details_inner_x, a, l.details_inner_w, 28}, INV_HIT_GIVE});
-        elements.push_back({{l.details_inner_x, a + 32, l.details_inner_w, 28}, INV_HIT_MOVE_SWAP});
-        elements.push_back({{l.details_inner_x, a + 64, l.details_inner_w, 28}, INV_HIT_STORE});
+        elements.push_back({armory_details_action_rect(l, 0), INV_HIT_GIVE});
+        elements.push_back({armory_details_action_rect(l, 1), INV_HIT_MOVE_SWAP});
+        elements.push_back({armory_details_action_rect(l, 2), INV_HIT_STORE});
       } else {
         elements.push_back({{l.details_x, l.details_y, l.details_w, l.details_h}, INV_HIT_DETAILS_TOGGLE});
       }
@@ -360,6 +381,10 @@ TEST(ArmoryHit, ByUnitWithPinsAt1920x1200) {
   supply.resize(static_cast<size_t>(armory_visible_supply_rows(f.state.get(), f.roster.get(), supply.data())));
   ASSERT_EQ(supply.size(), 3u);
   const int empty = armory_first_empty_supply(f.state.get());
+  ArmoryLayout l;
+  armory_layout(f.state.get(), 1920, 1200, &l);
+  const ArmoryRect chip = armory_chip_rect(l.unit_view_x, l.body_top + 38, l.unit_view_w, 10, 26, 9),
+                   supply_action = armory_supply_row_action_rect(l, l.roster_y + ARMORY_SUPPLY_ROW_H);
   expect_hits(f, 1920, 1200,
               {
                   {"search", 12, 76, INV_HIT_SEARCH, -1},
@@ -368,7 +393,9 @@ TEST(ArmoryHit, ByUnitWithPinsAt1920x1200) {
                   {"usable by", 1460, 80, INV_HIT_USABLE_BY, -1},
                   {"right of usable by", 1624, 80, INV_HIT_NONE, -1},
                   {"first chip", 12, 114, INV_HIT_TYPE_CHIP, 0},
-                  {"last chip", 12 + 162 * 9, 139, INV_HIT_TYPE_CHIP, 9},
+                  {"last chip", 12 + 162 * 9, 114, INV_HIT_TYPE_CHIP, 9},
+                  {"last chip end", chip.x + chip.w - 1, chip.y + chip.h - 1, INV_HIT_TYPE_CHIP, 9},
+                  {"right of the last chip", chip.x + chip.w, chip.y, INV_HIT_NONE, -1},
                   {"unpin all", 1550, 148, INV_HIT_UNPIN_ALL, -1},
                   {"pinned band", 1549, 148, INV_HIT_NONE, -1},
                   {"pinned card", 12, 170, INV_HIT_UNIT_ROW, 5},
@@ -389,7 +416,10 @@ TEST(ArmoryHit, ByUnitWithPinsAt1920x1200) {
                   {"compare end", 466, 591, INV_HIT_COMPARE, 0},
                   {"no weapon to compare", 443 + 287, 572, INV_HIT_UNIT_SLOT, 1},
                   {"supply row", 1644, 170, INV_HIT_LIST_ROW, supply[0]},
-                  {"supply row action", 1852, 202, INV_HIT_ROW_ACTION, supply[1]},
+                  {"supply row action", supply_action.x, supply_action.y, INV_HIT_ROW_ACTION, supply[1]},
+                  {"left of the supply action", supply_action.x - 1, supply_action.y, INV_HIT_LIST_ROW, supply[1]},
+                  {"below the supply action", supply_action.x, supply_action.y + supply_action.h, INV_HIT_LIST_ROW,
+                   supply[1]},
                   {"past the supply rows", 1644, 266, INV_HIT_NONE, -1},
                   {"footer", 12, 1064, INV_HIT_BROWSE_SUPPLY, -1},
                   {"footer end", 1907, 1093, INV_HIT_BROWSE_SUPPLY, -1},
@@ -519,14 +549,20 @@ void expect_drawn_is_clicked(const ArmoryFixture& f, int w, int h, const std::ve
 
 // What is drawn is what is clicked: every control the Armory draws from a
 // rectangle, found on the canvas, answers a click on each of its edge pixels
-// and nowhere beyond, at scale 1 (with and without the convoy panel) and at
-// 130 %.
+// and nowhere beyond, at scale 1 (with and without the convoy panel), at
+// 130 %, and at the smallest window with pins, where the cards shrink.
 TEST(ArmoryDrawnIsClicked, EveryControlAtItsDrawnEdges) {
   struct Screen {
     int w, h, percent;
   };
-  int convoy_panels = 0;
-  for (const Screen screen : {Screen{1920, 1200, 100}, Screen{1920, 1200, 130}, Screen{960, 720, 100}}) {
+  constexpr bool ALL_SIDES[4] = {true, true, true, true};
+  const auto control = [](const char* name, ArmoryRect near, uint32_t fill, const char* text, int32_t code,
+                          int32_t index, const bool* outside) {
+    return DrawnControl{name, near, fill, text, code, index, {outside[0], outside[1], outside[2], outside[3]}};
+  };
+  int convoy_panels = 0, details_shown = 0;
+  for (const Screen screen :
+       {Screen{1920, 1200, 100}, Screen{1920, 1200, 130}, Screen{960, 720, 100}, Screen{640, 480, 100}}) {
     ArmoryFixture f;
     add_army(f, 9);
     f.state->ui_scale_percent = screen.percent;
@@ -535,31 +571,61 @@ TEST(ArmoryDrawnIsClicked, EveryControlAtItsDrawnEdges) {
     const int w = screen.w, h = screen.h;
     ASSERT_EQ(armory_effective_percent(f.state.get(), w, h), screen.percent);
 
-    // By item: the recipient's lines, the search row and the last chip, which
-    // reaches into the strip kept clear for the scrollbar.
+    // By item: the recipient's lines and the "vs" of his sword, the head
+    // buttons, the search row, the last chip, which reaches into the strip
+    // kept clear for the scrollbar, and Clear filters.
     f.state->view = ARMORY_VIEW_BY_ITEM;
     ArmoryLayout l;
     armory_layout(f.state.get(), w, h, &l);
     const ArmoryRect last_chip =
-        armory_chip_cell(l.browser_x, l.chips_y, l.browser_w, l.chips_per_row, l.chip_row_h, TYPE_CHIP_COUNT - 1);
-    expect_drawn_is_clicked(
-        f, w, h,
-        {
-            {"recipient name", armory_recipient_name_rect(l), 0, "Aldric", INV_HIT_UNIT_CHARACTER, 0,
-             {true, true, true, true}},
-            {"recipient class", armory_recipient_class_rect(l), 0, "Lord", INV_HIT_UNIT_CLASS, 0,
-             {true, true, true, true}},
-            {"search box", armory_browser_search_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_SEARCH, -1,
-             {true, true, true, true}},
-            {"usable-by toggle", armory_browser_usable_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_USABLE_BY, -1,
-             {true, true, true, true}},
-            {"last chip", {last_chip.x, last_chip.y, last_chip.w - 4, ARMORY_CHIP_H}, ARMORY_COLOUR_ACTIVE, nullptr,
-             INV_HIT_TYPE_CHIP, TYPE_CHIP_COUNT - 1, {true, false, true, false}},
-            {"By unit tab", ARMORY_TAB_BY_UNIT_RECT, ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_TAB_BY_UNIT, -1,
-             {true, true, true, true}},
-            {"Close", armory_close_button_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_CLOSE, -1,
-             {true, true, true, true}},
-        });
+        armory_chip_rect(l.browser_x, l.chips_y, l.browser_w, l.chips_per_row, l.chip_row_h, TYPE_CHIP_COUNT - 1);
+    // The toggle's accent line fills its bottom rows, so its own colour ends
+    // two rows short of its box.
+    constexpr bool ABOVE_THE_ACCENT[4] = {true, true, true, false};
+    std::vector<DrawnControl> by_item = {
+        control("recipient name", armory_recipient_name_rect(l), 0, "Aldric", INV_HIT_UNIT_CHARACTER, 0, ALL_SIDES),
+        control("recipient class", armory_recipient_class_rect(l), 0, "Lord", INV_HIT_UNIT_CLASS, 0, ALL_SIDES),
+        control("vs in the loadout", armory_loadout_compare_rect(l, 0), 0, "vs", INV_HIT_COMPARE, 0, ALL_SIDES),
+        control("supply toggle", armory_supply_toggle_rect(l), ARMORY_COLOUR_ACTIVE, nullptr, INV_HIT_SUPPLY_TOGGLE, -1,
+                ABOVE_THE_ACCENT),
+        control("sort cycle", armory_sort_cycle_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_SORT_CYCLE, -1,
+                ALL_SIDES),
+        control("density", armory_density_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_DENSITY, -1, ALL_SIDES),
+        control("search box", armory_browser_search_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_SEARCH, -1,
+                ALL_SIDES),
+        control("usable-by toggle", armory_browser_usable_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_USABLE_BY,
+                -1, ALL_SIDES),
+        control("last chip", last_chip, ARMORY_COLOUR_ACTIVE, nullptr, INV_HIT_TYPE_CHIP, TYPE_CHIP_COUNT - 1,
+                ALL_SIDES),
+        control("Clear filters", armory_clear_filters_rect(l), 0, "Clear filters", INV_HIT_CLEAR_FILTERS, -1,
+                ALL_SIDES),
+        control("By unit tab", ARMORY_TAB_BY_UNIT_RECT, ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_TAB_BY_UNIT, -1,
+                ALL_SIDES),
+        control("Close", armory_close_button_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_CLOSE, -1, ALL_SIDES),
+    };
+    // Give is drawn in the button colour while nothing is chosen.
+    if (l.details_shown && !l.details_strip) {
+      ++details_shown;
+      static constexpr const char* DETAILS_NAME[3] = {"Give", "Move / swap", "Store"};
+      static constexpr int32_t DETAILS_CODE[3] = {INV_HIT_GIVE, INV_HIT_MOVE_SWAP, INV_HIT_STORE};
+      for (int i = 0; i < 3; ++i)
+        by_item.push_back(control(DETAILS_NAME[i], armory_details_action_rect(l, i), ARMORY_COLOUR_BUTTON, nullptr,
+                                  DETAILS_CODE[i], -1, ALL_SIDES));
+    }
+    expect_drawn_is_clicked(f, w, h, by_item);
+
+    // Every row unfiltered: the first row's action button, which can act
+    // (the item moves and the convoy has room for one of Aldric's own).
+    f.state->type_filter = 0;
+    const std::vector<int32_t> rows = visible_rows(f);
+    ASSERT_FALSE(rows.empty());
+    const ItemListEntry& first = f.state->items[rows[0]];
+    ASSERT_TRUE(first.info && first.info->movable);
+    ASSERT_GE(armory_first_empty_supply(f.state.get()), 0);
+    expect_drawn_is_clicked(f, w, h,
+                            {control("row action", armory_row_action_rect(l, l.rows_y), ARMORY_COLOUR_ACTIVE, nullptr,
+                                     INV_HIT_ROW_ACTION, rows[0], ALL_SIDES)});
+    f.state->type_filter = TYPE_CHIP_COUNT - 1;
 
     // By unit: the filter row, the pinned band's buttons, a card's pin
     // button, slot box and "vs", and the Supply bar.
@@ -569,38 +635,46 @@ TEST(ArmoryDrawnIsClicked, EveryControlAtItsDrawnEdges) {
     armory_roster_layout(f.state.get(), f.roster.get(), &l, &s);
     ASSERT_GT(s.pinned_rows, 0);
     ASSERT_LT(s.pinned_rows, s.pinned_count) << "the page buttons are drawn";
-    ASSERT_GE(s.matching_rows, 2);
+    ASSERT_GE(s.matching_rows, 1);
     ASSERT_EQ(s.matching[0], 0) << "Aldric, with his sword, heads the scrolling cards";
-    const int32_t aldric_top = s.matching_top, other = s.matching[1], other_top = s.matching_top + s.pitch;
+    if (w == 640) ASSERT_LT(s.section_card_h, l.card_h) << "the smallest window shrinks the cards";
+    // A pinned card, and Aldric's heading the scrolling cards.
+    const int32_t aldric_top = s.matching_top, pinned = s.pinned[s.pinned_first], pinned_top = s.pinned_top;
     const int chips = l.unit_view_w >= ARMORY_CHIPS_ONE_ROW_W ? 10 : 5;
-    const ArmoryRect unit_chip = armory_chip_cell(l.unit_view_x, l.body_top + 38, l.unit_view_w, chips, 26, 9);
+    const ArmoryRect unit_chip = armory_chip_rect(l.unit_view_x, l.body_top + 38, l.unit_view_w, chips, 26, 9);
+    // The footer answers Supply on both sides of the bar and below it
+    // nothing; without the convoy panel the bar's left edge is the boundary
+    // with Clear filters.
+    const bool supply_bar_sides[4] = {l.supply_w == 0, false, false, true};
     std::vector<DrawnControl> by_unit = {
-        {"search box", armory_unit_search_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_SEARCH, -1,
-         {true, true, true, true}},
-        {"usable-by toggle", armory_unit_usable_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_USABLE_BY, -1,
-         {true, true, true, true}},
-        {"last chip", {unit_chip.x, unit_chip.y, unit_chip.w - 4, ARMORY_CHIP_H}, ARMORY_COLOUR_ACTIVE, nullptr,
-         INV_HIT_TYPE_CHIP, TYPE_CHIP_COUNT - 1, {true, false, true, false}},
-        {"Unpin all", armory_unpin_all_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_UNPIN_ALL, -1,
-         {true, true, true, true}},
-        {"page back", armory_pin_page_rect(l, false), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_PIN_PAGE, 0,
-         {true, true, true, true}},
-        {"page forward", armory_pin_page_rect(l, true), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_PIN_PAGE,
-         s.pinned_rows, {true, true, true, true}},
-        {"pin button", armory_card_pin_rect(l, other_top), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_PIN, other,
-         {true, true, true, true}},
-        {"slot box", armory_card_slot_rect(l, 0, other_top, s.section_card_h), ARMORY_COLOUR_BUTTON, nullptr,
-         INV_HIT_UNIT_SLOT, other * UNIT_ITEM_SLOTS, {true, true, true, true}},
-        {"vs on a card", armory_card_compare_rect(l, 0, aldric_top), 0, "vs", INV_HIT_COMPARE, 0,
-         {true, true, true, true}},
-        // The footer answers Supply on both sides of the bar and below it
-        // nothing; without the convoy panel the bar's left edge is the
-        // boundary with Clear filters.
-        {"Supply bar", armory_supply_bar_rect(l), ARMORY_COLOUR_ACTIVE, nullptr, INV_HIT_BROWSE_SUPPLY, -1,
-         {l.supply_w == 0, false, false, true}},
+        control("search box", armory_unit_search_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_SEARCH, -1,
+                ALL_SIDES),
+        control("usable-by toggle", armory_unit_usable_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_USABLE_BY, -1,
+                ALL_SIDES),
+        control("last chip", unit_chip, ARMORY_COLOUR_ACTIVE, nullptr, INV_HIT_TYPE_CHIP, TYPE_CHIP_COUNT - 1,
+                ALL_SIDES),
+        control("Unpin all", armory_unpin_all_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_UNPIN_ALL, -1,
+                ALL_SIDES),
+        control("page back", armory_pin_page_rect(l, false), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_PIN_PAGE, 0,
+                ALL_SIDES),
+        control("page forward", armory_pin_page_rect(l, true), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_PIN_PAGE,
+                s.pinned_rows, ALL_SIDES),
+        control("slot box of a pinned card", armory_card_slot_rect(l, 0, pinned_top, s.section_card_h),
+                ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_UNIT_SLOT, pinned * UNIT_ITEM_SLOTS, ALL_SIDES),
+        control("vs on a card", armory_card_compare_rect(l, 0, aldric_top), 0, "vs", INV_HIT_COMPARE, 0, ALL_SIDES),
+        control("Supply bar", armory_supply_bar_rect(l), ARMORY_COLOUR_ACTIVE, nullptr, INV_HIT_BROWSE_SUPPLY, -1,
+                supply_bar_sides),
     };
+    if (s.matching_rows >= 2) {
+      const int32_t other = s.matching[1], other_top = s.matching_top + s.pitch;
+      by_unit.push_back(control("pin button", armory_card_pin_rect(l, other_top), ARMORY_COLOUR_BUTTON, nullptr,
+                                INV_HIT_PIN, other, ALL_SIDES));
+      by_unit.push_back(control("slot box", armory_card_slot_rect(l, 0, other_top, s.section_card_h),
+                                ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_UNIT_SLOT, other * UNIT_ITEM_SLOTS, ALL_SIDES));
+    }
     expect_drawn_is_clicked(f, w, h, by_unit);
     convoy_panels += l.supply_w > 0;
   }
   EXPECT_EQ(convoy_panels, 2) << "one screen shows the Supply bar without the convoy panel";
+  EXPECT_GT(details_shown, 0) << "one screen shows the details' buttons";
 }

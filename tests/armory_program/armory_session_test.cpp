@@ -230,6 +230,18 @@ TEST_F(ArmoryOnCartridge, TheLoopsPathsEachLeaveTheirLineOrState) {
     return s->inventory.inv.dragging == 0 && s->inventory.inv.drag_armed == 0 && s->inventory.inv.moving == 0;
   };
   int sort_before = -1;
+  // Aldric's slots and the convoy, as game memory holds them.
+  const auto army_words = [&] {
+    std::vector<uint16_t> words;
+    for (int i = 0; i < UNIT_ITEM_SLOTS; ++i) words.push_back(word_at(ALDRIC_SLOTS + 2 * i));
+    for (int i = 0; i < s->game.roster.supply_capacity; ++i) words.push_back(word_at(CONVOY + 2 * i));
+    return words;
+  };
+  std::vector<uint16_t> memory_before;
+  const auto nothing_moved = [&] {
+    return s->inventory.inv.selected == 1 && s->inventory.inv.moving == 0 && s->inventory.inv.undo_count == 0 &&
+           army_words() == memory_before;
+  };
 
   const Case cases[] = {
       {"a unit row names the recipient", [&] { click(20, recipient_row_y(1)); }, "Choose an item for Maren",
@@ -290,6 +302,35 @@ TEST_F(ArmoryOnCartridge, TheLoopsPathsEachLeaveTheirLineOrState) {
          pass();
        },
        STEELFANG_GIVEN, nullptr},
+      // SDL counts a quick press within a few pixels of the last as a double
+      // click, and rows and loadout slots are closer than that.
+      {"a quick second press on the next row only selects it",
+       [&] {
+         const int y = row_y(list_row("Steelfang", -1)), next = y + layout().row_h;
+         memory_before = army_words();
+         motion(px(item_x()), px(y), false);
+         button(SDL_MOUSEBUTTONDOWN, px(item_x()), px(y), 1);
+         button(SDL_MOUSEBUTTONUP, px(item_x()), px(y), 1);
+         motion(px(item_x()), px(next), false);
+         button(SDL_MOUSEBUTTONDOWN, px(item_x()), px(next), 2);
+         button(SDL_MOUSEBUTTONUP, px(item_x()), px(next), 2);
+         pass();
+       },
+       nullptr, nothing_moved},
+      {"a quick second press on the next loadout slot only selects it",
+       [&] {
+         const ArmoryLayout l = layout();
+         const int y = l.loadout_y + l.slot_h / 2, next = y + l.slot_h;
+         memory_before = army_words();
+         motion(px(20), px(y), false);
+         button(SDL_MOUSEBUTTONDOWN, px(20), px(y), 1);
+         button(SDL_MOUSEBUTTONUP, px(20), px(y), 1);
+         motion(px(20), px(next), false);
+         button(SDL_MOUSEBUTTONDOWN, px(20), px(next), 2);
+         button(SDL_MOUSEBUTTONUP, px(20), px(next), 2);
+         pass();
+       },
+       nullptr, nothing_moved},
       {"Close closes",
        [&] {
          const ArmoryRect close = armory_close_button_rect(layout());
@@ -310,8 +351,15 @@ TEST_F(ArmoryOnCartridge, TheLoopsPathsEachLeaveTheirLineOrState) {
          key(SDL_SCANCODE_I);
        },
        nullptr, [&] { return s->inventory.inv.open == 0 && s->display.filter == s->settings.filter; }},
-      {"losing the focus cancels a drag", [&] { drag_then(SDL_WINDOWEVENT_FOCUS_LOST); }, nullptr, no_drag},
-      {"a resize cancels a drag", [&] { drag_then(SDL_WINDOWEVENT_SIZE_CHANGED); }, nullptr, no_drag},
+      {"losing the focus cancels a drag", [&] { drag_then(SDL_WINDOWEVENT_FOCUS_LOST); }, INV_MSG_MOVE_CANCELLED,
+       no_drag},
+      {"a resize cancels a drag", [&] { drag_then(SDL_WINDOWEVENT_SIZE_CHANGED); }, INV_MSG_MOVE_CANCELLED, no_drag},
+      {"a resize with nothing moving keeps the line",
+       [&] {
+         give_steelfang();
+         window_event(SDL_WINDOWEVENT_SIZE_CHANGED);
+       },
+       STEELFANG_GIVEN, nullptr},
       {"a transfer recomputes the verified totals once",
        [&] {
          stats_refreshes = 0;

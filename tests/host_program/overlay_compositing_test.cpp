@@ -4,7 +4,8 @@
 // rectangles, the other the same image whole, and their presented outputs
 // are read back and compared pixel for pixel. The HUD's image, kept up from
 // pass to pass by redrawing only what changed, is compared with one drawn
-// afresh for the pass.
+// afresh for the pass. After a pass whose overlay upload failed, the next
+// must bring the whole texture up to the image again.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -21,8 +22,23 @@
 
 namespace {
 
+// The texture whose uploads fail, or none. SDL_UpdateTexture is wrapped at
+// link time for this test program (see CMakeLists.txt).
+SDL_Texture* refusing_texture = nullptr;
+
+}  // namespace
+
+extern "C" int __real_SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch);
+extern "C" int __wrap_SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch) {
+  if (texture && texture == refusing_texture) return SDL_SetError("the test refuses this upload");
+  return __real_SDL_UpdateTexture(texture, rect, pixels, pitch);
+}
+
+namespace {
+
 constexpr int MENU_STRIP = 24;
 constexpr uint32_t KIND_MASK_ALL_CORNERS = 1u << HUD_KIND_MAIN | 1u << HUD_KIND_SMALL | 1u << HUD_KIND_WIDE;
+constexpr uint32_t KIND_MASK_ALL = KIND_MASK_ALL_CORNERS | 1u << HUD_KIND_ACTION;
 
 // The game's windows in the GBA picture, by kind.
 constexpr HudRect WINDOW_SRC[4] = {{0, 0, 96, 48}, {184, 112, 56, 48}, {152, 0, 88, 32}, {64, 56, 96, 48}};
@@ -35,6 +51,7 @@ struct Pass {
   int pointer;         // the pointer is over the canvas
   int px, py;          // its canvas point
   int window_w, window_h;
+  int upload_fails = 0;  // the overlay's texture refuses every upload of this pass
 };
 
 const Pass PASSES[] = {
@@ -52,6 +69,17 @@ const Pass PASSES[] = {
     {"panels come back under a still pointer", KIND_MASK_ALL_CORNERS, 200, 4, 1, 52, 61, 960, 640},
     {"the window grows", KIND_MASK_ALL_CORNERS, 200, 4, 1, 120, 90, 1100, 700},
     {"the pointer leaves the window", KIND_MASK_ALL_CORNERS, 200, 4, 0, 0, 0, 1100, 700},
+    // Four changing panels and a moving pointer ask for more rectangles
+    // than the list holds.
+    {"all four panel kinds under the pointer", KIND_MASK_ALL, 150, 5, 1, 100, 60, 960, 640},
+    {"all four shrink as the pointer moves", KIND_MASK_ALL, 130, 6, 1, 131, 91, 960, 640},
+    {"all four shrink again", KIND_MASK_ALL, 110, 7, 1, 162, 122, 960, 640},
+    {"all four at the smallest", KIND_MASK_ALL, 80, 8, 1, 193, 153, 960, 640},
+    {"all four vanish as the pointer moves", 0, 80, 8, 1, 224, 184, 960, 640},
+    // A failed upload leaves the texture behind the image: the pass after
+    // it, which changes only the pointer, must upload the whole image.
+    {"all four come back and the upload fails", KIND_MASK_ALL, 150, 9, 1, 255, 215, 960, 640, 1},
+    {"the pointer moves after the failed upload", KIND_MASK_ALL, 150, 9, 1, 286, 246, 960, 640},
 };
 
 // A window pixel: mostly opaque, some translucent, some empty, the corner
@@ -160,6 +188,13 @@ TEST_P(OverlayCompositing, PresentsWhatTheWholeOverlayPresents) {
     }
     OverlayImage whole = image;
     whole.by_rects = 0;
+    if (pass.upload_fails) {
+      ASSERT_NE(by_rects_.targets->overlay, nullptr);
+      refusing_texture = by_rects_.targets->overlay;
+      EXPECT_EQ(display_present(&by_rects_, canvas.data(), &image), 0) << "the upload failed";
+      refusing_texture = nullptr;
+      continue;
+    }
     ASSERT_EQ(display_present(&by_rects_, canvas.data(), &image), 1) << SDL_GetError();
     ASSERT_EQ(display_present(&whole_, canvas.data(), &whole), 1) << SDL_GetError();
     const std::vector<uint32_t> a = shot(by_rects_), b = shot(whole_);

@@ -182,6 +182,39 @@ TEST(ClickCount, DoubleClicksBecomeQuickActionsAndRepeatedControlClicksAreDroppe
         << "code " << c.code << " clicks " << c.clicks << " moving " << c.moving << " armory " << c.armory;
 }
 
+// Presses one after another, each with SDL's click count, and the count each
+// stands for: SDL counts a quick press near the last one as a double click
+// even on the next row.
+TEST(ClickCount, OnlyASecondPressOnTheSameControlAndIndexContinuesADoubleClick) {
+  struct Press {
+    int32_t code, index, sdl_clicks, counted;
+  };
+  struct Sequence {
+    const char* name;
+    std::vector<Press> presses;
+  };
+  const Sequence sequences[] = {
+      {"the same row twice", {{INV_HIT_LIST_ROW, 4, 1, 1}, {INV_HIT_LIST_ROW, 4, 2, 2}}},
+      {"the next row", {{INV_HIT_LIST_ROW, 4, 1, 1}, {INV_HIT_LIST_ROW, 5, 2, 1}}},
+      {"the next loadout slot", {{INV_HIT_RECIPIENT_SLOT, 0, 1, 1}, {INV_HIT_RECIPIENT_SLOT, 1, 2, 1}}},
+      {"the row's action button, then the row", {{INV_HIT_ROW_ACTION, 4, 1, 1}, {INV_HIT_LIST_ROW, 4, 2, 1}}},
+      {"another row, then that row again",
+       {{INV_HIT_LIST_ROW, 4, 1, 1}, {INV_HIT_LIST_ROW, 5, 2, 1}, {INV_HIT_LIST_ROW, 5, 3, 2}}},
+      {"three on one row", {{INV_HIT_LIST_ROW, 4, 1, 1}, {INV_HIT_LIST_ROW, 4, 2, 2}, {INV_HIT_LIST_ROW, 4, 3, 3}}},
+      {"a slow second press", {{INV_HIT_LIST_ROW, 4, 1, 1}, {INV_HIT_LIST_ROW, 4, 1, 1}}},
+      {"the first press SDL counts as a second", {{INV_HIT_LIST_ROW, 4, 2, 1}}},
+  };
+  for (const Sequence& sequence : sequences) {
+    InventoryState state;
+    inv_state_init(&state);
+    for (size_t i = 0; i < sequence.presses.size(); ++i) {
+      const Press& p = sequence.presses[i];
+      EXPECT_EQ(inv_press_clicks(&state, p.code, p.index, p.sdl_clicks), p.counted)
+          << sequence.name << ", press " << i + 1;
+    }
+  }
+}
+
 TEST(Wheel, AwayScrollsUpTowardScrollsDownFlippedTurnsItRound) {
   EXPECT_EQ(inv_wheel_delta(1, 0), -3);
   EXPECT_EQ(inv_wheel_delta(4, 0), -3);
