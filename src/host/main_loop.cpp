@@ -26,11 +26,9 @@ constexpr PacingClock SDL_CLOCK = {nullptr, counter_now, counter_delay};
 
 void on_state_loaded(GameSession* s) {
   s->pacing.last_state_generation = state_generation;
-  hud_reset_panels(s->map.hud);
-  s->map.hud->published.pixels = nullptr;
   const InventoryLoop inventory = app_inventory_loop(s);
   inventory_close_for_state_load(&inventory);
-  map_pass_forget(&s->map, MAP_CHANGE_STATE_LOADED);
+  map_view_state_loaded(&s->map);
 }
 
 // 0 when the canvas could not follow the window (the loop then ends).
@@ -81,8 +79,7 @@ void read_header(GameSession* s) {
 }
 
 void emulate(GameSession* s) {
-  s->inventory.journal.count = 0;
-  s->inventory.inv.undo_count = 0;
+  inventory_forget_undo(&s->inventory);
   const int factor = s->input.speedup_active ? settings_speed_factor(s->settings.speed) : 1;
   const uint32_t frames = app_frames_per_pass(s->input.speedup_active, factor);
   const uint64_t burst_start = SDL_GetPerformanceCounter();
@@ -131,10 +128,8 @@ PassEnd app_run_pass(GameSession* s) {
   if (display_on_resize(&s->display) && !on_resize(s)) return PASS_END_LOOP;
   if (s->settings.change_counter != s->pacing.last_change_counter) apply_settings(s);
   read_header(s);
-  if (s->inventory.pending_inventory && s->game.rom_is_fe8 && inventory_try_auto_open(&inventory) < 0) {
-    s->run.exit_code = 1;
+  if (s->inventory.pending_inventory && s->game.rom_is_fe8 && app_inventory_try_auto_open(s) < 0)
     return PASS_END_LOOP;
-  }
   app_map_mouse_retarget(s);
 
   if (!s->pacing.large_map_ready) {
@@ -173,7 +168,7 @@ PassEnd app_run_pass(GameSession* s) {
   capture_composed_step(s);
 
   const int unlimited = s->input.speedup_active && settings_speed_factor(s->settings.speed) == 0;
-  return app_pass_end(&s->options, s->run.running, s->pacing.terrain_capture_done, unlimited);
+  return app_pass_end(&s->options, s->run.running, s->outputs.terrain_capture_done, unlimited);
 }
 
 void app_restart_pacing(GameSession* s) { s->pacing.deadline = SDL_GetPerformanceCounter(); }
@@ -186,5 +181,5 @@ void app_run_loop(GameSession* s) {
       pacing_end_pass(&s->pacing.deadline, s->pacing.period, s->pacing.perf_frequency, &SDL_CLOCK);
     if (!s->run.running) break;
   }
-  if (s->pacing.capture_failed) s->run.exit_code = 1;
+  if (s->outputs.capture_failed) s->run.exit_code = 1;
 }
