@@ -16,16 +16,12 @@ constexpr uint32_t REG_BGHOFS = 0x04000010;
 constexpr uint32_t REG_BGVOFS = 0x04000012;
 constexpr uint32_t REG_BLDCNT = 0x04000050;
 constexpr uint32_t REG_BLDALPHA = 0x04000052;
-constexpr uint32_t VRAM_BASE = 0x06000000;
-constexpr uint32_t OBJ_TILE_BASE = 0x06010000;
 constexpr uint32_t SCREEN_BLOCK_BYTES = 2048;
 constexpr uint32_t CHAR_BLOCK_BYTES = 16384;
 // A screen block row: 32 map entries of two bytes, 256 pixels wide.
 constexpr uint32_t MAP_ROW_BYTES = 64;
-constexpr uint32_t OAM_BYTES = 1024;
 constexpr int OBJ_PALETTE_FIRST = 256;
 constexpr uint32_t BG_COLORS = 256;  // BG palettes 0..15, 16 colours each
-constexpr int OAM_ENTRIES = 128;
 
 // DISPCNT: a mode other than 0, forced blank or any window enable refuses;
 // BG0, BG1 and BG3 must be on.
@@ -130,8 +126,8 @@ void sample_bg_row(const HudVideoState* v, const BgColours& colours, int bg, int
   }
   const ByteReader* reader = v->reader;
   const uint16_t cnt = v->bgcnt[bg];
-  const uint32_t map_base = VRAM_BASE + SCREEN_BLOCK_BYTES * ((cnt >> 8) & 0x1fu);
-  const uint32_t tile_base = VRAM_BASE + CHAR_BLOCK_BYTES * ((cnt >> 2) & 0x3u);
+  const uint32_t map_base = GBA_VRAM_BASE + SCREEN_BLOCK_BYTES * ((cnt >> 8) & 0x1fu);
+  const uint32_t tile_base = GBA_VRAM_BASE + CHAR_BLOCK_BYTES * ((cnt >> 2) & 0x3u);
   const uint32_t sy = (static_cast<uint32_t>(v->bgvofs[bg] & SCROLL_MASK) + static_cast<uint32_t>(y)) & 0xffu;
   const uint32_t hofs = v->bghofs[bg] & SCROLL_MASK;
   // The row's map entries and the tiles they name, each checked once for
@@ -227,10 +223,10 @@ HudLayerPixel hud_sample_bg_pixel(const HudVideoState* video, int bg, int x, int
   const uint32_t sx = static_cast<uint32_t>((video->bghofs[bg] & SCROLL_MASK) + x) & 0xffu;
   const uint32_t sy = static_cast<uint32_t>((video->bgvofs[bg] & SCROLL_MASK) + y) & 0xffu;
   const uint16_t entry =
-      mem_read16(reader, VRAM_BASE + SCREEN_BLOCK_BYTES * ((cnt >> 8) & 0x1fu) + 64 * (sy / 8) + 2 * (sx / 8));
+      mem_read16(reader, GBA_VRAM_BASE + SCREEN_BLOCK_BYTES * ((cnt >> 8) & 0x1fu) + 64 * (sy / 8) + 2 * (sx / 8));
   const uint32_t col = (entry & 0x400) ? 7 - sx % 8 : sx % 8;
   const uint32_t row = (entry & 0x800) ? 7 - sy % 8 : sy % 8;
-  const uint8_t pair = reader->read8(reader->context, VRAM_BASE + CHAR_BLOCK_BYTES * ((cnt >> 2) & 0x3u) +
+  const uint8_t pair = reader->read8(reader->context, GBA_VRAM_BASE + CHAR_BLOCK_BYTES * ((cnt >> 2) & 0x3u) +
                                                           TILE_BYTES * (entry & 0x3ffu) + 4 * row + col / 2);
   const uint8_t index = (col & 1) ? pair >> 4 : pair & 0xf;
   if (!index) return 0;
@@ -241,7 +237,7 @@ HudLayerPixel hud_sample_bg_pixel(const HudVideoState* video, int bg, int x, int
 bool hud_detect_windows(HudOverlay* hud, const HudVideoState* video, const MapSnapshot* snapshot) {
   if (!hud || !video || !video->reader || !video->reader->read8 || !snapshot) return false;
   hud->panel_count = 0;
-  const uint32_t map_base = VRAM_BASE + SCREEN_BLOCK_BYTES * ((video->bgcnt[1] >> 8) & 0x1fu);
+  const uint32_t map_base = GBA_VRAM_BASE + SCREEN_BLOCK_BYTES * ((video->bgcnt[1] >> 8) & 0x1fu);
   std::array<uint16_t, CELLS_W * CELLS_H> cells;
   for (int r = 0; r < CELLS_H; ++r) {
     uint8_t scratch[2 * CELLS_W];
@@ -325,12 +321,12 @@ bool hud_render_objs(const HudVideoState* video, const HudOverlay* hud, HudLayer
   const int panels = static_cast<int>(std::min<uint32_t>(hud->panel_count, HUD_PANEL_MAX));
   const bool one_d = video->dispcnt & DISPCNT_OBJ_1D;
   bool unit_sprite_seen = false;
-  uint8_t oam_scratch[OAM_BYTES];
-  const uint8_t* oam = mem_read_bytes(reader, GBA_OAM_BASE, OAM_BYTES, oam_scratch);
+  uint8_t oam_scratch[GBA_OAM_BYTES];
+  const uint8_t* oam = mem_read_bytes(reader, GBA_OAM_BASE, GBA_OAM_BYTES, oam_scratch);
   // Without host bytes for the sprite tiles each byte is read alone.
-  const uint8_t* tiles = mem_span(reader, OBJ_TILE_BASE, TILE_AREA_BYTES);
+  const uint8_t* tiles = mem_span(reader, GBA_OBJ_TILE_BASE, TILE_AREA_BYTES);
 
-  for (int n = OAM_ENTRIES - 1; n >= 0; --n) {
+  for (int n = GBA_OAM_ENTRIES - 1; n >= 0; --n) {
     const uint32_t entry = 8 * static_cast<uint32_t>(n);
     const uint16_t a0 = mem_bytes16(oam, entry);
     const int rotscale = (a0 >> 8) & 3;
@@ -387,7 +383,7 @@ bool hud_render_objs(const HudVideoState* video, const HudOverlay* hud, HudLayer
         const int tx = hflip ? w - 1 - col : col;
         const uint32_t t = (tile + static_cast<uint32_t>(tx / 8) + row_tiles * static_cast<uint32_t>(ty / 8)) & 0x3ffu;
         const uint32_t at = TILE_BYTES * t + static_cast<uint32_t>((ty % 8) * 4 + (tx % 8) / 2);
-        const uint8_t pair = tiles ? tiles[at] : reader->read8(reader->context, OBJ_TILE_BASE + at);
+        const uint8_t pair = tiles ? tiles[at] : reader->read8(reader->context, GBA_OBJ_TILE_BASE + at);
         const uint8_t index = (tx & 1) ? pair >> 4 : pair & 0xf;
         if (!index) continue;
         HudLayerPixel& out = layer[sy * GBA_SCREEN_W + sx];

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t VRAM_END = 0x06018000;
-constexpr uint32_t PALETTE_RAM_END = 0x05000400;
 
 // Cells of one metatile and fog set decode alike within a call, so each
 // (metatile, fog) pair is decoded once and copied to the others. Open
@@ -110,8 +108,8 @@ bool render_args_valid(const ByteReader* reader, const MapRenderDesc* desc, cons
   if (desc->map_w < 1 || desc->map_w > TERRAIN_MAP_DIM_MAX || desc->map_h < 1 || desc->map_h > TERRAIN_MAP_DIM_MAX)
     return false;
   if (!mem_ewram_fits(desc->metatile_rows, 1) || !mem_ewram_fits(desc->tileset, 1)) return false;
-  if (desc->bg_tile_base < GBA_VRAM_BASE || desc->bg_tile_base >= VRAM_END) return false;
-  if (desc->bg_palette_base < GBA_PALETTE_BASE || desc->bg_palette_base >= PALETTE_RAM_END) return false;
+  if (desc->bg_tile_base < GBA_VRAM_BASE || desc->bg_tile_base >= GBA_VRAM_END) return false;
+  if (desc->bg_palette_base < GBA_PALETTE_BASE || desc->bg_palette_base >= GBA_PALETTE_END) return false;
   if (viewport->canvas_w <= 0 || viewport->canvas_h <= 0) return false;
   return stride >= viewport->canvas_w;
 }

@@ -39,10 +39,9 @@ constexpr const char* IMPORT_TEMPORARY = "cartridge.sav.XXXXXX";
 constexpr const char* ROM_EXTENSION = ".gba";
 constexpr const char* SAVE_EXTENSION = ".sav";
 constexpr int LOCK_FILE_MODE = 0600;
-constexpr size_t SHA1_BYTES = 20;
-// The largest GBA ROM: the cartridge bus addresses 32 MiB. A larger file is
-// no ROM, and hashing it would hold the caller for seconds.
-constexpr size_t ROM_SIZE_MAX = 32u << 20;
+// The largest GBA ROM. A larger file is no ROM, and hashing it would hold
+// the caller for seconds.
+constexpr size_t ROM_SIZE_MAX = GBA_ROM_SPACE;
 constexpr size_t HASH_CHUNK = 1u << 20;
 
 constexpr const char* BOX_TITLE = "Vantorin";
