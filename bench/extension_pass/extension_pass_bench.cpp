@@ -73,7 +73,7 @@ void extension_pass(Bench* b) {
   const InventoryLoop inventory = app_inventory_loop(s);
   inventory_pass_begin(&inventory);
   const uint64_t start = SDL_GetPerformanceCounter();
-  s->game.snapshot_ok = snap_read_tactical_map(&s->game.reader, s->game.profile, &s->game.snapshot) ? 1 : 0;
+  game_data_read_snapshot(&s->game);
   s->pacing.perf.snapshot += SDL_GetPerformanceCounter() - start;
   app_map_pass_draw(s);
   inventory_pass_draw(&inventory);

@@ -15,6 +15,10 @@ void game_data_init(GameData* d, struct mCore* core) {
 
 void game_data_start_stats(GameData* d, struct mCore* core) { d->stats = stats_core_create(core, d->profile); }
 
+void game_data_read_snapshot(GameData* d) {
+  d->snapshot_ok = snap_read_tactical_map(&d->reader, d->profile, &d->snapshot) ? 1 : 0;
+}
+
 void game_data_free(GameData* d) {
   stats_core_destroy(d->stats);
   d->stats = nullptr;

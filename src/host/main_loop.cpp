@@ -154,7 +154,7 @@ PassEnd app_run_pass(GameSession* s) {
 
   if (s->game.rom_is_fe8) {
     const uint64_t start = SDL_GetPerformanceCounter();
-    s->game.snapshot_ok = snap_read_tactical_map(&s->game.reader, s->game.profile, &s->game.snapshot) ? 1 : 0;
+    game_data_read_snapshot(&s->game);
     s->pacing.perf.snapshot += SDL_GetPerformanceCounter() - start;
   } else {
     s->game.snapshot_ok = 0;

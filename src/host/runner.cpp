@@ -173,7 +173,7 @@ int start_up(GameSession* s) {
   start_timing(s);
   if (s->game.rom_is_fe8) {
     snap_read_map_header(&s->game.reader, s->game.profile, &s->game.header);
-    s->game.snapshot_ok = snap_read_tactical_map(&s->game.reader, s->game.profile, &s->game.snapshot) ? 1 : 0;
+    game_data_read_snapshot(&s->game);
   }
   if (s->inventory.pending_inventory && s->game.rom_is_fe8 && app_inventory_try_auto_open(s) < 0) return 0;
   return 1;

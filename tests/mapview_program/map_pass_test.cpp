@@ -87,7 +87,7 @@ void pass(Driver* d, uint32_t keys = 0) {
   s->core->runFrame(s->core);
   ++s->pacing.frame_index;
   for (size_t i = 0; i < d->frame.size(); ++i) d->frame[i] = d->gba.video[i] | OPAQUE;
-  s->game.snapshot_ok = snap_read_tactical_map(&s->game.reader, s->game.profile, &s->game.snapshot) ? 1 : 0;
+  game_data_read_snapshot(&s->game);
   testing::internal::CaptureStderr();
   app_map_pass_draw(s);
   d->log += testing::internal::GetCapturedStderr();
