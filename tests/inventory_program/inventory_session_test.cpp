@@ -19,6 +19,7 @@
 #include "host/session.h"
 #include "host/state_files.h"
 #include "test_core.h"
+#include "sdl_events.h"
 #include "test_session.h"
 
 namespace {
@@ -61,13 +62,7 @@ class InventoryOnCartridge : public testing::Test {
   }
 
   void key(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE, int repeat = 0) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = static_cast<Uint8>(repeat);
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    e.key.keysym.mod = mod;
+    SDL_Event e = test_key_event(type, scancode, mod, repeat);
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   }
   // A press and release, then one pass; what the pass printed.
