@@ -103,6 +103,10 @@ struct LoopPacing {
 
 // Zero: no frame yet, nothing applied, the clock not started.
 void loop_pacing_init(LoopPacing* pacing);
+// The paced loop's next deadline starts from `now`, so that the passes after
+// a pause, a speed change, new settings or the inventory manager's closing
+// do not try to catch up.
+void pacing_restart(LoopPacing* pacing, uint64_t now);
 
 // The "Performance: ..." line for a run that started at `start_counter`.
 // Returns the length written (the text is cut to fit).

@@ -14,7 +14,6 @@
 #include "host/events.h"
 #include "host/inventory_run.h"
 #include "host/keyboard.h"
-#include "host/main_loop.h"
 #include "host/map_view_run.h"
 #include "host/pointer.h"
 #include "host/session.h"
@@ -138,7 +137,7 @@ void app_set_speedup(GameSession* s, int32_t active) {
   // resumes in step with the picture.
   if (s->run.audio_opened) audio_set_enabled(&s->audio, s->settings.audio && !active);
   // Without this the paced loop would catch up on the unpaced passes.
-  app_restart_pacing(s);
+  pacing_restart(&s->pacing, SDL_GetPerformanceCounter());
   std::fprintf(stderr, "Speed Up: %s (%s)\n", settings_on_off(active), settings_speed_name(s->settings.speed));
 }
 

@@ -1,7 +1,9 @@
 #include "host/inventory_run.h"
 
+#include <SDL2/SDL.h>
+
 #include "host/keyboard.h"
-#include "host/main_loop.h"
+#include "host/pacing.h"
 #include "host/session.h"
 #include "inventory/inventory_input.h"
 #include "mapview/map_mouse.h"
@@ -21,7 +23,7 @@ int app_inventory_outcome(GameSession* s, uint32_t outcome) {
   if (outcome & INV_OUTCOME_RELEASE_BUTTONS) s->input.held_buttons = 0;
   if (outcome & INV_OUTCOME_RELEASE_HOTKEYS) s->input.held_hotkeys = 0;
   if (outcome & INV_OUTCOME_STOP_WALK) xmap_mouse_cancel_walk(&s->map.map_mouse);
-  if (outcome & INV_OUTCOME_CLOSED) app_restart_pacing(s);
+  if (outcome & INV_OUTCOME_CLOSED) pacing_restart(&s->pacing, SDL_GetPerformanceCounter());
   if (!(outcome & INV_OUTCOME_SWITCH_FAILED)) return 1;
   s->run.running = 0;
   return 0;

@@ -66,7 +66,7 @@ void apply_settings(GameSession* s) {
   s->game.rom_is_fe8 = snap_rom_is_fe8(&s->game.reader) ? 1 : 0;
   map_pass_forget(&s->map, MAP_CHANGE_SETTINGS);
   s->pacing.last_change_counter = st->change_counter;
-  app_restart_pacing(s);
+  pacing_restart(&s->pacing, SDL_GetPerformanceCounter());
   std::fprintf(stderr,
                "Settings applied: audio=%s VSync=%s extensions=%s mouse=%s shader=%s zoom=%.1f%% speed-up=%s\n",
                settings_on_off(st->audio), settings_on_off(s->display.vsync), settings_on_off(st->extended),
@@ -170,8 +170,6 @@ PassEnd app_run_pass(GameSession* s) {
   const int unlimited = s->input.speedup_active && settings_speed_factor(s->settings.speed) == 0;
   return app_pass_end(&s->options, s->run.running, s->outputs.terrain_capture_done, unlimited);
 }
-
-void app_restart_pacing(GameSession* s) { s->pacing.deadline = SDL_GetPerformanceCounter(); }
 
 void app_run_loop(GameSession* s) {
   for (;;) {

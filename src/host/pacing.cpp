@@ -116,3 +116,5 @@ int perf_format_totals(const PerformanceTotals* totals, uint64_t start_counter, 
 }
 
 void loop_pacing_init(LoopPacing* pacing) { *pacing = LoopPacing{}; }
+
+void pacing_restart(LoopPacing* pacing, uint64_t now) { pacing->deadline = now; }

@@ -145,7 +145,7 @@ void start_timing(GameSession* s) {
   const int32_t frequency = s->core->frequency(s->core);
   s->pacing.period = pacing_frame_period(static_cast<uint32_t>(cycles), static_cast<uint32_t>(frequency),
                                   s->pacing.perf_frequency);
-  app_restart_pacing(s);
+  pacing_restart(&s->pacing, SDL_GetPerformanceCounter());
   display_log(&s->display);
   std::fprintf(stderr, "Frame pacing: %.3f fps, VSync=%s, shader=%s\n",
                cycles ? static_cast<double>(frequency) / cycles : 0.0, s->display.vsync ? "enabled" : "disabled",
