@@ -47,11 +47,8 @@ struct Bench {
     if (s) {
       // The frame is the bench's own; the canvas and the rest are the
       // session's.
-      game_data_free(&s->game);
-      map_view_free(&s->map);
       s->pictures.frame = nullptr;
-      pictures_free(&s->pictures);
-      std::free(s);
+      app_free_session(s);
     }
     fixture_core_free(&fc);
   }
@@ -76,7 +73,7 @@ void extension_pass(Bench* b) {
   const InventoryLoop inventory = app_inventory_loop(s);
   inventory_pass_begin(&inventory);
   const uint64_t start = SDL_GetPerformanceCounter();
-  s->game.snapshot_ok = snap_read_tactical_map(&s->game.reader, s->game.profile, &s->game.snapshot) ? 1 : 0;
+  game_data_read_snapshot(&s->game);
   s->pacing.perf.snapshot += SDL_GetPerformanceCounter() - start;
   app_map_pass_draw(s);
   inventory_pass_draw(&inventory);
@@ -89,7 +86,7 @@ bool start(Bench* b, bool zoomed, bool panels) {
   const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (image.empty() || !fixture_core_start(&b->fc, image, 0)) return false;
   b->fc.core->setVideoBuffer(b->fc.core, reinterpret_cast<color_t*>(b->video.data()), GBA_SCREEN_W);
-  GameSession* s = b->s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
+  GameSession* s = b->s = app_new_session();
   s->core = b->fc.core;
   s->settings.extended = 1;
   app_start_game_data(s);

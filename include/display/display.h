@@ -137,8 +137,8 @@ int display_rebuild_canvas(Display* display);
 
 // The menu strip. An inset resizes the canvas area at the next
 // display_on_resize, as a frame change would; the minimum window size grows
-// by it.
-int display_set_inset(Display* display, int inset);
+// by it, and its width to at least `min_width`, in one change.
+int display_set_inset(Display* display, int inset, int min_width = 0);
 // The strip's picture, drawn across the top at every present.
 int display_set_strip(Display* display, const uint32_t* pixels, int w, int h);
 // The geometry of the strip and canvas now; 0 without a renderer.

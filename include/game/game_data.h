@@ -36,8 +36,7 @@ struct GameData {
 // game_data_start_stats, so that the caller can report the build between.
 void game_data_init(GameData* data, struct mCore* core);
 void game_data_start_stats(GameData* data, struct mCore* core);
-// Forgets what was read of the running game (header, snapshot, roster); the
-// model over the core stays.
-void game_data_reset(GameData* data);
+// Reads the map snapshot of this moment; snapshot_ok says whether it holds.
+void game_data_read_snapshot(GameData* data);
 // Destroys the stats core.
 void game_data_free(GameData* data);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/gba_cartridge.h"
+
 struct mCore;
 
 // A way to read game memory one byte at a time. read8 never changes emulated
@@ -27,11 +29,16 @@ constexpr uint32_t GBA_IWRAM_BASE = 0x03000000;
 constexpr uint32_t GBA_IWRAM_SIZE = 0x8000;
 constexpr uint32_t GBA_IO_BASE = 0x04000000;
 constexpr uint32_t GBA_IO_SIZE = 0x400;
-constexpr uint32_t GBA_PALETTE_BASE = 0x05000000;
-constexpr uint32_t GBA_VRAM_BASE = 0x06000000;
+constexpr uint32_t GBA_PALETTE_BASE = 0x05000000;   // BG palettes, then OBJ palettes
+constexpr uint32_t GBA_OBJ_PALETTE_BASE = 0x05000200;
+constexpr uint32_t GBA_PALETTE_END = 0x05000400;
+constexpr uint32_t GBA_VRAM_BASE = 0x06000000;      // BG tiles and maps
+constexpr uint32_t GBA_OBJ_TILE_BASE = 0x06010000;  // OBJ tiles in the tiled modes
+constexpr uint32_t GBA_VRAM_END = 0x06018000;
 constexpr uint32_t GBA_OAM_BASE = 0x07000000;
+constexpr int GBA_OAM_ENTRIES = 128;
+constexpr uint32_t GBA_OAM_BYTES = 1024;
 constexpr uint32_t GBA_ROM_BASE = 0x08000000;
-constexpr uint32_t GBA_ROM_SPACE = 0x2000000;
 // A 4-bit tile in VRAM or ROM: 8 x 8 pixels, 4 bytes per row, left pixel in
 // the low nibble.
 constexpr uint32_t TILE_BYTES = 32;
@@ -40,8 +47,6 @@ constexpr uint32_t TILE_ROW_BYTES = 4;
 constexpr uint32_t TILE_AREA_BYTES = TILE_BYTES * 1024;
 
 constexpr int MEM_VIEW_MAX_REGIONS = 8;
-
-constexpr int MEM_SHA1_SIZE = 20;
 
 // Host bytes of one emulated area; they belong to the core and stay at the
 // same host address for the core's lifetime.
@@ -61,7 +66,7 @@ struct MemoryView {
   uint64_t region_count;
   struct mCore* core;
   uint8_t (*fallback_read8)(struct mCore* core, uint32_t address);
-  uint8_t rom_sha1[MEM_SHA1_SIZE];
+  uint8_t rom_sha1[SHA1_BYTES];
   uint8_t rom_sha1_valid;
   // Index of the region that answered last. Only unshadowed regions are
   // remembered, so trying it first never changes which region wins.

@@ -46,10 +46,16 @@ constexpr int GAME_PROFILE_COUNT = 3;
 extern const GameProfile GAME_PROFILES[GAME_PROFILE_COUNT];
 
 // SHA-1 of the second derived build's ROM (also the stats core's build 1).
-inline constexpr uint8_t profile_digest_row2[20] = {0x22, 0x0d, 0x1d, 0x6b, 0x5f, 0x56, 0xc9, 0xe2, 0x5e, 0xb6,
+inline constexpr uint8_t profile_digest_row2[SHA1_BYTES] = {0x22, 0x0d, 0x1d, 0x6b, 0x5f, 0x56, 0xc9, 0xe2, 0x5e, 0xb6,
                                                     0x66, 0xa7, 0xf3, 0xdd, 0x7c, 0x48, 0x6a, 0x75, 0x94, 0x17};
 
 bool profile_rom_is_fe8(const ByteReader* reader);
 bool snap_rom_is_fe8(const ByteReader* reader);
 const GameProfile* profile_select(const ByteReader* reader);
+
+// The literal a convoy getter at `getter` returns: the getter is the Thumb
+// routine `ldr Rd, [pc, #4*imm8]; bx lr`, whose literal lies at the
+// word-aligned PC (instruction + 4) plus 4 × imm8. False when the two
+// halfwords there are not that routine.
+bool profile_getter_literal(const ByteReader* reader, uint32_t getter, uint32_t* literal);
 const GameProfile* profile_default();

@@ -1,5 +1,5 @@
 // Where the game keeps what the program reads: the layouts of its unit,
-// character, class, map state and chapter state records, and the sizes of
+// character, class, item, map state and chapter state records, and the sizes of
 // its unit arrays. Every reader of game memory takes its offsets from here,
 // so a layout is corrected in one place. Addresses of the records differ
 // between builds and live in the profile.
@@ -60,6 +60,21 @@ constexpr uint32_t CLASS_MOV = 18;
 // Room a unit's character record must have in ROM for the army to count as
 // a live game.
 constexpr uint32_t CHARACTER_RECORD_LIVE_BYTES = 52;
+
+// Item record (ROM).
+constexpr int ITEM_RECORD_SIZE = 36;
+constexpr uint32_t ITEM_NAME_ID = 0;
+constexpr uint32_t ITEM_DESCRIPTION_ID = 2;
+constexpr uint32_t ITEM_OWN_ID = 6;
+constexpr uint32_t ITEM_WEAPON_TYPE = 7;
+constexpr uint32_t ITEM_ATTRIBUTES = 8;
+constexpr uint32_t ITEM_MAX_USES = 20;
+constexpr uint32_t ITEM_MIGHT = 21;
+constexpr uint32_t ITEM_HIT = 22;
+constexpr uint32_t ITEM_WEIGHT = 23;
+constexpr uint32_t ITEM_CRIT = 24;
+constexpr uint32_t ITEM_RANGE = 25;
+constexpr uint32_t ITEM_RANK = 28;
 
 // Map state record.
 constexpr uint32_t MAP_STATE_SIZE = 44;

@@ -8,11 +8,11 @@
 #include <cstdint>
 
 #include "game/memory.h"
+#include "game/records.h"
 #include "game/rom_text.h"
 
 constexpr int ITEM_NAME_MAX = 28;          // bytes, NUL included
 constexpr int ITEM_DESCRIPTION_MAX = 192;  // bytes, NUL included
-constexpr int ITEM_RECORD_SIZE = 36;
 constexpr int LOCK_TABLE_ENTRIES = 256;
 constexpr int LOCK_ID_BYTES = 32;  // a 256-bit set
 
@@ -43,6 +43,12 @@ struct ItemInfo {
   char name[ITEM_NAME_MAX];
   char description[ITEM_DESCRIPTION_MAX];
 };
+
+// What is shown for an item whose record the ROM lacks, and for a character
+// or class the ROM gives no description.
+constexpr const char* ROM_UNKNOWN_ITEM_NAME = "Unknown item";
+constexpr const char* ROM_NO_CHARACTER_DESCRIPTION = "No character description is available in this ROM.";
+constexpr const char* ROM_NO_CLASS_DESCRIPTION = "No class description is available in this ROM.";
 
 // True when the item's number n is in its lock list.
 bool rom_item_lock_has(const ItemInfo* info, uint8_t n);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "mapview/map_pass.h"
+
 struct GameSession;
 
 // Reallocates the canvas to the display's canvas size and recentres the GBA
@@ -15,11 +17,6 @@ int app_resize_canvas(GameSession* session);
 // Puts the GBA picture at the centred place the last resize computed.
 void app_centre_viewport(GameSession* session);
 
-// A map pixel to keep at a canvas point through a change of the canvas size.
-struct CanvasAnchor {
-  int32_t known;  // the map snapshot was valid when the point was taken
-  int32_t map_x, map_y;
-};
 // The map pixel now under canvas point (x, y).
 CanvasAnchor app_anchor_take(const GameSession* session, int32_t x, int32_t y);
 // app_resize_canvas, then what a new canvas size makes stale: a view state

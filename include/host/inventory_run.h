@@ -1,9 +1,25 @@
-// The runner's calls into the inventory manager's loop: the session's
-// records it works on, lent for one call.
+// The runner's calls into the inventory manager: the session's records it
+// works on, lent for one call, and what the runner does with the outcome.
 #pragma once
+
+#include <cstdint>
 
 #include "inventory/inventory_pass.h"
 
 struct GameSession;
 
 InventoryLoop app_inventory_loop(GameSession* session);
+
+// Carries out what a call of the manager left to the runner: the keys it let
+// go, the map walk it stopped, the pacing after a close, and the end of the
+// run after a failed display switch. 0 when the switch failed.
+int app_inventory_outcome(GameSession* session, uint32_t outcome);
+
+// The --inventory opening over the session: 1 opened, 0 still pending, -1
+// the display could not be switched (the run then ends with exit code 1).
+int app_inventory_try_auto_open(GameSession* session);
+// The I key over the session: opens the manager when closed, closes it
+// when open.
+void app_inventory_toggle(GameSession* session);
+// A click action of the open manager over the session.
+void app_inventory_click(GameSession* session, int32_t code, int32_t index);

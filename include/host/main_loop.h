@@ -9,7 +9,3 @@ struct GameSession;
 // wait.
 void app_run_loop(GameSession* session);
 PassEnd app_run_pass(GameSession* session);
-
-// The paced loop's next deadline starts from now, so that the passes after
-// a pause, a speed change or new settings do not try to catch up.
-void app_restart_pacing(GameSession* session);

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/battery_save.h"
 #include "host/cli.h"
 
 // Frames a burst may hold at the unlimited speed, and its time budget.
@@ -88,18 +87,13 @@ struct PerformanceTotals {
 };
 
 // The main loop's own state: the changes it has applied, the frames and the
-// readiness count, the capture steps done, and the pacing clock with the
-// performance totals.
+// readiness count, and the pacing clock with the performance totals.
 struct LoopPacing {
   int32_t last_state_generation;
   int32_t last_change_counter;
   uint32_t frame_index;
   int32_t large_map_ready;
   uint32_t ready_streak;
-  int32_t state_out_done;
-  int32_t terrain_capture_done;
-  int32_t capture_failed;  // a requested capture or state-out could not be written
-  BatterySaveStatus save_status;  // whether the --save file lacks the game's last save
   uint64_t perf_frequency;
   uint64_t start_counter;
   uint64_t period;
@@ -109,10 +103,10 @@ struct LoopPacing {
 
 // Zero: no frame yet, nothing applied, the clock not started.
 void loop_pacing_init(LoopPacing* pacing);
-// Back to the state after init.
-void loop_pacing_reset(LoopPacing* pacing);
-// Owns no memory; kept for the lifecycle every sub-record shares.
-void loop_pacing_free(LoopPacing* pacing);
+// The paced loop's next deadline starts from `now`, so that the passes after
+// a pause, a speed change, new settings or the inventory manager's closing
+// do not try to catch up.
+void pacing_restart(LoopPacing* pacing, uint64_t now);
 
 // The "Performance: ..." line for a run that started at `start_counter`.
 // Returns the length written (the text is cut to fit).

@@ -8,11 +8,19 @@ struct GameSession;
 // requested capture that could not be written. argv must outlive the call.
 int app_run_game(int argc, char** argv);
 
+// A zero-filled session on the heap (null when memory is short), and its
+// release: what the sub-records hold (the game data's stats core, the map
+// view, the pictures) is freed, then the session. Tests and benchmarks that
+// fill in only part of a session build and free it with the same pair.
+GameSession* app_new_session();
+void app_free_session(GameSession* session);
+
 // The run in its phases, as app_run_game strings them together; apart so
-// that a test can drive single passes of a headless run. The session must
-// be zero-filled. app_start_session returns 0 on any failure (exit code 1),
-// after which app_stop_session must still run; app_stop_session releases
-// what was acquired and returns the exit code.
+// that a test can drive single passes of a headless run, on a session from
+// app_new_session. app_start_session returns 0 on any failure (exit code
+// 1), after which app_stop_session must still run; app_stop_session
+// releases what was acquired and returns the exit code, and app_free_session
+// the rest.
 int app_start_session(GameSession* session, int argc, char** argv);
 int app_stop_session(GameSession* session);
 

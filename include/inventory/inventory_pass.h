@@ -11,9 +11,7 @@
 #include "inventory/transfer.h"
 #include "inventory/undo_journal.h"
 #include "mapview/map_pass.h"
-#include "shared/input.h"
 #include "shared/pictures.h"
-#include "shared/run_control.h"
 #include "shared/settings.h"
 
 union SDL_Event;
@@ -28,54 +26,68 @@ struct InventorySession {
   StatsRefresh stats_refresh;
 };
 
-// On a zero-filled record: the manager's state as it starts (closed).
-void inventory_session_init(InventorySession* inventory);
-// Closed, an empty journal, nothing pending; the refresh a test put in stays.
-void inventory_session_reset(InventorySession* inventory);
-// Owns no memory; kept for the lifecycle every sub-record shares.
-void inventory_session_free(InventorySession* inventory);
+// On a zero-filled record: the manager's state as it starts (closed), with
+// the --inventory opening pending when `open_when_ready` is set.
+void inventory_session_init(InventorySession* inventory, int32_t open_when_ready);
+// The game ran on: the transfers made so far can no longer be undone.
+void inventory_forget_undo(InventorySession* inventory);
 
-// What the manager's loop works on, lent by the runner for one call: its own
-// record and those of the run it reads or writes, under the names the
-// session gives them.
+// What the manager's calls read of the run and work on, lent by the runner
+// for one call: its own record, the game data its transfers change, the
+// canvas it draws on (which follows the display on a switch, through the
+// map view), the display it switches, and where the pointer is.
 struct InventoryLoop {
   InventorySession& inventory;
   GameData& game;
   SessionPictures& pictures;
-  MapViewSession& map;  // the map mouse's walk; the viewport on a display switch
-  SessionInput& input;
-  RunControl& run;
+  MapViewSession& map;  // the viewport on a display switch
   struct mCore* core;
   Display& display;
   const Settings& settings;
-  // Restarts the runner's pacing when the manager closes.
-  void (*restart_pacing)(void* context);
-  void* context;
+  int32_t pointer_x, pointer_y;  // on the canvas
+};
+
+// What a call of the manager leaves the runner to do, as bits.
+enum InventoryOutcome : uint32_t {
+  INV_OUTCOME_NONE = 0,
+  INV_OUTCOME_OPENED = 1u << 0,
+  // The manager closed: the paced loop does not catch up on the time it was
+  // open.
+  INV_OUTCOME_CLOSED = 1u << 1,
+  // The display could not be switched: the run ends after this pass.
+  INV_OUTCOME_SWITCH_FAILED = 1u << 2,
+  // The held GBA buttons, and the held hotkeys, are let go: the manager took
+  // the keyboard without their key-ups reaching the game.
+  INV_OUTCOME_RELEASE_BUTTONS = 1u << 3,
+  INV_OUTCOME_RELEASE_HOTKEYS = 1u << 4,
+  // The map mouse's walk of the game's cursor stops.
+  INV_OUTCOME_STOP_WALK = 1u << 5,
 };
 
 // The --inventory opening, tried at start-up and once per pass while it is
-// pending. 1 opened, 0 still pending, -1 the display could not be switched
-// (the run then ends with exit code 1).
-int inventory_try_auto_open(const InventoryLoop* loop);
+// pending: OPENED (with RELEASE_BUTTONS), nothing while still pending, or
+// SWITCH_FAILED (the run then ends with exit code 1).
+uint32_t inventory_try_auto_open(const InventoryLoop* loop);
 
 // The I key's first press while the manager is closed (the menu's "&Armory"
-// sends the same press).
-void inventory_open_by_key(const InventoryLoop* loop);
+// sends the same press). On a failed switch the manager stays open on the
+// screen it has.
+uint32_t inventory_open_by_key(const InventoryLoop* loop);
 // I or Escape, not a repeat, while the manager is open.
-void inventory_close_by_key(const InventoryLoop* loop);
+uint32_t inventory_close_by_key(const InventoryLoop* loop);
 // A state was loaded: the display goes back if the manager was open, then it
 // is closed and its journal emptied, without a line.
 void inventory_close_for_state_load(const InventoryLoop* loop);
 
-// Every event while the manager is open, first. 1 when the manager took it;
-// a key event it leaves goes on to the extended-renderer hotkey and the I
-// key, and then to inventory_handle_key.
-int inventory_handle_event(const InventoryLoop* loop, const SDL_Event* event);
+// Every event while the manager is open, first. Sets *taken to 1 when the
+// manager took it; a key event it leaves goes on to the extended-renderer
+// hotkey and the I key, and then to inventory_handle_key.
+uint32_t inventory_handle_event(const InventoryLoop* loop, const SDL_Event* event, int* taken);
 // A key event while open that nothing before it took.
-void inventory_handle_key(const InventoryLoop* loop, const SDL_Event* event);
+uint32_t inventory_handle_key(const InventoryLoop* loop, const SDL_Event* event);
 // The runner's action for a left click that the Armory's dispatcher left to
 // it (code and index as the dispatcher left them).
-void inventory_click_action(const InventoryLoop* loop, int32_t code, int32_t index);
+uint32_t inventory_click_action(const InventoryLoop* loop, int32_t code, int32_t index);
 
 // The top of every pass: while open, the pixel ratio follows the window.
 void inventory_pass_begin(const InventoryLoop* loop);

@@ -28,6 +28,12 @@ struct XmapMouseState {
 
 // Forgets the hovered point and cell.
 void xmap_mouse_forget_hover(XmapMouseState* mouse);
+// The pointer is at canvas point (x, y): the point the retarget step may use.
+void xmap_mouse_hover_point(XmapMouseState* mouse, int32_t x, int32_t y);
+// The map moved under the pointer: the hovered cell is found again.
+void xmap_mouse_forget_cell(XmapMouseState* mouse);
+// Drops the walk with any queued press; the hover stays.
+void xmap_mouse_cancel_walk(XmapMouseState* mouse);
 // Stops a walk under way, keeping a press a click queued, and forgets the
 // hover.
 void xmap_mouse_stop_walk(XmapMouseState* mouse);

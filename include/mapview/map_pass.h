@@ -63,9 +63,6 @@ struct MapViewSession {
 // Allocates the HUD record (zero-filled) and the tile cache. 0 when memory is
 // short (what was allocated stays for map_view_free).
 int map_view_init(MapViewSession* map);
-// Back to the state after init: the HUD's panels and overlay, the tile cache
-// and everything learned of the map are dropped; the allocations stay.
-void map_view_reset(MapViewSession* map);
 // Frees the HUD, the tile cache and the cached picture, and zeroes the record.
 void map_view_free(MapViewSession* map);
 // Reallocates the canvas to the display's canvas size and recentres the GBA
@@ -74,6 +71,29 @@ void map_view_free(MapViewSession* map);
 int map_view_resize_canvas(MapViewSession* map, SessionPictures* pictures, const Display* display);
 // Puts the GBA picture at the centred place the last canvas resize computed.
 void map_view_centre(MapViewSession* map, const SessionPictures* pictures);
+// map_view_resize_canvas, then what a new canvas size makes stale: a view
+// state that was not yet active starts over, the cached map picture is
+// dropped, and the picture goes to the centre until the map places it
+// again. 0 when the canvas could not be resized.
+int map_view_follow_canvas(MapViewSession* map, SessionPictures* pictures, const Display* display);
+// Sets the map windows' starting size in percent and whether they are lifted
+// out of the picture at all.
+void map_view_set_hud(MapViewSession* map, int32_t hud_percent, int32_t extraction);
+// A state was loaded: the panels are dropped, nothing published stays on
+// screen, and what was derived from the map goes stale.
+void map_view_state_loaded(MapViewSession* map);
+
+// A map pixel to keep at a canvas point through a change of the canvas size.
+struct CanvasAnchor {
+  int32_t known;  // the map snapshot was valid when the point was taken
+  int32_t map_x, map_y;
+};
+// The map pixel now under canvas point (x, y).
+CanvasAnchor map_view_anchor_take(const MapViewSession* map, const GameData* game, int32_t x, int32_t y);
+// Moves the map so that the anchor's pixel lies at canvas point (x, y), kept
+// inside the map; nothing for an anchor that is not known.
+void map_view_anchor_place(MapViewSession* map, const GameData* game, const SessionPictures* pictures,
+                           const CanvasAnchor* anchor, int32_t x, int32_t y);
 
 // A frame matching this percent of the rendered map is taken for the map.
 constexpr uint32_t XMAP_MATCH_MAP_LIKE = 15;
@@ -89,8 +109,8 @@ enum MapChange : int32_t {
   MAP_CHANGE_COUNT = 4,
 };
 
-// Runs after the snapshot of the pass.
-void map_pass_draw(MapViewSession* map, GameData* game, SessionPictures* pictures, const MapViewRun* run);
+// Runs after the snapshot of the pass; returns where its time went.
+MapPassTicks map_pass_draw(MapViewSession* map, GameData* game, SessionPictures* pictures, const MapViewRun* run);
 // The map changed: forgets what was derived from it. Every occasion drops
 // the view state and the cached picture; the others as the occasion needs:
 // the map's identity, palette learning and tile cache (a new map; after a

@@ -18,8 +18,8 @@ constexpr int TERRAIN_CELL_PIXELS = MAP_CELL_PX * MAP_CELL_PX;
 constexpr int TERRAIN_MAP_DIM_MAX = 64;
 
 // Where the runner finds the terrain's tiles and palettes.
-constexpr uint32_t TERRAIN_BG_TILE_BASE = 0x06008000;
-constexpr uint32_t TERRAIN_BG_PALETTE_BASE = 0x05000000;
+constexpr uint32_t TERRAIN_BG_TILE_BASE = GBA_VRAM_BASE + 0x8000;
+constexpr uint32_t TERRAIN_BG_PALETTE_BASE = GBA_PALETTE_BASE;
 
 // Which hardware BG palette each metatile palette slot is drawn with, as
 // learned from the real picture.

@@ -20,6 +20,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/gba_cartridge.h"
+
 // Open flags for VFileOpen. On Linux VFileOpen is open(path, flags, 0666).
 constexpr int MGBA_OPEN_READ = O_RDONLY;
 constexpr int MGBA_OPEN_RW_CREATE = O_RDWR | O_CREAT;
@@ -48,7 +50,7 @@ size_t mAudioBufferAvailable(const struct mAudioBuffer* buffer);
 size_t mAudioBufferRead(struct mAudioBuffer* buffer, int16_t* samples, size_t count);
 void mAudioBufferClear(struct mAudioBuffer* buffer);
 
-// SHA-1 digests (20 bytes).
+// SHA-1 digests (SHA1_BYTES bytes).
 void sha1Buffer(const void* data, size_t size, uint8_t* digest);
 // Hashes the whole file from its start; returns 1 on success, 0 when the file
 // could not be read (the digest is then zeroed).

@@ -17,8 +17,6 @@ struct SessionPictures {
 // Allocates the two 240×160 pictures, zero-filled. 0 when memory is short
 // (what was allocated stays for pictures_free).
 int pictures_init(SessionPictures* pictures);
-// Drops the canvas; the GBA pictures stay.
-void pictures_reset(SessionPictures* pictures);
 // Frees every buffer and zeroes the record.
 void pictures_free(SessionPictures* pictures);
 // Reallocates the canvas to w × h (only when the size changed) and

@@ -300,13 +300,14 @@ void display_log(const Display* display) {
                display->canvas_h, display->scale_model.scale);
 }
 
-int display_set_inset(Display* display, int inset) {
+int display_set_inset(Display* display, int inset, int min_width) {
   if (!display || !display->targets || !display->targets->renderer || !display->window || inset < 0) return 0;
-  if (inset == display->inset) return 1;
   int min_w = 0, min_h = 0;
   display_minimum_size(display, &min_w, &min_h);
+  const bool changed = inset != display->inset;
   display->inset = inset;
-  display_set_minimum_size(display, min_w, min_h);
+  display_set_minimum_size(display, std::max(min_w, min_width), min_h);
+  if (!changed) return 1;
   SDL_Renderer* r = display->targets->renderer;
   if (inset > 0) return SDL_RenderSetLogicalSize(r, 0, 0) == 0;
   return SDL_RenderSetLogicalSize(r, display->canvas_w, display->canvas_h) == 0;
@@ -361,7 +362,12 @@ void display_map_mouse_event(const Display* display, SDL_Event* event) {
 int display_set_minimum_size(Display* display, int w, int h) {
   if (!display || !display->window) return 0;
   // SDL refuses a zero side, which is what a window without a minimum reports.
-  SDL_SetWindowMinimumSize(display->window, w > 0 ? w : 1, (h > 0 ? h : 1) + display->inset);
+  const int want_w = w > 0 ? w : 1, want_h = (h > 0 ? h : 1) + display->inset;
+  // Under a window manager that keeps a maximised window's size, each change
+  // waits out SDL's X11 timeout: only a real change is sent.
+  int have_w = 0, have_h = 0;
+  SDL_GetWindowMinimumSize(display->window, &have_w, &have_h);
+  if (have_w != want_w || have_h != want_h) SDL_SetWindowMinimumSize(display->window, want_w, want_h);
   return 1;
 }
 

@@ -1,7 +1,6 @@
 #include "game/game_data.h"
 
 #include <cstdio>
-#include <cstring>
 
 void game_data_init(GameData* d, struct mCore* core) {
   mem_view_init_core(&d->view, core);
@@ -16,12 +15,8 @@ void game_data_init(GameData* d, struct mCore* core) {
 
 void game_data_start_stats(GameData* d, struct mCore* core) { d->stats = stats_core_create(core, d->profile); }
 
-void game_data_reset(GameData* d) {
-  std::memset(&d->header, 0, sizeof d->header);
-  d->header_ok = 0;
-  std::memset(&d->snapshot, 0, sizeof d->snapshot);
-  d->snapshot_ok = 0;
-  std::memset(&d->roster, 0, sizeof d->roster);
+void game_data_read_snapshot(GameData* d) {
+  d->snapshot_ok = snap_read_tactical_map(&d->reader, d->profile, &d->snapshot) ? 1 : 0;
 }
 
 void game_data_free(GameData* d) {

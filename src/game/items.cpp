@@ -5,20 +5,6 @@
 
 namespace {
 
-// Item record fields.
-constexpr uint32_t ITEM_NAME_ID = 0;
-constexpr uint32_t ITEM_DESCRIPTION_ID = 2;
-constexpr uint32_t ITEM_OWN_ID = 6;
-constexpr uint32_t ITEM_WEAPON_TYPE = 7;
-constexpr uint32_t ITEM_ATTRIBUTES = 8;
-constexpr uint32_t ITEM_MAX_USES = 20;
-constexpr uint32_t ITEM_MIGHT = 21;
-constexpr uint32_t ITEM_HIT = 22;
-constexpr uint32_t ITEM_WEIGHT = 23;
-constexpr uint32_t ITEM_CRIT = 24;
-constexpr uint32_t ITEM_RANGE = 25;
-constexpr uint32_t ITEM_RANK = 28;
-
 // The attribute word's top byte numbers the item's lock list.
 constexpr uint32_t LOCK_NUMBER_SHIFT = 24;
 constexpr uint32_t LOCK_TABLE_BYTES = LOCK_TABLE_ENTRIES * 4;
@@ -29,7 +15,6 @@ constexpr uint8_t LOCK_LIST_CHARACTERS = 1;
 constexpr uint8_t LOCK_LIST_NONE_TOO = 2;
 constexpr uint8_t LOCK_LIST_CLASSES = 3;
 
-constexpr const char* UNKNOWN_ITEM_NAME = "Unknown item";
 
 constexpr std::string_view EFF_MOUNTED = "Eff: {|";
 constexpr std::string_view EFF_MOUNTED_TEXT = "Eff: Cavalry, Armored";
@@ -122,7 +107,7 @@ bool rom_item_info_read(const ByteReader* reader, const RomTextContext* ctx, uin
   info->required_rank = mem_read8(reader, record + ITEM_RANK);
 
   if (!rom_message_decode(reader, ctx, name_id, info->name, sizeof info->name))
-    std::strcpy(info->name, UNKNOWN_ITEM_NAME);
+    std::strcpy(info->name, ROM_UNKNOWN_ITEM_NAME);
   if (rom_message_decode(reader, ctx, description_id, info->description, sizeof info->description) &&
       ctx->item_table == THIRD_BUILD_ITEM_TABLE)
     rom_item_description_rewrite(info->description);

@@ -26,7 +26,7 @@ bool regions_overlap(const MemoryRegion& a, const MemoryRegion& b) {
 }
 
 bool digest_is_zero(const uint8_t* digest) {
-  return std::all_of(digest, digest + MEM_SHA1_SIZE, [](uint8_t b) { return b == 0; });
+  return std::all_of(digest, digest + SHA1_BYTES, [](uint8_t b) { return b == 0; });
 }
 
 // A core-backed view hashes the loaded ROM's own bytes: the mapped block is

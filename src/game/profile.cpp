@@ -10,8 +10,8 @@ constexpr uint32_t ROM_MAKER_ADDR = 0x080000B0;
 constexpr char FE8_GAME_CODE[] = "BE8E";
 constexpr char FE8_MAKER[] = "01";
 
-// The first derived build is told apart by its convoy getter, a two-halfword
-// Thumb routine `ldr Rd, [pc, #4*imm8]; bx lr` whose literal names the convoy.
+// The first derived build is told apart by the literal of its convoy
+// getter, which names the convoy.
 constexpr uint32_t GETTER_PROBE_ADDR = 0x0803159C;
 constexpr uint16_t THUMB_LDR_PC_MASK = 0xF800;
 constexpr uint16_t THUMB_LDR_PC = 0x4800;
@@ -89,15 +89,18 @@ const GameProfile* profile_select(const ByteReader* reader) {
   // most the getter apart.
   if (reader->read8 == mem_view_read8) {
     const uint8_t* digest = mem_view_rom_digest(static_cast<const MemoryView*>(reader->context));
-    if (digest && std::equal(digest, digest + 20, profile_digest_row2)) return &GAME_PROFILES[2];
+    if (digest && std::equal(digest, digest + SHA1_BYTES, profile_digest_row2)) return &GAME_PROFILES[2];
   }
 
-  uint16_t h1 = mem_read16(reader, GETTER_PROBE_ADDR);
-  uint16_t h2 = mem_read16(reader, GETTER_PROBE_ADDR + 2);
-  if ((h1 & THUMB_LDR_PC_MASK) == THUMB_LDR_PC && h2 == THUMB_BX_LR) {
-    // The literal lies at the word-aligned PC (instruction + 4) plus 4 × imm8.
-    uint32_t literal = mem_read32(reader, GETTER_PROBE_ADDR + 4 + 4u * (h1 & 0xFFu));
-    if (literal == ROW1_CONVOY) return &GAME_PROFILES[1];
-  }
+  uint32_t literal = 0;
+  if (profile_getter_literal(reader, GETTER_PROBE_ADDR, &literal) && literal == ROW1_CONVOY) return &GAME_PROFILES[1];
   return profile_default();
+}
+
+bool profile_getter_literal(const ByteReader* reader, uint32_t getter, uint32_t* literal) {
+  const uint16_t h1 = mem_read16(reader, getter);
+  const uint16_t h2 = mem_read16(reader, getter + 2);
+  if ((h1 & THUMB_LDR_PC_MASK) != THUMB_LDR_PC || h2 != THUMB_BX_LR) return false;
+  *literal = mem_read32(reader, ((getter + 4) & ~3u) + 4u * (h1 & 0xFFu));
+  return true;
 }

@@ -4,13 +4,6 @@
 
 namespace {
 
-// The convoy getter: `ldr rD, [pc, #4 * imm8]` then `bx lr`.
-constexpr uint16_t THUMB_LDR_PC_MASK = 0xF800;
-constexpr uint16_t THUMB_LDR_PC = 0x4800;
-constexpr uint16_t THUMB_BX_LR = 0x4770;
-
-constexpr uint32_t ITEM_OWN_ID = 6;
-constexpr uint32_t ITEM_ATTRIBUTES = 8;
 constexpr uint32_t ITEM_WORD_BYTES = 2;
 
 
@@ -54,13 +47,10 @@ void game_convoy_locate(const ByteReader* reader, const GameProfile* profile, ui
   uint32_t capacity = profile ? profile->supply_capacity : 0;
   if (capacity == 0 || capacity > SUPPLY_CAPACITY_MAX) capacity = SUPPLY_CAPACITY_DEFAULT;
   if (profile && mem_reader_usable(reader)) {
-    uint32_t getter = profile->supply_getter_addr;
-    uint16_t h1 = mem_read16(reader, getter);
-    uint16_t h2 = mem_read16(reader, getter + 2);
-    if ((h1 & THUMB_LDR_PC_MASK) == THUMB_LDR_PC && h2 == THUMB_BX_LR) {
-      uint32_t literal = mem_read32(reader, ((getter + 4) & ~3u) + 4u * (h1 & 0xFF));
-      if (mem_ewram_fits(literal, ITEM_WORD_BYTES * capacity)) address = literal;
-    }
+    uint32_t literal = 0;
+    if (profile_getter_literal(reader, profile->supply_getter_addr, &literal) &&
+        mem_ewram_fits(literal, ITEM_WORD_BYTES * capacity))
+      address = literal;
   }
   if (out_address) *out_address = address;
   if (out_capacity) *out_capacity = capacity;

@@ -64,16 +64,16 @@ int capture_composed_due(const CommandLineOptions* options, uint32_t frame_index
 }
 
 void capture_state_out_step(GameSession* s) {
-  if (!s->pacing.large_map_ready || !s->options.state_out || s->pacing.state_out_done) return;
+  if (!s->pacing.large_map_ready || !s->options.state_out || s->outputs.state_out_done) return;
   // Written beside the target and renamed over it, so a failed write never
   // leaves a truncated state where a good one was.
   if (state_write_named(s->core, s->options.state_out)) {
     std::fprintf(stderr, "Saved large-map state: %s\n", s->options.state_out);
   } else {
     std::fprintf(stderr, "Unable to save large-map state: %s\n", s->options.state_out);
-    s->pacing.capture_failed = 1;
+    s->outputs.capture_failed = 1;
   }
-  s->pacing.state_out_done = 1;
+  s->outputs.state_out_done = 1;
 }
 
 void capture_composed_step(GameSession* s) {
@@ -89,7 +89,7 @@ void capture_composed_step(GameSession* s) {
                  s->game.snapshot_ok ? s->game.snapshot.map_h : 0u, s->map.sprites_drawn);
   } else {
     std::fprintf(stderr, "Unable to save capture '%s': %s\n", s->options.capture, SDL_GetError());
-    s->pacing.capture_failed = 1;
+    s->outputs.capture_failed = 1;
   }
   std::free(image);
   if (s->game.snapshot_ok)
@@ -98,7 +98,7 @@ void capture_composed_step(GameSession* s) {
 }
 
 void capture_terrain_step(GameSession* s) {
-  if (!s->options.capture_terrain || s->pacing.terrain_capture_done || s->pacing.frame_index < s->options.capture_after)
+  if (!s->options.capture_terrain || s->outputs.terrain_capture_done || s->pacing.frame_index < s->options.capture_after)
     return;
   if (capture_save_bmp(s->options.capture_terrain, s->pictures.canvas, s->pictures.canvas_w, s->pictures.canvas_h)) {
     std::fprintf(stderr, "Saved terrain capture: %s (map=%ux%u, rows=%08X, config=%08X, palette-banks=%04X/%04X)\n",
@@ -107,7 +107,7 @@ void capture_terrain_step(GameSession* s) {
                  s->map.learning.learned[1]);
   } else {
     std::fprintf(stderr, "Unable to save terrain capture '%s': %s\n", s->options.capture_terrain, SDL_GetError());
-    s->pacing.capture_failed = 1;
+    s->outputs.capture_failed = 1;
   }
-  s->pacing.terrain_capture_done = 1;
+  s->outputs.terrain_capture_done = 1;
 }

@@ -14,7 +14,6 @@
 #include "host/events.h"
 #include "host/inventory_run.h"
 #include "host/keyboard.h"
-#include "host/main_loop.h"
 #include "host/map_view_run.h"
 #include "host/pointer.h"
 #include "host/session.h"
@@ -45,7 +44,7 @@ void apply_keys(GameSession* s, const KeyOutcome& k) {
   if (k.quick_load) state_load_announced(s->core, s->options.quick_state);
   if (k.stop_mouse_walk) {
     xmap_mouse_forget_hover(&s->map.map_mouse);
-    mouse_path_cancel(&s->map.map_mouse.path);
+    xmap_mouse_cancel_walk(&s->map.map_mouse);
   }
   s->input.held_buttons = k.after.held_buttons;
   s->input.tapped_buttons = k.after.tapped_buttons;
@@ -61,12 +60,7 @@ int apply_shared_route(GameSession* s, const KeyOutcome& k) {
     return 1;
   }
   if (k.route == KEY_ROUTE_INVENTORY) {
-    const InventoryLoop inventory = app_inventory_loop(s);
-    if (s->inventory.inv.open) {
-      inventory_close_by_key(&inventory);
-    } else {
-      inventory_open_by_key(&inventory);
-    }
+    app_inventory_toggle(s);
     return 1;
   }
   return 0;
@@ -78,11 +72,13 @@ void handle_with_inventory_open(GameSession* s, const SDL_Event* event) {
     return;
   }
   const InventoryLoop inventory = app_inventory_loop(s);
-  if (inventory_handle_event(&inventory, event)) return;
+  int taken = 0;
+  app_inventory_outcome(s, inventory_handle_event(&inventory, event, &taken));
+  if (taken) return;
   const KeyEvent key = keyboard_event_of(event);
   if (key.kind == KEY_KIND_NONE) return;
   if (apply_shared_route(s, dispatch(s, key))) return;
-  inventory_handle_key(&inventory, event);
+  app_inventory_outcome(s, inventory_handle_key(&inventory, event));
 }
 
 int hud_size_key(GameSession* s, const SDL_Event* event) {
@@ -110,16 +106,14 @@ int wheel_zoom(GameSession* s, const SDL_MouseWheelEvent& wheel) {
     s->run.running = 0;
     return 0;
   }
-  s->map.map_mouse.hover_tile_known = 0;
+  xmap_mouse_forget_cell(&s->map.map_mouse);
 
   if (display_window_to_canvas(&s->display, wx, wy, &cx, &cy)) {
     app_anchor_place(s, &under_pointer, cx, cy);
     s->input.pointer_x = cx;
     s->input.pointer_y = cy;
     if (s->settings.mouse) {
-      s->map.map_mouse.hover_x = cx;
-      s->map.map_mouse.hover_y = cy;
-      s->map.map_mouse.hover_known = 1;
+      xmap_mouse_hover_point(&s->map.map_mouse, cx, cy);
       s->input.pointer_in_canvas = 1;
     }
   }
@@ -143,7 +137,7 @@ void app_set_speedup(GameSession* s, int32_t active) {
   // resumes in step with the picture.
   if (s->run.audio_opened) audio_set_enabled(&s->audio, s->settings.audio && !active);
   // Without this the paced loop would catch up on the unpaced passes.
-  app_restart_pacing(s);
+  pacing_restart(&s->pacing, SDL_GetPerformanceCounter());
   std::fprintf(stderr, "Speed Up: %s (%s)\n", settings_on_off(active), settings_speed_name(s->settings.speed));
 }
 

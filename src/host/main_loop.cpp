@@ -26,11 +26,9 @@ constexpr PacingClock SDL_CLOCK = {nullptr, counter_now, counter_delay};
 
 void on_state_loaded(GameSession* s) {
   s->pacing.last_state_generation = state_generation;
-  hud_reset_panels(s->map.hud);
-  s->map.hud->published.pixels = nullptr;
   const InventoryLoop inventory = app_inventory_loop(s);
   inventory_close_for_state_load(&inventory);
-  map_pass_forget(&s->map, MAP_CHANGE_STATE_LOADED);
+  map_view_state_loaded(&s->map);
 }
 
 // 0 when the canvas could not follow the window (the loop then ends).
@@ -68,7 +66,7 @@ void apply_settings(GameSession* s) {
   s->game.rom_is_fe8 = snap_rom_is_fe8(&s->game.reader) ? 1 : 0;
   map_pass_forget(&s->map, MAP_CHANGE_SETTINGS);
   s->pacing.last_change_counter = st->change_counter;
-  app_restart_pacing(s);
+  pacing_restart(&s->pacing, SDL_GetPerformanceCounter());
   std::fprintf(stderr,
                "Settings applied: audio=%s VSync=%s extensions=%s mouse=%s shader=%s zoom=%.1f%% speed-up=%s\n",
                settings_on_off(st->audio), settings_on_off(s->display.vsync), settings_on_off(st->extended),
@@ -81,8 +79,7 @@ void read_header(GameSession* s) {
 }
 
 void emulate(GameSession* s) {
-  s->inventory.journal.count = 0;
-  s->inventory.inv.undo_count = 0;
+  inventory_forget_undo(&s->inventory);
   const int factor = s->input.speedup_active ? settings_speed_factor(s->settings.speed) : 1;
   const uint32_t frames = app_frames_per_pass(s->input.speedup_active, factor);
   const uint64_t burst_start = SDL_GetPerformanceCounter();
@@ -131,10 +128,8 @@ PassEnd app_run_pass(GameSession* s) {
   if (display_on_resize(&s->display) && !on_resize(s)) return PASS_END_LOOP;
   if (s->settings.change_counter != s->pacing.last_change_counter) apply_settings(s);
   read_header(s);
-  if (s->inventory.pending_inventory && s->game.rom_is_fe8 && inventory_try_auto_open(&inventory) < 0) {
-    s->run.exit_code = 1;
+  if (s->inventory.pending_inventory && s->game.rom_is_fe8 && app_inventory_try_auto_open(s) < 0)
     return PASS_END_LOOP;
-  }
   app_map_mouse_retarget(s);
 
   if (!s->pacing.large_map_ready) {
@@ -163,7 +158,7 @@ PassEnd app_run_pass(GameSession* s) {
 
   if (s->game.rom_is_fe8) {
     const uint64_t start = SDL_GetPerformanceCounter();
-    s->game.snapshot_ok = snap_read_tactical_map(&s->game.reader, s->game.profile, &s->game.snapshot) ? 1 : 0;
+    game_data_read_snapshot(&s->game);
     s->pacing.perf.snapshot += SDL_GetPerformanceCounter() - start;
   } else {
     s->game.snapshot_ok = 0;
@@ -177,10 +172,8 @@ PassEnd app_run_pass(GameSession* s) {
   capture_composed_step(s);
 
   const int unlimited = s->input.speedup_active && settings_speed_factor(s->settings.speed) == 0;
-  return app_pass_end(&s->options, s->run.running, s->pacing.terrain_capture_done, unlimited);
+  return app_pass_end(&s->options, s->run.running, s->outputs.terrain_capture_done, unlimited);
 }
-
-void app_restart_pacing(GameSession* s) { s->pacing.deadline = SDL_GetPerformanceCounter(); }
 
 void app_run_loop(GameSession* s) {
   for (;;) {
@@ -190,5 +183,5 @@ void app_run_loop(GameSession* s) {
       pacing_end_pass(&s->pacing.deadline, s->pacing.period, s->pacing.perf_frequency, &SDL_CLOCK);
     if (!s->run.running) break;
   }
-  if (s->pacing.capture_failed) s->run.exit_code = 1;
+  if (s->outputs.capture_failed) s->run.exit_code = 1;
 }

@@ -12,20 +12,15 @@ void terrain_drawn(void* session) { capture_terrain_step(static_cast<GameSession
 }  // namespace
 
 MapViewRun app_map_view_run(GameSession* s) {
-  return MapViewRun{&s->settings,
-                    &s->display,
-                    s->inventory.inv.open,
-                    s->pacing.frame_index,
-                    &s->pacing.perf.terrain,
-                    &s->pacing.perf.alignment,
-                    &s->pacing.perf.units,
-                    terrain_drawn,
-                    s};
+  return MapViewRun{&s->settings, &s->display, s->inventory.inv.open, s->pacing.frame_index, terrain_drawn, s};
 }
 
 void app_map_pass_draw(GameSession* s) {
   const MapViewRun run = app_map_view_run(s);
-  map_pass_draw(&s->map, &s->game, &s->pictures, &run);
+  const MapPassTicks ticks = map_pass_draw(&s->map, &s->game, &s->pictures, &run);
+  s->pacing.perf.terrain += ticks.terrain;
+  s->pacing.perf.alignment += ticks.alignment;
+  s->pacing.perf.units += ticks.units;
 }
 
 int app_map_mouse_event(GameSession* s, const SDL_Event* event) {

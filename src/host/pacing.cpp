@@ -117,6 +117,4 @@ int perf_format_totals(const PerformanceTotals* totals, uint64_t start_counter, 
 
 void loop_pacing_init(LoopPacing* pacing) { *pacing = LoopPacing{}; }
 
-void loop_pacing_reset(LoopPacing* pacing) { loop_pacing_init(pacing); }
-
-void loop_pacing_free(LoopPacing*) {}
+void pacing_restart(LoopPacing* pacing, uint64_t now) { pacing->deadline = now; }

@@ -32,7 +32,7 @@ constexpr const char* CORE_CONFIG_PORT = "vantorin";
 constexpr int LOGGER_DEFAULT_LEVELS = mLOG_FATAL | mLOG_ERROR | mLOG_WARN;
 
 struct SessionDeleter {
-  void operator()(GameSession* s) const { std::free(s); }
+  void operator()(GameSession* s) const { app_free_session(s); }
 };
 
 const char* extensions_text(const GameSession* s) {
@@ -95,8 +95,7 @@ int allocate_pictures(GameSession* s) {
   const int pictures = pictures_init(&s->pictures);
   const int map = map_view_init(&s->map);
   if (!pictures || !map) return 0;
-  s->map.hud->hud_percent = s->options.hud_scale;
-  s->map.hud->extraction_enabled = s->options.native_ui ? 0 : 1;
+  map_view_set_hud(&s->map, s->options.hud_scale, !s->options.native_ui);
   s->core->setVideoBuffer(s->core, reinterpret_cast<color_t*>(s->pictures.video_buffer), GBA_SCREEN_W);
   return 1;
 }
@@ -105,7 +104,7 @@ void load_battery_save(GameSession* s) {
   const char* path = s->options.save;
   if (!path) return;
   // Created when missing, so a new game's first save is not lost.
-  struct VFile* vf = battery_save_open(path, &s->pacing.save_status);
+  struct VFile* vf = battery_save_open(path, &s->outputs.save_status);
   if (vf && s->core->loadSave(s->core, vf)) return;
   if (vf) vf->close(vf);
   std::fprintf(stderr, "Warning: unable to load save '%s'\n", path);
@@ -146,7 +145,7 @@ void start_timing(GameSession* s) {
   const int32_t frequency = s->core->frequency(s->core);
   s->pacing.period = pacing_frame_period(static_cast<uint32_t>(cycles), static_cast<uint32_t>(frequency),
                                   s->pacing.perf_frequency);
-  app_restart_pacing(s);
+  pacing_restart(&s->pacing, SDL_GetPerformanceCounter());
   display_log(&s->display);
   std::fprintf(stderr, "Frame pacing: %.3f fps, VSync=%s, shader=%s\n",
                cycles ? static_cast<double>(frequency) / cycles : 0.0, s->display.vsync ? "enabled" : "disabled",
@@ -174,13 +173,9 @@ int start_up(GameSession* s) {
   start_timing(s);
   if (s->game.rom_is_fe8) {
     snap_read_map_header(&s->game.reader, s->game.profile, &s->game.header);
-    s->game.snapshot_ok = snap_read_tactical_map(&s->game.reader, s->game.profile, &s->game.snapshot) ? 1 : 0;
+    game_data_read_snapshot(&s->game);
   }
-  s->inventory.pending_inventory = s->options.inventory;
-  if (s->inventory.pending_inventory && s->game.rom_is_fe8) {
-    const InventoryLoop inventory = app_inventory_loop(s);
-    if (inventory_try_auto_open(&inventory) < 0) return 0;
-  }
+  if (s->inventory.pending_inventory && s->game.rom_is_fe8 && app_inventory_try_auto_open(s) < 0) return 0;
   return 1;
 }
 
@@ -195,7 +190,6 @@ void shut_down(GameSession* s) {
   // The UI font is loaded by the first drawing pass, after start-up, so it
   // goes first.
   uitext_shutdown();
-  game_data_free(&s->game);
   if (s->options.perf_stats && s->pacing.start_counter) print_performance(s);
   if (s->run.audio_opened) audio_close(&s->audio);
   if (s->input.system_cursor_hidden) SDL_ShowCursor(SDL_ENABLE);
@@ -210,15 +204,19 @@ void shut_down(GameSession* s) {
   }
   mLogSetDefaultLogger(nullptr);
   if (s->run.logger_initialized) mStandardLoggerDeinit(&s->logger);
-  map_view_free(&s->map);
-  pictures_free(&s->pictures);
-  inventory_session_free(&s->inventory);
-  input_free(&s->input);
-  loop_pacing_free(&s->pacing);
-  run_control_free(&s->run);
 }
 
 }  // namespace
+
+GameSession* app_new_session() { return static_cast<GameSession*>(std::calloc(1, sizeof(GameSession))); }
+
+void app_free_session(GameSession* s) {
+  if (!s) return;
+  game_data_free(&s->game);
+  map_view_free(&s->map);
+  pictures_free(&s->pictures);
+  std::free(s);
+}
 
 void app_start_game_data(GameSession* s) {
   game_data_init(&s->game, s->core);
@@ -228,8 +226,6 @@ void app_start_game_data(GameSession* s) {
 
 int app_start_session(GameSession* s, int argc, char** argv) {
   if (!s) return 0;
-  run_control_init(&s->run);
-  input_init(&s->input);
   loop_pacing_init(&s->pacing);
   if (!app_parse_cli(argc, argv, &s->options)) {
     app_print_usage(stderr, argc > 0 && argv ? argv[0] : nullptr);
@@ -243,7 +239,7 @@ int app_start_session(GameSession* s, int argc, char** argv) {
   settings_init_defaults(&s->settings);
   shell_load_settings(&s->settings);
   if (s->options.mute) s->settings.audio = 0;
-  inventory_session_init(&s->inventory);
+  inventory_session_init(&s->inventory, s->options.inventory);
   if (!s->options.extensions) s->settings.extended = 0;
   shell_note_overrides((s->options.mute ? SHELL_OVERRIDE_AUDIO : 0u) |
                        (s->options.extensions ? 0u : SHELL_OVERRIDE_EXTENDED));
@@ -260,10 +256,10 @@ int app_stop_session(GameSession* s) {
   shut_down(s);
   // The core's shutdown made the last write of the battery save: a save the
   // file lacks is a run that lost the user's game.
-  if (s->pacing.save_status.unwritten && s->options.save) {
+  if (s->outputs.save_status.unwritten && s->options.save) {
     s->run.exit_code = 1;
-    launcher_note_unsaved(s->options.save, std::strerror(s->pacing.save_status.error));
-    s->pacing.save_status.unwritten = 0;
+    launcher_note_unsaved(s->options.save, std::strerror(s->outputs.save_status.error));
+    s->outputs.save_status.unwritten = 0;
   }
   return s->run.exit_code;
 }
@@ -273,7 +269,7 @@ int app_run_game(int argc, char** argv) {
   // program reports, rather than end the process.
   std::signal(SIGXFSZ, SIG_IGN);
   // Zero-filled on the heap: the session holds whole snapshots.
-  std::unique_ptr<GameSession, SessionDeleter> session(static_cast<GameSession*>(std::calloc(1, sizeof(GameSession))));
+  std::unique_ptr<GameSession, SessionDeleter> session(app_new_session());
   if (!session) return 1;
   GameSession* s = session.get();
   if (app_start_session(s, argc, argv)) app_run_loop(s);

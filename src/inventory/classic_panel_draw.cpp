@@ -212,7 +212,7 @@ void invp_draw_slot_row(uint32_t* pixels, int32_t stride, int32_t width, int32_t
     return;
   }
   if (w >= 64) {
-    const char* name = info ? info->name : "Unknown item";
+    const char* name = info ? info->name : ROM_UNKNOWN_ITEM_NAME;
     draw_text(x + 8, y + 2, w - 63, name, {item_movable ? TEXT_ITEM_MOVABLE : TEXT_ITEM_FIXED, 24});
     char detail[64];
     invp_slot_detail_line(detail, sizeof detail, word, info);
@@ -245,7 +245,7 @@ void invp_draw_list_row(uint32_t* pixels, int32_t stride, int32_t width, int32_t
   draw_text(x + 10, y + 19, 28, weapon ? invp_weapon_type_short(info->weapon_type) : "ITEM", {TEXT_TYPE_BADGE, 4});
 
   if (w >= 53)
-    draw_text(x + 8, y + 2, w - 52, info ? info->name : "Unknown item",
+    draw_text(x + 8, y + 2, w - 52, info ? info->name : ROM_UNKNOWN_ITEM_NAME,
               {item_movable ? TEXT_ITEM_MOVABLE : TEXT_ITEM_FIXED, 28});
   char text[48];
   if (info && (info->attributes & ITEM_ATTR_UNBREAKABLE))

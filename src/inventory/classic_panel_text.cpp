@@ -18,8 +18,6 @@ constexpr const char* FIXED_SUFFIX = " / fixed";
 constexpr const char* FOOTER_IDLE = "Hover a name, class or item to inspect it.";
 constexpr const char* FOOTER_IDLE_BODY = "Choose a unit, then click an item and its destination slot.";
 constexpr const char* FOOTER_MOVING_BODY = "Your item stays selected while you browse. Click a slot to move it.";
-constexpr const char* NO_CHARACTER_DESCRIPTION = "No character description is available in this ROM.";
-constexpr const char* NO_CLASS_DESCRIPTION = "No class description is available in this ROM.";
 constexpr const char* NO_ITEM_DESCRIPTION = "No item description is available in this ROM.";
 
 const char* fixed_suffix(const ItemInfo* info) { return info && info->movable ? "" : FIXED_SUFFIX; }
@@ -136,7 +134,7 @@ void invp_footer_text(const InventoryState* state, const RosterSnapshot* roster,
     std::snprintf(out->heading, sizeof out->heading, "%s  /  %s", character ? "Character" : "Class",
                   character ? unit->name : unit->class_name);
     const char* description = character ? unit->description : unit->class_description;
-    out->body = description[0] ? description : character ? NO_CHARACTER_DESCRIPTION : NO_CLASS_DESCRIPTION;
+    out->body = description[0] ? description : character ? ROM_NO_CHARACTER_DESCRIPTION : ROM_NO_CLASS_DESCRIPTION;
     return;
   }
   // A hovered slot speaks for itself, even when empty: the picked-up item

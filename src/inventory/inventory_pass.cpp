@@ -105,13 +105,13 @@ void open_manager(const InventoryLoop* s) {
   SDL_StopTextInput();
 }
 
-void close_manager(const InventoryLoop* s) {
+uint32_t close_manager(const InventoryLoop* s) {
   s->inventory.inv.open = 0;
   s->inventory.inv.moving = 0;
   s->inventory.inv.search_focused = 0;
   SDL_StopTextInput();
   give_display_back(s);
-  s->restart_pacing(s->context);
+  return INV_OUTCOME_CLOSED;
 }
 
 void undo_if_any(const InventoryLoop* s) {
@@ -181,7 +181,7 @@ int handle_key_early(const InventoryLoop* s, const SDL_Event* event) {
   return 1;
 }
 
-void handle_left_button(const InventoryLoop* s, const SDL_MouseButtonEvent& button) {
+uint32_t handle_left_button(const InventoryLoop* s, const SDL_MouseButtonEvent& button) {
   InventoryState* inv = &s->inventory.inv;
   const bool down = button.type == SDL_MOUSEBUTTONDOWN;
   int x = 0, y = 0;
@@ -190,53 +190,52 @@ void handle_left_button(const InventoryLoop* s, const SDL_MouseButtonEvent& butt
     SDL_CaptureMouse(SDL_FALSE);
     if (!inside) armory_cancel_all(inv);
   }
-  if (!inside) return;
+  if (!inside) return INV_OUTCOME_NONE;
 
   int32_t index = -1;
   int32_t result = 0;
   if (down) {
     int32_t code = inv_hit_test(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, x, y, &index);
     code = inv_click_code(code, inv_press_clicks(inv, code, index, button.clicks), inv->moving, inv->armory_active);
-    if (code == INV_CLICK_IGNORED) return;
+    if (code == INV_CLICK_IGNORED) return INV_OUTCOME_NONE;
     const int32_t armed_before = inv->drag_armed;
     armory_press(inv, &s->game.roster, code, index, x, y);
     if (inv->drag_armed && !armed_before) SDL_CaptureMouse(SDL_TRUE);
     result = armory_dispatch(inv, &s->game.roster, &code, &index);
     follow_search_focus(s);
-    if (!result) inventory_click_action(s, code, index);
-    return;
+    return result ? INV_OUTCOME_NONE : inventory_click_action(s, code, index);
   }
   armory_motion(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, x, y);
   int32_t code = inv_hit_test(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, x, y, &index);
   result = armory_release(inv, &s->game.roster, &code, &index);
   follow_search_focus(s);
-  if (!result) inventory_click_action(s, code, index);
+  return result ? INV_OUTCOME_NONE : inventory_click_action(s, code, index);
 }
 
-void handle_pointer_event(const InventoryLoop* s, const SDL_Event* event) {
+uint32_t handle_pointer_event(const InventoryLoop* s, const SDL_Event* event) {
   InventoryState* inv = &s->inventory.inv;
   int32_t index = -1;
   switch (event->type) {
     case SDL_MOUSEMOTION: {
       const int32_t code = inv_hit_test(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h,
-                                        s->input.pointer_x, s->input.pointer_y, &index);
+                                        s->pointer_x, s->pointer_y, &index);
       inv_hover_set(inv, &s->game.roster, code, index);
-      armory_motion(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, s->input.pointer_x,
-                    s->input.pointer_y);
+      armory_motion(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, s->pointer_x,
+                    s->pointer_y);
       break;
     }
     case SDL_MOUSEWHEEL: {
       const int32_t delta = inv_wheel_delta(event->wheel.y, event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED);
-      armory_wheel(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, s->input.pointer_x,
-                   s->input.pointer_y, delta);
-      armory_motion(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, s->input.pointer_x,
-                    s->input.pointer_y);
+      armory_wheel(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, s->pointer_x,
+                   s->pointer_y, delta);
+      armory_motion(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, s->pointer_x,
+                    s->pointer_y);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (event->button.button == SDL_BUTTON_LEFT) {
-        handle_left_button(s, event->button);
+        return handle_left_button(s, event->button);
       } else if (event->button.button == SDL_BUTTON_RIGHT && event->type == SDL_MOUSEBUTTONDOWN) {
         armory_cancel_all(inv);
         SDL_CaptureMouse(SDL_FALSE);
@@ -255,49 +254,49 @@ void handle_pointer_event(const InventoryLoop* s, const SDL_Event* event) {
       break;
     default: break;
   }
+  return INV_OUTCOME_NONE;
 }
 
 }  // namespace
 
-int inventory_try_auto_open(const InventoryLoop* s) {
-  if (!s || !s->game.rom_is_fe8) return 0;
-  if (!roster_snapshot_read(&s->game.reader, s->game.profile, &s->game.text, &s->game.roster)) return 0;
+uint32_t inventory_try_auto_open(const InventoryLoop* s) {
+  if (!s || !s->game.rom_is_fe8) return INV_OUTCOME_NONE;
+  if (!roster_snapshot_read(&s->game.reader, s->game.profile, &s->game.text, &s->game.roster)) return INV_OUTCOME_NONE;
   open_manager(s);
-  s->input.held_buttons = 0;
   if (!take_over_display(s)) {
     report_switch_failure();
-    return -1;
+    return INV_OUTCOME_RELEASE_BUTTONS | INV_OUTCOME_SWITCH_FAILED;
   }
   s->inventory.pending_inventory = 0;
   print_opened(s, "auto-opened");
-  return 1;
+  return INV_OUTCOME_OPENED | INV_OUTCOME_RELEASE_BUTTONS;
 }
 
-void inventory_open_by_key(const InventoryLoop* s) {
-  if (!s) return;
+uint32_t inventory_open_by_key(const InventoryLoop* s) {
+  if (!s) return INV_OUTCOME_NONE;
   if (!snap_rom_is_fe8(&s->game.reader) ||
       !roster_snapshot_read(&s->game.reader, s->game.profile, &s->game.text, &s->game.roster)) {
     std::fprintf(stderr, "Inventory manager unavailable: no active FE8 roster\n");
-    return;
+    return INV_OUTCOME_NONE;
   }
   open_manager(s);
+  uint32_t outcome = INV_OUTCOME_OPENED | INV_OUTCOME_RELEASE_BUTTONS | INV_OUTCOME_RELEASE_HOTKEYS |
+                     INV_OUTCOME_STOP_WALK;
   if (!take_over_display(s)) {
-    // The manager stays open on whatever screen it has; the run ends after
-    // this pass.
+    // The manager stays open on whatever screen it has.
     report_switch_failure();
-    s->run.running = 0;
+    outcome |= INV_OUTCOME_SWITCH_FAILED;
   }
   s->inventory.journal.count = 0;
-  s->input.held_buttons = 0;
-  s->input.held_hotkeys = 0;
-  mouse_path_cancel(&s->map.map_mouse.path);
   print_opened(s, "opened");
+  return outcome;
 }
 
-void inventory_close_by_key(const InventoryLoop* s) {
-  if (!s) return;
-  close_manager(s);
+uint32_t inventory_close_by_key(const InventoryLoop* s) {
+  if (!s) return INV_OUTCOME_NONE;
+  const uint32_t outcome = close_manager(s);
   std::fprintf(stderr, "Inventory manager: closed\n");
+  return outcome;
 }
 
 void inventory_close_for_state_load(const InventoryLoop* s) {
@@ -306,23 +305,23 @@ void inventory_close_for_state_load(const InventoryLoop* s) {
   s->inventory.inv.open = 0;
   s->inventory.inv.search_focused = 0;
   SDL_StopTextInput();
-  s->inventory.journal.count = 0;
-  s->inventory.inv.undo_count = 0;
+  inventory_forget_undo(&s->inventory);
 }
 
-int inventory_handle_event(const InventoryLoop* s, const SDL_Event* event) {
-  if (!s || !event) return 1;
+uint32_t inventory_handle_event(const InventoryLoop* s, const SDL_Event* event, int* taken) {
+  *taken = 1;
+  if (!s || !event) return INV_OUTCOME_NONE;
   refresh_dpr(s);
   switch (event->type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-    case SDL_TEXTINPUT: return handle_key_early(s, event);
-    default: handle_pointer_event(s, event); return 1;
+    case SDL_TEXTINPUT: *taken = handle_key_early(s, event); return INV_OUTCOME_NONE;
+    default: return handle_pointer_event(s, event);
   }
 }
 
-void inventory_handle_key(const InventoryLoop* s, const SDL_Event* event) {
-  if (!s || !event) return;
+uint32_t inventory_handle_key(const InventoryLoop* s, const SDL_Event* event) {
+  if (!s || !event) return INV_OUTCOME_NONE;
   InventoryState* inv = &s->inventory.inv;
   const int32_t action = inv_key_route_late(key_context(*inv), key_input(event));
   switch (action) {
@@ -333,21 +332,22 @@ void inventory_handle_key(const InventoryLoop* s, const SDL_Event* event) {
       std::fprintf(stderr, "Inventory UI scale: %d%%\n",
                    armory_effective_percent(inv, s->pictures.canvas_w, s->pictures.canvas_h));
       break;
-    case INV_KEY_CLOSE: inventory_close_by_key(s); break;
+    case INV_KEY_CLOSE: return inventory_close_by_key(s);
     case INV_KEY_SUPPLY_TOGGLE: inv_toggle_supply_only(inv, &s->game.roster); break;
     case INV_KEY_SORT_CYCLE: inv_cycle_sort(inv, &s->game.roster); break;
     case INV_KEY_DENSITY: armory_toggle_density(inv); break;
     case INV_KEY_UNDO: undo_if_any(s); break;
     default: break;
   }
+  return INV_OUTCOME_NONE;
 }
 
-void inventory_click_action(const InventoryLoop* s, int32_t code, int32_t index) {
-  if (!s || !s->inventory.inv.open) return;
+uint32_t inventory_click_action(const InventoryLoop* s, int32_t code, int32_t index) {
+  if (!s || !s->inventory.inv.open) return INV_OUTCOME_NONE;
   InventoryState* inv = &s->inventory.inv;
   switch (code) {
     case INV_HIT_UNDO: undo_if_any(s); break;
-    case INV_HIT_CLOSE: close_manager(s); break;
+    case INV_HIT_CLOSE: return close_manager(s);
     case INV_HIT_DENSITY: armory_toggle_density(inv); break;
     case INV_HIT_SORT_COLUMN:
       if (index >= SORT_BY_TYPE && index <= SORT_BY_OWNER) {
@@ -368,6 +368,7 @@ void inventory_click_action(const InventoryLoop* s, int32_t code, int32_t index)
     }
     default: break;
   }
+  return INV_OUTCOME_NONE;
 }
 
 void inventory_pass_begin(const InventoryLoop* s) {

@@ -16,16 +16,12 @@ constexpr uint32_t REG_BGHOFS = 0x04000010;
 constexpr uint32_t REG_BGVOFS = 0x04000012;
 constexpr uint32_t REG_BLDCNT = 0x04000050;
 constexpr uint32_t REG_BLDALPHA = 0x04000052;
-constexpr uint32_t VRAM_BASE = 0x06000000;
-constexpr uint32_t OBJ_TILE_BASE = 0x06010000;
 constexpr uint32_t SCREEN_BLOCK_BYTES = 2048;
 constexpr uint32_t CHAR_BLOCK_BYTES = 16384;
 // A screen block row: 32 map entries of two bytes, 256 pixels wide.
 constexpr uint32_t MAP_ROW_BYTES = 64;
-constexpr uint32_t OAM_BYTES = 1024;
 constexpr int OBJ_PALETTE_FIRST = 256;
 constexpr uint32_t BG_COLORS = 256;  // BG palettes 0..15, 16 colours each
-constexpr int OAM_ENTRIES = 128;
 
 // DISPCNT: a mode other than 0, forced blank or any window enable refuses;
 // BG0, BG1 and BG3 must be on.
@@ -130,8 +126,8 @@ void sample_bg_row(const HudVideoState* v, const BgColours& colours, int bg, int
   }
   const ByteReader* reader = v->reader;
   const uint16_t cnt = v->bgcnt[bg];
-  const uint32_t map_base = VRAM_BASE + SCREEN_BLOCK_BYTES * ((cnt >> 8) & 0x1fu);
-  const uint32_t tile_base = VRAM_BASE + CHAR_BLOCK_BYTES * ((cnt >> 2) & 0x3u);
+  const uint32_t map_base = GBA_VRAM_BASE + SCREEN_BLOCK_BYTES * ((cnt >> 8) & 0x1fu);
+  const uint32_t tile_base = GBA_VRAM_BASE + CHAR_BLOCK_BYTES * ((cnt >> 2) & 0x3u);
   const uint32_t sy = (static_cast<uint32_t>(v->bgvofs[bg] & SCROLL_MASK) + static_cast<uint32_t>(y)) & 0xffu;
   const uint32_t hofs = v->bghofs[bg] & SCROLL_MASK;
   // The row's map entries and the tiles they name, each checked once for
@@ -227,10 +223,10 @@ HudLayerPixel hud_sample_bg_pixel(const HudVideoState* video, int bg, int x, int
   const uint32_t sx = static_cast<uint32_t>((video->bghofs[bg] & SCROLL_MASK) + x) & 0xffu;
   const uint32_t sy = static_cast<uint32_t>((video->bgvofs[bg] & SCROLL_MASK) + y) & 0xffu;
   const uint16_t entry =
-      mem_read16(reader, VRAM_BASE + SCREEN_BLOCK_BYTES * ((cnt >> 8) & 0x1fu) + 64 * (sy / 8) + 2 * (sx / 8));
+      mem_read16(reader, GBA_VRAM_BASE + SCREEN_BLOCK_BYTES * ((cnt >> 8) & 0x1fu) + 64 * (sy / 8) + 2 * (sx / 8));
   const uint32_t col = (entry & 0x400) ? 7 - sx % 8 : sx % 8;
   const uint32_t row = (entry & 0x800) ? 7 - sy % 8 : sy % 8;
-  const uint8_t pair = reader->read8(reader->context, VRAM_BASE + CHAR_BLOCK_BYTES * ((cnt >> 2) & 0x3u) +
+  const uint8_t pair = reader->read8(reader->context, GBA_VRAM_BASE + CHAR_BLOCK_BYTES * ((cnt >> 2) & 0x3u) +
                                                           TILE_BYTES * (entry & 0x3ffu) + 4 * row + col / 2);
   const uint8_t index = (col & 1) ? pair >> 4 : pair & 0xf;
   if (!index) return 0;
@@ -241,7 +237,7 @@ HudLayerPixel hud_sample_bg_pixel(const HudVideoState* video, int bg, int x, int
 bool hud_detect_windows(HudOverlay* hud, const HudVideoState* video, const MapSnapshot* snapshot) {
   if (!hud || !video || !video->reader || !video->reader->read8 || !snapshot) return false;
   hud->panel_count = 0;
-  const uint32_t map_base = VRAM_BASE + SCREEN_BLOCK_BYTES * ((video->bgcnt[1] >> 8) & 0x1fu);
+  const uint32_t map_base = GBA_VRAM_BASE + SCREEN_BLOCK_BYTES * ((video->bgcnt[1] >> 8) & 0x1fu);
   std::array<uint16_t, CELLS_W * CELLS_H> cells;
   for (int r = 0; r < CELLS_H; ++r) {
     uint8_t scratch[2 * CELLS_W];
@@ -312,6 +308,107 @@ bool hud_detect_windows(HudOverlay* hud, const HudVideoState* video, const MapSn
   return snapshot->input_lock != 1 || hud->panel_count == 1;
 }
 
+namespace {
+
+// One OAM entry as drawn on screen.
+struct ObjEntry {
+  int x, y, w, h;
+  uint32_t tile, priority, palette;
+  bool semi, hflip, vflip;
+};
+
+enum ObjRead { OBJ_SKIP, OBJ_REFUSE, OBJ_DRAW };
+
+// Entry n of OAM: skipped when hidden or off screen, refused when it uses
+// what the extraction does not draw (rotation, the window, mosaic, 256
+// colours).
+ObjRead read_obj(const uint8_t* oam, int n, ObjEntry* o) {
+  const uint32_t entry = 8 * static_cast<uint32_t>(n);
+  const uint16_t a0 = mem_bytes16(oam, entry);
+  const int rotscale = (a0 >> 8) & 3;
+  const int shape = a0 >> 14;
+  if (rotscale == 2 || shape == 3) return OBJ_SKIP;
+  const uint16_t a1 = mem_bytes16(oam, entry + 2);
+  const uint16_t a2 = mem_bytes16(oam, entry + 4);
+  o->x = a1 & 0x1ff;
+  if (o->x > 255) o->x -= 512;
+  o->y = a0 & 0xff;
+  if (o->y > 159) o->y -= 256;
+  o->w = OBJ_SIZES[shape][a1 >> 14][0];
+  o->h = OBJ_SIZES[shape][a1 >> 14][1];
+  if (o->x + o->w <= 0 || o->x >= GBA_SCREEN_W || o->y + o->h <= 0 || o->y >= GBA_SCREEN_H) return OBJ_SKIP;
+
+  const int mode = (a0 >> 10) & 3;
+  if ((rotscale & 1) || mode == 2 || (a0 & 0x1000) || (a0 & 0x2000)) return OBJ_REFUSE;
+  o->tile = a2 & 0x3ffu;
+  o->priority = (a2 >> 10) & 3u;
+  o->palette = a2 >> 12;
+  o->semi = mode == 1;
+  o->hflip = a1 & 0x1000;
+  o->vflip = a1 & 0x2000;
+  return OBJ_DRAW;
+}
+
+enum ObjPlace { OBJ_PLACE_REFUSE, OBJ_PLACE_NORMAL, OBJ_PLACE_PANEL };
+
+// Whether a sprite belongs to a panel (the action window's unit, an item
+// icon, a face), lies in the picture, or covers a panel it does not belong
+// to, which refuses the extraction. *unit is set for the action window's
+// unit sprite.
+ObjPlace place_obj(const HudOverlay* hud, int panels, const ObjEntry& o, bool* unit) {
+  if (o.priority != 0) return OBJ_PLACE_NORMAL;
+  bool panel_sprite = false;
+  for (int i = 0; i < panels && !panel_sprite; ++i) {
+    const HudPanel& p = hud->panels[i];
+    if (!rects_overlap(o.x, o.y, o.w, o.h, p.src)) continue;
+    const bool unit_rule = o.tile == 0 && o.palette == 0 && o.w == 16 && o.h == 16 && p.kind == HUD_KIND_ACTION;
+    const bool icon_rule = o.tile >= SPRITE_ICON_TILE_FIRST && o.tile <= SPRITE_ICON_TILE_LAST &&
+                           o.palette == SPRITE_ICON_PALETTE && o.w == 8 && o.h == 8;
+    const bool face_rule = o.tile >= SPRITE_FACE_TILE_FIRST && o.tile <= SPRITE_FACE_TILE_LAST &&
+                           (o.palette == 4 || o.palette == 5) && o.w == 16 && o.h == 16;
+    if (unit_rule || icon_rule || face_rule) {
+      panel_sprite = true;
+      if (unit_rule) *unit = true;
+    }
+  }
+  if (panel_sprite) return o.semi ? OBJ_PLACE_REFUSE : OBJ_PLACE_PANEL;
+  if (o.tile == SPRITE_ALLOWED_TILE && o.palette == 0 && o.w == 8 && o.h == 8) return OBJ_PLACE_NORMAL;
+  for (int i = 0; i < panels; ++i) {
+    if (rects_overlap(o.x, o.y, o.w, o.h, hud->panels[i].src)) return OBJ_PLACE_REFUSE;
+  }
+  return OBJ_PLACE_NORMAL;
+}
+
+// The sprite's pixels into the layer, behind what a higher priority put
+// there. Without host bytes for the sprite tiles each byte is read alone.
+void draw_obj(const HudVideoState* video, const uint8_t* tiles, bool one_d, const ObjEntry& o,
+              HudLayerPixel* layer) {
+  const ByteReader* reader = video->reader;
+  const uint32_t depth = o.priority * 8;
+  const uint32_t row_tiles = one_d ? static_cast<uint32_t>(o.w / 8) : 32u;
+  for (int row = 0; row < o.h; ++row) {
+    const int sy = o.y + row;
+    if (sy < 0 || sy >= GBA_SCREEN_H) continue;
+    const int ty = o.vflip ? o.h - 1 - row : row;
+    for (int col = 0; col < o.w; ++col) {
+      const int sx = o.x + col;
+      if (sx < 0 || sx >= GBA_SCREEN_W) continue;
+      const int tx = o.hflip ? o.w - 1 - col : col;
+      const uint32_t t = (o.tile + static_cast<uint32_t>(tx / 8) + row_tiles * static_cast<uint32_t>(ty / 8)) & 0x3ffu;
+      const uint32_t at = TILE_BYTES * t + static_cast<uint32_t>((ty % 8) * 4 + (tx % 8) / 2);
+      const uint8_t pair = tiles ? tiles[at] : reader->read8(reader->context, GBA_OBJ_TILE_BASE + at);
+      const uint8_t index = (tx & 1) ? pair >> 4 : pair & 0xf;
+      if (!index) continue;
+      HudLayerPixel& out = layer[sy * GBA_SCREEN_W + sx];
+      if (out && depth_of(out) < depth) continue;
+      out = make_pixel(video->palette[OBJ_PALETTE_FIRST + 16 * o.palette + index], depth, HUD_LAYER_OBJ) |
+            (o.semi ? HUD_PIXEL_SEMI_TRANSPARENT : 0);
+    }
+  }
+}
+
+}  // namespace
+
 bool hud_render_objs(const HudVideoState* video, const HudOverlay* hud, HudLayerPixel* normal_layer,
                      HudLayerPixel* panel_layer) {
   if (!video || !hud || !normal_layer || !panel_layer) return false;
@@ -321,81 +418,22 @@ bool hud_render_objs(const HudVideoState* video, const HudOverlay* hud, HudLayer
   const bool action_first = hud->panel_count > 0 && hud->panels[0].kind == HUD_KIND_ACTION;
   if (!(video->dispcnt & DISPCNT_OBJ)) return !action_first;
   const ByteReader* reader = video->reader;
-  if (!reader || !reader->read8) return false;
+  if (!mem_reader_usable(reader)) return false;
   const int panels = static_cast<int>(std::min<uint32_t>(hud->panel_count, HUD_PANEL_MAX));
   const bool one_d = video->dispcnt & DISPCNT_OBJ_1D;
   bool unit_sprite_seen = false;
-  uint8_t oam_scratch[OAM_BYTES];
-  const uint8_t* oam = mem_read_bytes(reader, GBA_OAM_BASE, OAM_BYTES, oam_scratch);
-  // Without host bytes for the sprite tiles each byte is read alone.
-  const uint8_t* tiles = mem_span(reader, OBJ_TILE_BASE, TILE_AREA_BYTES);
+  uint8_t oam_scratch[GBA_OAM_BYTES];
+  const uint8_t* oam = mem_read_bytes(reader, GBA_OAM_BASE, GBA_OAM_BYTES, oam_scratch);
+  const uint8_t* tiles = mem_span(reader, GBA_OBJ_TILE_BASE, TILE_AREA_BYTES);
 
-  for (int n = OAM_ENTRIES - 1; n >= 0; --n) {
-    const uint32_t entry = 8 * static_cast<uint32_t>(n);
-    const uint16_t a0 = mem_bytes16(oam, entry);
-    const int rotscale = (a0 >> 8) & 3;
-    const int shape = a0 >> 14;
-    if (rotscale == 2 || shape == 3) continue;
-    const uint16_t a1 = mem_bytes16(oam, entry + 2);
-    const uint16_t a2 = mem_bytes16(oam, entry + 4);
-    int x = a1 & 0x1ff;
-    if (x > 255) x -= 512;
-    int y = a0 & 0xff;
-    if (y > 159) y -= 256;
-    const int w = OBJ_SIZES[shape][a1 >> 14][0], h = OBJ_SIZES[shape][a1 >> 14][1];
-    if (x + w <= 0 || x >= GBA_SCREEN_W || y + h <= 0 || y >= GBA_SCREEN_H) continue;
-
-    const int mode = (a0 >> 10) & 3;
-    if ((rotscale & 1) || mode == 2 || (a0 & 0x1000) || (a0 & 0x2000)) return false;
-
-    const uint32_t tile = a2 & 0x3ffu, priority = (a2 >> 10) & 3u, palette = a2 >> 12;
-    const bool semi = mode == 1;
-    bool panel_sprite = false;
-    if (priority == 0) {
-      for (int i = 0; i < panels && !panel_sprite; ++i) {
-        const HudPanel& p = hud->panels[i];
-        if (!rects_overlap(x, y, w, h, p.src)) continue;
-        const bool unit_rule = tile == 0 && palette == 0 && w == 16 && h == 16 && p.kind == HUD_KIND_ACTION;
-        const bool icon_rule = tile >= SPRITE_ICON_TILE_FIRST && tile <= SPRITE_ICON_TILE_LAST &&
-                               palette == SPRITE_ICON_PALETTE && w == 8 && h == 8;
-        const bool face_rule = tile >= SPRITE_FACE_TILE_FIRST && tile <= SPRITE_FACE_TILE_LAST &&
-                               (palette == 4 || palette == 5) && w == 16 && h == 16;
-        if (unit_rule || icon_rule || face_rule) {
-          panel_sprite = true;
-          if (unit_rule) unit_sprite_seen = true;
-        }
-      }
-      if (panel_sprite && semi) return false;
-      if (!panel_sprite && !(tile == SPRITE_ALLOWED_TILE && palette == 0 && w == 8 && h == 8)) {
-        for (int i = 0; i < panels; ++i) {
-          if (rects_overlap(x, y, w, h, hud->panels[i].src)) return false;
-        }
-      }
-    }
-
-    HudLayerPixel* layer = panel_sprite ? panel_layer : normal_layer;
-    const uint32_t depth = priority * 8;
-    const bool hflip = a1 & 0x1000, vflip = a1 & 0x2000;
-    const uint32_t row_tiles = one_d ? static_cast<uint32_t>(w / 8) : 32u;
-    for (int row = 0; row < h; ++row) {
-      const int sy = y + row;
-      if (sy < 0 || sy >= GBA_SCREEN_H) continue;
-      const int ty = vflip ? h - 1 - row : row;
-      for (int col = 0; col < w; ++col) {
-        const int sx = x + col;
-        if (sx < 0 || sx >= GBA_SCREEN_W) continue;
-        const int tx = hflip ? w - 1 - col : col;
-        const uint32_t t = (tile + static_cast<uint32_t>(tx / 8) + row_tiles * static_cast<uint32_t>(ty / 8)) & 0x3ffu;
-        const uint32_t at = TILE_BYTES * t + static_cast<uint32_t>((ty % 8) * 4 + (tx % 8) / 2);
-        const uint8_t pair = tiles ? tiles[at] : reader->read8(reader->context, OBJ_TILE_BASE + at);
-        const uint8_t index = (tx & 1) ? pair >> 4 : pair & 0xf;
-        if (!index) continue;
-        HudLayerPixel& out = layer[sy * GBA_SCREEN_W + sx];
-        if (out && depth_of(out) < depth) continue;
-        out = make_pixel(video->palette[OBJ_PALETTE_FIRST + 16 * palette + index], depth, HUD_LAYER_OBJ) |
-              (semi ? HUD_PIXEL_SEMI_TRANSPARENT : 0);
-      }
-    }
+  for (int n = GBA_OAM_ENTRIES - 1; n >= 0; --n) {
+    ObjEntry o{};
+    const ObjRead read = read_obj(oam, n, &o);
+    if (read == OBJ_SKIP) continue;
+    if (read == OBJ_REFUSE) return false;
+    const ObjPlace place = place_obj(hud, panels, o, &unit_sprite_seen);
+    if (place == OBJ_PLACE_REFUSE) return false;
+    draw_obj(video, tiles, one_d, o, place == OBJ_PLACE_PANEL ? panel_layer : normal_layer);
   }
   return !action_first || unit_sprite_seen;
 }

@@ -103,9 +103,7 @@ void click_cell(Pass* s, int x, int y) {
   XmapMouseState& mouse = s->map.map_mouse;
   int tx = 0, ty = 0;
   if (!cell_at(s, x, y, &tx, &ty)) return;
-  mouse.hover_x = x;
-  mouse.hover_y = y;
-  mouse.hover_known = 1;
+  xmap_mouse_hover_point(&mouse, x, y);
   mouse.hover_tile_known = 1;
   mouse.hover_tx = tx;
   mouse.hover_ty = ty;
@@ -115,9 +113,7 @@ void click_cell(Pass* s, int x, int y) {
 
 void hover_cell(Pass* s, int x, int y) {
   XmapMouseState& mouse = s->map.map_mouse;
-  mouse.hover_x = x;
-  mouse.hover_y = y;
-  mouse.hover_known = 1;
+  xmap_mouse_hover_point(&mouse, x, y);
   int tx = 0, ty = 0;
   if (!cell_at(s, x, y, &tx, &ty)) return;
   if (mouse.hover_tile_known && tx == mouse.hover_tx && ty == mouse.hover_ty) return;
@@ -216,6 +212,21 @@ void xmap_mouse_forget_hover(XmapMouseState* mouse) {
   mouse->hover_tile_known = 0;
 }
 
+void xmap_mouse_hover_point(XmapMouseState* mouse, int32_t x, int32_t y) {
+  if (!mouse) return;
+  mouse->hover_x = x;
+  mouse->hover_y = y;
+  mouse->hover_known = 1;
+}
+
+void xmap_mouse_forget_cell(XmapMouseState* mouse) {
+  if (mouse) mouse->hover_tile_known = 0;
+}
+
+void xmap_mouse_cancel_walk(XmapMouseState* mouse) {
+  if (mouse) mouse_path_cancel(&mouse->path);
+}
+
 void xmap_mouse_stop_walk(XmapMouseState* mouse) {
   if (!mouse) return;
   // Only a walk is stopped: a press queued by a click still goes out.
@@ -225,7 +236,7 @@ void xmap_mouse_stop_walk(XmapMouseState* mouse) {
 
 void xmap_mouse_reset(XmapMouseState* mouse) {
   if (!mouse) return;
-  mouse_path_cancel(&mouse->path);
+  xmap_mouse_cancel_walk(mouse);
   mouse->panning = 0;
   xmap_mouse_forget_hover(mouse);
 }

@@ -24,6 +24,7 @@ struct Pass {
   GameData& game;
   SessionPictures& pictures;
   const MapViewRun& run;
+  MapPassTicks ticks;
 };
 
 // What each MapChange forgets besides the view state and the cached picture.
@@ -129,7 +130,7 @@ int learn_and_render(Pass* s, FramePlacement* placement) {
   uint64_t start = ticks();
   const bool rendered = terrain_render_map(&s->game.map_reader, &s->map.render_desc, &s->map.viewport,
                                            s->pictures.canvas, s->pictures.canvas_w);
-  *s->run.terrain_ticks += ticks() - start;
+  s->ticks.terrain += ticks() - start;
 
   int map_like = 0;
   if (rendered) {
@@ -140,7 +141,7 @@ int learn_and_render(Pass* s, FramePlacement* placement) {
     *placement = align_find_offset(s->pictures.frame, GBA_SCREEN_W, GBA_SCREEN_H, GBA_SCREEN_W, s->pictures.canvas,
                                    s->pictures.canvas_w, s->pictures.canvas_h, s->pictures.canvas_w,
                                    s->map.viewport.gba_x, s->map.viewport.gba_y, radius);
-    *s->run.alignment_ticks += ticks() - start;
+    s->ticks.alignment += ticks() - start;
     map_like = placement->match >= XMAP_MATCH_MAP_LIKE;
   } else {
     *placement = FramePlacement{s->pictures.gba_origin_x, s->pictures.gba_origin_y, 0};
@@ -169,7 +170,7 @@ int learn_and_render(Pass* s, FramePlacement* placement) {
                             s->pictures.canvas_w);
     const int sprites = xmap_draw_units(&s->game.map_reader, &s->game.snapshot, &s->map.viewport, s->pictures.canvas,
                                         s->pictures.canvas_w, s->run.frame_index);
-    *s->run.units_ticks += ticks() - start;
+    s->ticks.units += ticks() - start;
     s->map.sprites_drawn = sprites > 0 ? static_cast<uint32_t>(sprites) : 0;
     save_cached_render(s, *placement);
     // The picture matched the map, so these are the map's own colours.
@@ -274,8 +275,8 @@ void map_pass_forget(MapViewSession* map, MapChange change) {
   if (forget.mouse) xmap_mouse_reset(&map->map_mouse);
 }
 
-void map_pass_draw(MapViewSession* map, GameData* game, SessionPictures* pictures, const MapViewRun* run) {
-  Pass pass{*map, *game, *pictures, *run};
+MapPassTicks map_pass_draw(MapViewSession* map, GameData* game, SessionPictures* pictures, const MapViewRun* run) {
+  Pass pass{*map, *game, *pictures, *run, MapPassTicks{}};
   Pass* s = &pass;
   s->map.map_shown = 0;
   s->map.sprites_drawn = 0;
@@ -318,25 +319,13 @@ void map_pass_draw(MapViewSession* map, GameData* game, SessionPictures* picture
   const uint32_t* picture = hud_build_overlay(s->map.hud, &output, &s->game.map_reader, &s->game.snapshot,
                                               s->pictures.frame, hud_enabled, placement.x, placement.y);
   canvas_blit_frame(s->pictures.canvas, s->pictures.canvas_w, s->pictures.canvas_h, picture, placement.x, placement.y);
+  return s->ticks;
 }
 
 int map_view_init(MapViewSession* map) {
   map->hud = static_cast<HudOverlay*>(std::calloc(1, sizeof(HudOverlay)));
   map->tile_cache = terrain_cache_create();
   return map->hud && map->tile_cache ? 1 : 0;
-}
-
-void map_view_reset(MapViewSession* map) {
-  HudOverlay* hud = map->hud;
-  TerrainTileCache* cache = map->tile_cache;
-  CachedRender cached = map->cached_render;
-  hud_free_overlay(hud);
-  if (hud) *hud = HudOverlay{};
-  terrain_cache_invalidate(cache);
-  *map = MapViewSession{};
-  map->hud = hud;
-  map->tile_cache = cache;
-  map->cached_render = CachedRender{cached.pixels, cached.capacity, 0, 0, FramePlacement{}};
 }
 
 void map_view_free(MapViewSession* map) {
@@ -358,4 +347,43 @@ int map_view_resize_canvas(MapViewSession* map, SessionPictures* pictures, const
   map->viewport.canvas_w = w;
   map->viewport.canvas_h = h;
   return 1;
+}
+
+int map_view_follow_canvas(MapViewSession* map, SessionPictures* pictures, const Display* display) {
+  if (!map_view_resize_canvas(map, pictures, display)) return 0;
+  if (map->view_state.state != XMAP_STATE_ACTIVE) {
+    xmap_view_state_reset(&map->view_state);
+    map->last_pass_active = 0;
+  }
+  map->cached_render_valid = 0;
+  map_view_centre(map, pictures);
+  return 1;
+}
+
+void map_view_set_hud(MapViewSession* map, int32_t hud_percent, int32_t extraction) {
+  map->hud->hud_percent = hud_percent;
+  map->hud->extraction_enabled = extraction ? 1 : 0;
+}
+
+void map_view_state_loaded(MapViewSession* map) {
+  hud_reset_panels(map->hud);
+  map->hud->published.pixels = nullptr;
+  map_pass_forget(map, MAP_CHANGE_STATE_LOADED);
+}
+
+CanvasAnchor map_view_anchor_take(const MapViewSession* map, const GameData* game, int32_t x, int32_t y) {
+  if (!game->snapshot_ok) return CanvasAnchor{0, 0, 0};
+  return CanvasAnchor{1, game->snapshot.camera_x + x - map->viewport.gba_x,
+                      game->snapshot.camera_y + y - map->viewport.gba_y};
+}
+
+void map_view_anchor_place(MapViewSession* map, const GameData* game, const SessionPictures* pictures,
+                           const CanvasAnchor* anchor, int32_t x, int32_t y) {
+  if (!anchor->known) return;
+  XmapMouseState& mouse = map->map_mouse;
+  mouse.origin_x = anchor->map_x - game->snapshot.camera_x - x + pictures->gba_origin_x;
+  mouse.origin_y = anchor->map_y - game->snapshot.camera_y - y + pictures->gba_origin_y;
+  const MapHeader header = snap_header_of(&game->snapshot);
+  xmap_viewport_clamp(&mouse.origin_x, &mouse.origin_y, &header, &map->viewport, pictures->gba_origin_x,
+                      pictures->gba_origin_y);
 }

@@ -8,13 +8,8 @@
 
 namespace {
 
-constexpr uint32_t BG_TILE_BASE = 0x06000000;
-constexpr uint32_t OBJ_TILE_BASE = 0x06010000;
-constexpr uint32_t BG_PALETTE_BASE = 0x05000000;
-constexpr uint32_t OBJ_PALETTE_BASE = 0x05000200;
 constexpr uint32_t OBJ_TILE_COUNT = 1024;
 constexpr uint32_t OBJ_TILES_PER_ROW = 32;  // 2-D OBJ mapping
-constexpr int OAM_ENTRIES = 128;
 
 // The BG2 buffer: 32x32 16-bit entries.
 constexpr uint32_t BG2_BUFFER_BYTES = 0x800;
@@ -62,7 +57,7 @@ void decode_bg_block(const ByteReader* reader, uint32_t first_tile, int palette,
     for (int c = 0; c < MAP_CELL_PX; c += 2) {
       const uint32_t tile = first_tile + static_cast<uint32_t>(c / 8 + 2 * (r / 8));
       const uint8_t pair =
-          reader->read8(reader->context, BG_TILE_BASE + TILE_BYTES * tile + static_cast<uint32_t>((r % 8) * 4 + (c % 8) / 2));
+          reader->read8(reader->context, GBA_VRAM_BASE + TILE_BYTES * tile + static_cast<uint32_t>((r % 8) * 4 + (c % 8) / 2));
       block->index[r * MAP_CELL_PX + c] = pair & 0xf;
       block->index[r * MAP_CELL_PX + c + 1] = pair >> 4;
       used[pair & 0xf] = true;
@@ -71,7 +66,7 @@ void decode_bg_block(const ByteReader* reader, uint32_t first_tile, int palette,
   }
   for (uint32_t i = 1; i < 16; ++i) {
     block->colour[i] =
-        used[i] ? bgr555_to_abgr(mem_read16(reader, BG_PALETTE_BASE + 32 * static_cast<uint32_t>(palette) + 2 * i)) : 0;
+        used[i] ? bgr555_to_abgr(mem_read16(reader, GBA_PALETTE_BASE + 32 * static_cast<uint32_t>(palette) + 2 * i)) : 0;
   }
 }
 
@@ -97,7 +92,6 @@ void blend_block(const BgBlock& block, uint32_t* canvas, int stride, const XmapV
   }
 }
 
-bool reader_ok(const ByteReader* reader) { return reader && reader->read8; }
 
 int canvas_x_of(const MapSnapshot* snapshot, const XmapViewport* viewport, int map_x) {
   return viewport->gba_x + map_x - snapshot->camera_x;
@@ -121,7 +115,7 @@ bool xmap_range_overlay_available(const MapSnapshot* snapshot) {
 
 bool xmap_find_range_tiles(const ByteReader* reader, const MapSnapshot* snapshot, int palette,
                            uint32_t* out_first_tile) {
-  if (!reader_ok(reader) || !snapshot || !out_first_tile) return false;
+  if (!mem_reader_usable(reader) || !snapshot || !out_first_tile) return false;
   const uint32_t buffer = snapshot->bg2_buffer;
   if (!mem_ewram_fits(buffer, BG2_BUFFER_BYTES)) return false;
   auto entry = [&](int row, int col) {
@@ -146,7 +140,7 @@ bool xmap_find_range_tiles(const ByteReader* reader, const MapSnapshot* snapshot
 
 void xmap_blend_bg_block(const ByteReader* reader, uint32_t* canvas, int stride, const XmapViewport* viewport,
                          int x, int y, uint32_t first_tile, int palette) {
-  if (!reader_ok(reader) || !canvas || !viewport || stride < viewport->canvas_w) return;
+  if (!mem_reader_usable(reader) || !canvas || !viewport || stride < viewport->canvas_w) return;
   BgBlock block;
   decode_bg_block(reader, first_tile, palette, &block);
   blend_block(block, canvas, stride, viewport, x, y);
@@ -154,7 +148,7 @@ void xmap_blend_bg_block(const ByteReader* reader, uint32_t* canvas, int stride,
 
 int xmap_draw_range_overlay(const ByteReader* reader, const MapSnapshot* snapshot, const XmapViewport* viewport,
                             uint32_t* canvas, int stride) {
-  if (!reader_ok(reader) || !canvas || !snapshot || !viewport || stride < viewport->canvas_w) return 0;
+  if (!mem_reader_usable(reader) || !canvas || !snapshot || !viewport || stride < viewport->canvas_w) return 0;
   if (!xmap_range_overlay_available(snapshot)) return 0;
   uint32_t move_tile = XMAP_RANGE_TILE_DEFAULT, range_tile = XMAP_RANGE_TILE_DEFAULT;
   xmap_find_range_tiles(reader, snapshot, XMAP_MOVE_PALETTE, &move_tile);
@@ -191,7 +185,7 @@ int xmap_draw_range_overlay(const ByteReader* reader, const MapSnapshot* snapsho
 
 void xmap_blit_obj_tiles(const ByteReader* reader, uint32_t* canvas, int stride, int canvas_w, int canvas_h, int x,
                          int y, int width, int height, uint32_t first_tile, int palette) {
-  if (!reader_ok(reader) || !canvas || stride < canvas_w) return;
+  if (!mem_reader_usable(reader) || !canvas || stride < canvas_w) return;
   std::array<uint32_t, 16> colour{};
   std::array<bool, 16> known{};
   for (int row = 0; row < height; ++row) {
@@ -204,12 +198,12 @@ void xmap_blit_obj_tiles(const ByteReader* reader, uint32_t* canvas, int stride,
       const uint32_t tile = (first_tile + static_cast<uint32_t>(col / 8) +
                              OBJ_TILES_PER_ROW * static_cast<uint32_t>(row / 8)) % OBJ_TILE_COUNT;
       const uint8_t pair = reader->read8(
-          reader->context, OBJ_TILE_BASE + TILE_BYTES * tile + static_cast<uint32_t>((row % 8) * 4 + (col % 8) / 2));
+          reader->context, GBA_OBJ_TILE_BASE + TILE_BYTES * tile + static_cast<uint32_t>((row % 8) * 4 + (col % 8) / 2));
       const uint8_t index = (col & 1) ? pair >> 4 : pair & 0xf;
       if (!index) continue;
       if (!known[index]) {
         colour[index] = bgr555_to_abgr(
-            mem_read16(reader, OBJ_PALETTE_BASE + 32 * static_cast<uint32_t>(palette) + 2 * static_cast<uint32_t>(index)));
+            mem_read16(reader, GBA_OBJ_PALETTE_BASE + 32 * static_cast<uint32_t>(palette) + 2 * static_cast<uint32_t>(index)));
         known[index] = true;
       }
       line[cx] = colour[index];
@@ -220,7 +214,7 @@ void xmap_blit_obj_tiles(const ByteReader* reader, uint32_t* canvas, int stride,
 bool xmap_draw_map_sprite(const ByteReader* reader, const MapSnapshot* snapshot, const XmapViewport* viewport,
                           uint32_t* canvas, int stride, int map_x, int map_y, uint16_t obj_attr, uint8_t size_byte,
                           uint32_t frame_counter) {
-  if (!reader_ok(reader) || !snapshot || !viewport || !canvas) return false;
+  if (!mem_reader_usable(reader) || !snapshot || !viewport || !canvas) return false;
   const int shape = size_byte & 0xf;
   if ((size_byte & SIZE_HIDDEN) || shape > 5) return false;
   const int width = (shape % 3 == 2) ? 32 : 16;
@@ -258,7 +252,7 @@ void xmap_draw_cursor_brackets(uint32_t* canvas, int stride, int canvas_w, int c
 
 int xmap_draw_units(const ByteReader* reader, const MapSnapshot* snapshot, const XmapViewport* viewport,
                     uint32_t* canvas, int stride, uint32_t frame_counter) {
-  if (!reader_ok(reader) || !snapshot || !canvas || !viewport || stride < viewport->canvas_w) return 0;
+  if (!mem_reader_usable(reader) || !snapshot || !canvas || !viewport || stride < viewport->canvas_w) return 0;
   const int units = std::min<int>(snapshot->unit_count, MAP_UNIT_MAX);
   int drawn = 0;
   if (snapshot->flags & SNAP_SPRITES) {
@@ -309,7 +303,7 @@ int xmap_draw_units(const ByteReader* reader, const MapSnapshot* snapshot, const
 }
 
 bool xmap_detect_hp_bars(const ByteReader* reader, const MapSnapshot* snapshot) {
-  if (!reader_ok(reader) || !snapshot) return false;
+  if (!mem_reader_usable(reader) || !snapshot) return false;
   const int units = std::min<int>(snapshot->unit_count, MAP_UNIT_MAX);
   for (int i = 0; i < units; ++i) {
     const MapUnit& u = snapshot->units[i];
@@ -317,7 +311,7 @@ bool xmap_detect_hp_bars(const ByteReader* reader, const MapSnapshot* snapshot) 
     const uint32_t want_y = static_cast<uint32_t>(MAP_CELL_PX * u.y - snapshot->camera_y + HP_BAR_DY) & 0xffu;
     const uint32_t want_x = static_cast<uint32_t>(MAP_CELL_PX * u.x - snapshot->camera_x) & 0x1ffu;
     const uint32_t want_tile = hp_bar_tile(u);
-    for (int n = 0; n < OAM_ENTRIES; ++n) {
+    for (int n = 0; n < GBA_OAM_ENTRIES; ++n) {
       const uint32_t entry = GBA_OAM_BASE + 8 * static_cast<uint32_t>(n);
       const uint16_t a0 = mem_read16(reader, entry);
       if ((a0 & 0xffu) != want_y || (a0 >> 14) != 1) continue;  // shape 01: wide

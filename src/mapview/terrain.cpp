@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t VRAM_END = 0x06018000;
-constexpr uint32_t PALETTE_RAM_END = 0x05000400;
 
 // Cells of one metatile and fog set decode alike within a call, so each
 // (metatile, fog) pair is decoded once and copied to the others. Open
@@ -110,8 +108,8 @@ bool render_args_valid(const ByteReader* reader, const MapRenderDesc* desc, cons
   if (desc->map_w < 1 || desc->map_w > TERRAIN_MAP_DIM_MAX || desc->map_h < 1 || desc->map_h > TERRAIN_MAP_DIM_MAX)
     return false;
   if (!mem_ewram_fits(desc->metatile_rows, 1) || !mem_ewram_fits(desc->tileset, 1)) return false;
-  if (desc->bg_tile_base < GBA_VRAM_BASE || desc->bg_tile_base >= VRAM_END) return false;
-  if (desc->bg_palette_base < GBA_PALETTE_BASE || desc->bg_palette_base >= PALETTE_RAM_END) return false;
+  if (desc->bg_tile_base < GBA_VRAM_BASE || desc->bg_tile_base >= GBA_VRAM_END) return false;
+  if (desc->bg_palette_base < GBA_PALETTE_BASE || desc->bg_palette_base >= GBA_PALETTE_END) return false;
   if (viewport->canvas_w <= 0 || viewport->canvas_h <= 0) return false;
   return stride >= viewport->canvas_w;
 }
@@ -164,20 +162,92 @@ void terrain_blit_block(const uint32_t* block, int x, int y, const XmapViewport*
   }
 }
 
-bool terrain_render_map(const ByteReader* reader, const MapRenderDesc* desc, const XmapViewport* viewport,
-                        uint32_t* canvas, int stride) {
-  if (!render_args_valid(reader, desc, viewport, canvas, stride)) return false;
+namespace {
 
-  PaletteLearning completed{};
-  const PaletteLearning* record = desc->learning;
-  if (record) xmap_palette_map_complete(record, &completed);
+// What one render call reads once and every cell shares.
+struct CellDecoder {
+  TileSource tiles;
+  const MapRenderDesc* desc;
+  const PaletteLearning* record;  // the learning, or null
+  PaletteLearning completed;      // the learning with its gaps filled in
+  uint32_t colours[TERRAIN_BG_COLOURS];
+  TerrainTileCache* cache;
+  DecodeMemo memo;
+  uint32_t scratch[TERRAIN_CELL_PIXELS];
+};
 
-  // One row filled, then copied: a block copy is far quicker than a fill
-  // with a 32-bit value.
+// One row filled, then copied: a block copy is far quicker than a fill with
+// a 32-bit value.
+void fill_backdrop(const XmapViewport* viewport, uint32_t* canvas, int stride) {
   std::fill_n(canvas, viewport->canvas_w, XMAP_BACKDROP);
   for (int row = 1; row < viewport->canvas_h; ++row)
     std::memcpy(canvas + static_cast<size_t>(row) * static_cast<size_t>(stride), canvas,
                 static_cast<size_t>(viewport->canvas_w) * sizeof(uint32_t));
+}
+
+// The pixels of map cell i (metatile m with its four tile entries), or null
+// when nothing can be drawn there yet.
+const uint32_t* cell_block(CellDecoder* d, int i, uint16_t m, int fog, const uint16_t entry[4]) {
+  TerrainTileCache* cache = d->cache;
+  if (!d->record || slots_learned(d->record, fog, entry)) {
+    // Decoded afresh on every call, so animated tiles and palette changes
+    // show at once.
+    uint32_t* out = cache ? cache->block[i] : d->scratch;
+    const uint32_t key = memo_key(m, fog);
+    const int twin = cache ? memo_find(d->memo, key) : -1;
+    if (twin >= 0) {
+      std::memcpy(out, cache->block[twin], sizeof d->scratch);
+    } else {
+      decode_cell(d->tiles, d->desc, d->record, fog, entry, d->colours, out);
+      if (cache) memo_add(&d->memo, key, i);
+    }
+    if (cache) {
+      cache->valid[i] = 1;
+      cache->metatile[i] = m;
+      cache->fog[i] = static_cast<uint8_t>(fog);
+    }
+    return out;
+  }
+  if (cache && cache->valid[i] && cache->metatile[i] == m && cache->fog[i] == fog) return cache->block[i];
+  if (!slots_learned(&d->completed, fog, entry)) return nullptr;
+  decode_cell(d->tiles, d->desc, &d->completed, fog, entry, d->colours, d->scratch);
+  return d->scratch;
+}
+
+// Map row ty's visible cells tx0..tx1 onto the canvas.
+void render_row(const ByteReader* reader, CellDecoder* d, const XmapViewport* viewport, int ty, int tx0, int tx1,
+                uint32_t* canvas, int stride) {
+  const MapRenderDesc* desc = d->desc;
+  const uint32_t row = terrain_metatile_row(reader, desc->metatile_rows, ty, desc->map_w);
+  if (!row) return;  // the row stays backdrop
+  const uint32_t fog_row = terrain_fog_row(reader, desc->fog_rows, ty, desc->map_w);
+  const int y = viewport->gba_y - desc->camera_y + MAP_CELL_PX * ty;
+  // The row's visible metatiles and fog flags, each run checked once.
+  const uint32_t cells = static_cast<uint32_t>(tx1 - tx0 + 1);
+  uint8_t metatile_scratch[2 * TERRAIN_MAP_DIM_MAX], fog_scratch[TERRAIN_MAP_DIM_MAX];
+  const uint8_t* metatiles =
+      mem_read_bytes(reader, row + 2u * static_cast<uint32_t>(tx0), 2u * cells, metatile_scratch);
+  const uint8_t* fogs =
+      fog_row ? mem_read_bytes(reader, fog_row + static_cast<uint32_t>(tx0), cells, fog_scratch) : nullptr;
+  for (int tx = tx0; tx <= tx1; ++tx) {
+    const uint32_t k = static_cast<uint32_t>(tx - tx0);
+    const uint16_t m = mem_bytes16(metatiles, 2u * k);
+    const int fog = fogs && fogs[k] ? 1 : 0;
+    const int x = viewport->gba_x - desc->camera_x + MAP_CELL_PX * tx;
+    uint16_t entry[4];
+    if (!terrain_metatile_entries(reader, desc->tileset, m, entry)) continue;
+    // Nothing to draw leaves the backdrop the canvas already holds.
+    const uint32_t* block = cell_block(d, ty * desc->map_w + tx, m, fog, entry);
+    if (block) terrain_blit_block(block, x, y, viewport, canvas, stride);
+  }
+}
+
+}  // namespace
+
+bool terrain_render_map(const ByteReader* reader, const MapRenderDesc* desc, const XmapViewport* viewport,
+                        uint32_t* canvas, int stride) {
+  if (!render_args_valid(reader, desc, viewport, canvas, stride)) return false;
+  fill_backdrop(viewport, canvas, stride);
 
   const int32_t left = desc->camera_x - viewport->gba_x, top = desc->camera_y - viewport->gba_y;
   const int tx0 = std::max(floor_div16(left), 0);
@@ -186,68 +256,17 @@ bool terrain_render_map(const ByteReader* reader, const MapRenderDesc* desc, con
   const int ty1 = std::min(floor_div16(viewport->canvas_h - 1 + top), desc->map_h - 1);
   if (ty0 > ty1 || tx0 > tx1) return true;
 
+  CellDecoder d;
+  d.tiles = tile_source(reader, desc->bg_tile_base);
+  d.desc = desc;
+  d.record = desc->learning;
+  d.completed = PaletteLearning{};
+  if (d.record) xmap_palette_map_complete(d.record, &d.completed);
   // Palette RAM cannot change during the call: read it once, not per pixel.
-  uint32_t colours[TERRAIN_BG_COLOURS];
-  terrain_read_bg_colours(reader, desc->bg_palette_base, colours);
-
-  TerrainTileCache* cache = desc->cache;
-  DecodeMemo memo;
-  memo.count = 0;
-  if (cache) std::memset(memo.key, 0, sizeof memo.key);
-  uint32_t scratch[TERRAIN_CELL_PIXELS];
-  const TileSource tiles = tile_source(reader, desc->bg_tile_base);
-
-  for (int ty = ty0; ty <= ty1; ++ty) {
-    const uint32_t row = terrain_metatile_row(reader, desc->metatile_rows, ty, desc->map_w);
-    if (!row) continue;  // the row stays backdrop
-    const uint32_t fog_row = terrain_fog_row(reader, desc->fog_rows, ty, desc->map_w);
-    const int y = viewport->gba_y - desc->camera_y + MAP_CELL_PX * ty;
-    // The row's visible metatiles and fog flags, each run checked once.
-    const uint32_t cells = static_cast<uint32_t>(tx1 - tx0 + 1);
-    uint8_t metatile_scratch[2 * TERRAIN_MAP_DIM_MAX], fog_scratch[TERRAIN_MAP_DIM_MAX];
-    const uint8_t* metatiles =
-        mem_read_bytes(reader, row + 2u * static_cast<uint32_t>(tx0), 2u * cells, metatile_scratch);
-    const uint8_t* fogs =
-        fog_row ? mem_read_bytes(reader, fog_row + static_cast<uint32_t>(tx0), cells, fog_scratch) : nullptr;
-    for (int tx = tx0; tx <= tx1; ++tx) {
-      const uint32_t k = static_cast<uint32_t>(tx - tx0);
-      const uint16_t m = mem_bytes16(metatiles, 2u * k);
-      const int fog = fogs && fogs[k] ? 1 : 0;
-      const int x = viewport->gba_x - desc->camera_x + MAP_CELL_PX * tx;
-      const int i = ty * desc->map_w + tx;
-      uint16_t entry[4];
-      if (!terrain_metatile_entries(reader, desc->tileset, m, entry)) continue;
-
-      const bool all_learned = !record || slots_learned(record, fog, entry);
-      const bool hit = cache && cache->valid[i] && cache->metatile[i] == m && cache->fog[i] == fog;
-      const uint32_t* block = nullptr;
-      if (all_learned) {
-        // Decoded afresh on every call, so animated tiles and palette
-        // changes show at once.
-        uint32_t* out = cache ? cache->block[i] : scratch;
-        const uint32_t key = memo_key(m, fog);
-        const int twin = cache ? memo_find(memo, key) : -1;
-        if (twin >= 0) {
-          std::memcpy(out, cache->block[twin], sizeof scratch);
-        } else {
-          decode_cell(tiles, desc, record, fog, entry, colours, out);
-          if (cache) memo_add(&memo, key, i);
-        }
-        if (cache) {
-          cache->valid[i] = 1;
-          cache->metatile[i] = m;
-          cache->fog[i] = static_cast<uint8_t>(fog);
-        }
-        block = out;
-      } else if (hit) {
-        block = cache->block[i];
-      } else if (slots_learned(&completed, fog, entry)) {
-        decode_cell(tiles, desc, &completed, fog, entry, colours, scratch);
-        block = scratch;
-      }
-      // Nothing to draw leaves the backdrop the canvas already holds.
-      if (block) terrain_blit_block(block, x, y, viewport, canvas, stride);
-    }
-  }
+  terrain_read_bg_colours(reader, desc->bg_palette_base, d.colours);
+  d.cache = desc->cache;
+  d.memo.count = 0;
+  if (d.cache) std::memset(d.memo.key, 0, sizeof d.memo.key);
+  for (int ty = ty0; ty <= ty1; ++ty) render_row(reader, &d, viewport, ty, tx0, tx1, canvas, stride);
   return true;
 }

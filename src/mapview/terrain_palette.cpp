@@ -110,13 +110,21 @@ bool xmap_sample_map_pixel(const ByteReader* reader, const MapRenderDesc* desc, 
   return true;
 }
 
-unsigned terrain_learn_palettes(const ByteReader* reader, const MapRenderDesc* desc, const uint32_t* frame,
-                                int stride) {
-  if (!reader || !reader->read8 || !desc || !desc->learning || !frame) return 0;
-  PaletteLearning* learning = desc->learning;
+namespace {
 
-  uint32_t samples[TERRAIN_PALETTE_SETS][TERRAIN_PALETTE_SLOTS] = {};
-  uint32_t votes[TERRAIN_PALETTE_SETS][TERRAIN_PALETTE_SLOTS][TERRAIN_BG_PALETTES] = {};
+// For each palette set and slot of the visible map: the samples counted and,
+// per hardware palette, how many of them it would have shown in the colour
+// the game's picture has.
+struct PaletteVotes {
+  uint32_t samples[TERRAIN_PALETTE_SETS][TERRAIN_PALETTE_SLOTS];
+  uint32_t votes[TERRAIN_PALETTE_SETS][TERRAIN_PALETTE_SLOTS][TERRAIN_BG_PALETTES];
+};
+
+// Samples the picture every SAMPLE_STEP pixels over the map cells it shows,
+// for the slots not yet learned.
+void count_votes(const ByteReader* reader, const MapRenderDesc* desc, const uint32_t* frame, int stride,
+                 PaletteVotes* out) {
+  const PaletteLearning* learning = desc->learning;
   // Palette RAM is read once, and only when a sample is counted: once every
   // visible slot is learned, a call reads no colours at all.
   uint32_t colours[TERRAIN_BG_COLOURS];
@@ -152,46 +160,59 @@ unsigned terrain_learn_palettes(const ByteReader* reader, const MapRenderDesc* d
         terrain_read_bg_colours(reader, desc->bg_palette_base, colours);
         colours_read = true;
       }
-      ++samples[cell.fog][slot];
+      ++out->samples[cell.fog][slot];
       const uint32_t shown = frame[static_cast<size_t>(fy) * static_cast<size_t>(stride) + static_cast<size_t>(fx)];
       for (int p = 0; p < TERRAIN_BG_PALETTES; ++p) {
-        if (colours[16 * p + index] == shown) ++votes[cell.fog][slot][p];
+        if (colours[16 * p + index] == shown) ++out->votes[cell.fog][slot][p];
       }
     }
   }
+}
+
+// One slot's vote: a clear winner over enough samples extends its streak,
+// and a streak long enough learns it. True when the slot was learned now.
+bool decide_slot(PaletteLearning* learning, int set, int slot, uint32_t n, const uint32_t* v) {
+  int winner = 0;
+  for (int p = 1; p < TERRAIN_BG_PALETTES; ++p) {
+    if (v[p] > v[winner]) winner = p;
+  }
+  const uint32_t best = v[winner];
+  uint32_t second = 0;
+  for (int p = 0; p < TERRAIN_BG_PALETTES; ++p) {
+    if (p != winner && v[p] > second) second = v[p];
+  }
+  const bool qualifies = n >= LEARN_MIN_SAMPLES && best * 100u >= n * LEARN_MIN_SHARE &&
+                         (best - second) * 100u >= n * LEARN_MIN_LEAD;
+  if (!qualifies) {
+    learning->streak[set][slot] = 0;
+    return false;
+  }
+  if (learning->candidate[set][slot] == winner) {
+    ++learning->streak[set][slot];
+  } else {
+    learning->candidate[set][slot] = static_cast<uint8_t>(winner);
+    learning->streak[set][slot] = 1;
+  }
+  if (learning->streak[set][slot] < LEARN_STREAK) return false;
+  learning->bank[set][slot] = static_cast<uint8_t>(winner);
+  learning->learned[set] = static_cast<uint16_t>(learning->learned[set] | (1u << slot));
+  return true;
+}
+
+}  // namespace
+
+unsigned terrain_learn_palettes(const ByteReader* reader, const MapRenderDesc* desc, const uint32_t* frame,
+                                int stride) {
+  if (!mem_reader_usable(reader) || !desc || !desc->learning || !frame) return 0;
+  PaletteLearning* learning = desc->learning;
+  PaletteVotes votes{};
+  count_votes(reader, desc, frame, stride, &votes);
 
   unsigned newly_learned = 0;
   for (int set = 0; set < TERRAIN_PALETTE_SETS; ++set) {
     for (int slot = 0; slot < TERRAIN_PALETTE_SLOTS; ++slot) {
       if (slot_learned(learning, set, slot)) continue;
-      const uint32_t n = samples[set][slot];
-      const uint32_t* v = votes[set][slot];
-      int winner = 0;
-      for (int p = 1; p < TERRAIN_BG_PALETTES; ++p) {
-        if (v[p] > v[winner]) winner = p;
-      }
-      const uint32_t best = v[winner];
-      uint32_t second = 0;
-      for (int p = 0; p < TERRAIN_BG_PALETTES; ++p) {
-        if (p != winner && v[p] > second) second = v[p];
-      }
-      const bool qualifies = n >= LEARN_MIN_SAMPLES && best * 100u >= n * LEARN_MIN_SHARE &&
-                             (best - second) * 100u >= n * LEARN_MIN_LEAD;
-      if (!qualifies) {
-        learning->streak[set][slot] = 0;
-        continue;
-      }
-      if (learning->candidate[set][slot] == winner) {
-        ++learning->streak[set][slot];
-      } else {
-        learning->candidate[set][slot] = static_cast<uint8_t>(winner);
-        learning->streak[set][slot] = 1;
-      }
-      if (learning->streak[set][slot] >= LEARN_STREAK) {
-        learning->bank[set][slot] = static_cast<uint8_t>(winner);
-        learning->learned[set] = static_cast<uint16_t>(learning->learned[set] | (1u << slot));
-        ++newly_learned;
-      }
+      if (decide_slot(learning, set, slot, votes.samples[set][slot], votes.votes[set][slot])) ++newly_learned;
     }
   }
   return newly_learned;

@@ -96,12 +96,12 @@ void mAudioBufferClear(struct mAudioBuffer* buffer) {
 }
 
 void sha1Buffer(const void* data, size_t size, uint8_t* digest) {
-  unsigned int length = 20;
-  if (!EVP_Digest(data, size, digest, &length, EVP_sha1(), nullptr)) std::memset(digest, 0, 20);
+  unsigned int length = SHA1_BYTES;
+  if (!EVP_Digest(data, size, digest, &length, EVP_sha1(), nullptr)) std::memset(digest, 0, SHA1_BYTES);
 }
 
 int sha1File(struct VFile* file, uint8_t* digest) {
-  std::memset(digest, 0, 20);
+  std::memset(digest, 0, SHA1_BYTES);
   if (!file) return 0;
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
   if (!ctx) return 0;
@@ -113,15 +113,15 @@ int sha1File(struct VFile* file, uint8_t* digest) {
     if (n <= 0) break;
     ok = EVP_DigestUpdate(ctx, chunk.data(), static_cast<size_t>(n)) == 1;
   }
-  unsigned int length = 20;
+  unsigned int length = SHA1_BYTES;
   if (ok) ok = EVP_DigestFinal_ex(ctx, digest, &length) == 1;
   EVP_MD_CTX_free(ctx);
-  if (!ok) std::memset(digest, 0, 20);
+  if (!ok) std::memset(digest, 0, SHA1_BYTES);
   return ok;
 }
 
 int mgba_rom_sha1(struct mCore* core, uint8_t* digest) {
-  std::memset(digest, 0, 20);
+  std::memset(digest, 0, SHA1_BYTES);
   if (!core || !core->romSize) return 0;
   size_t block_size = 0;
   const void* rom = mCoreGetMemoryBlock(core, 0x08000000, &block_size);

@@ -17,13 +17,6 @@ int pictures_init(SessionPictures* p) {
   return p->video_buffer && p->frame ? 1 : 0;
 }
 
-void pictures_reset(SessionPictures* p) {
-  std::free(p->canvas);
-  p->canvas = nullptr;
-  p->canvas_w = p->canvas_h = 0;
-  p->gba_origin_x = p->gba_origin_y = 0;
-}
-
 void pictures_free(SessionPictures* p) {
   std::free(p->canvas);
   std::free(p->frame);

@@ -24,25 +24,21 @@
 #include "shell/library.h"
 #include "shell/menu.h"
 #include "shell/modal.h"
+#include "shell/shell_texts.h"
 
 namespace {
 
-constexpr const char* DESKTOP_ROM_SWITCH = "--desktop-rom";
 constexpr const char* RESUME_SWITCH = "--resume";
 
 constexpr const char* DATA_ORGANISATION = "Vantorin";
 constexpr const char* BATTERY_SAVE_FILE = "cartridge.sav";
-constexpr const char* QUICK_STATE_FILE = "quick-state.ss";
 constexpr const char* STARTUP_LOG_FILE = "startup.log";
 constexpr const char* GAME_LOCK_FILE = "game.lock";
 constexpr const char* IMPORT_TEMPORARY = "cartridge.sav.XXXXXX";
-constexpr const char* ROM_EXTENSION = ".gba";
 constexpr const char* SAVE_EXTENSION = ".sav";
-constexpr int LOCK_FILE_MODE = 0600;
-constexpr size_t SHA1_BYTES = 20;
-// The largest GBA ROM: the cartridge bus addresses 32 MiB. A larger file is
-// no ROM, and hashing it would hold the caller for seconds.
-constexpr size_t ROM_SIZE_MAX = 32u << 20;
+// The largest GBA ROM. A larger file is no ROM, and hashing it would hold
+// the caller for seconds.
+constexpr size_t ROM_SIZE_MAX = GBA_ROM_SPACE;
 constexpr size_t HASH_CHUNK = 1u << 20;
 
 constexpr const char* BOX_TITLE = "Vantorin";
@@ -104,7 +100,7 @@ enum LockResult { LOCK_TAKEN, LOCK_HELD_ELSEWHERE, LOCK_UNAVAILABLE };
 // other's save and quick state and truncate each other's log. The lock lasts
 // while *fd stays open; it is never handed to a started process.
 LockResult lock_folder(const std::string& folder, int* fd) {
-  *fd = open((folder + GAME_LOCK_FILE).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, LOCK_FILE_MODE);
+  *fd = open((folder + GAME_LOCK_FILE).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, SHELL_LOCK_FILE_MODE);
   if (*fd < 0) return LOCK_UNAVAILABLE;
   int r;
   while ((r = flock(*fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
@@ -140,7 +136,7 @@ int copy_all(int in, int out) {
 // with a new save.
 void import_neighbour_save(const char* rom, const std::string& folder, const std::string& target) {
   const char* dot = std::strrchr(rom, '.');
-  if (!dot || strcasecmp(dot, ROM_EXTENSION) != 0) return;
+  if (!dot || strcasecmp(dot, SHELL_ROM_EXTENSION) != 0) return;
   struct stat st;
   if (lstat(target.c_str(), &st) == 0 || errno != ENOENT) return;
   const std::string source = std::string(rom, static_cast<size_t>(dot - rom)) + SAVE_EXTENSION;
@@ -195,7 +191,7 @@ int desktop_launch(char* program, const char* rom, int resume, GameRunner runner
   const std::string folder = folder_text;
   SDL_free(folder_text);
   const std::string save = folder + BATTERY_SAVE_FILE;
-  const std::string quick_state = folder + QUICK_STATE_FILE;
+  const std::string quick_state = folder + SHELL_QUICK_STATE_FILE;
   const std::string log = folder + STARTUP_LOG_FILE;
 
   int lock = -1;
@@ -243,7 +239,7 @@ int desktop_launch(char* program, const char* rom, int resume, GameRunner runner
 LaunchMode launcher_mode(int argc, char** argv, const char** rom, int* resume) {
   *rom = nullptr;
   *resume = 0;
-  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], DESKTOP_ROM_SWITCH) == 0) {
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], SHELL_DESKTOP_ROM_SWITCH) == 0) {
     *rom = argv[2];
     *resume = argc == 4 && std::strcmp(argv[3], RESUME_SWITCH) == 0;
     return LAUNCH_DESKTOP;
@@ -296,7 +292,7 @@ char* launcher_save_folder_told(SDL_Window* owner, const char* rom) {
 
 int launcher_quick_state_refused(const char* rom, const char* folder) {
   if (!folder) return 0;
-  const std::string quick_state = std::string(folder) + QUICK_STATE_FILE;
+  const std::string quick_state = std::string(folder) + SHELL_QUICK_STATE_FILE;
   const std::string save = std::string(folder) + BATTERY_SAVE_FILE;
   return shell_state_target_refused(quick_state.c_str(), rom, save.c_str());
 }

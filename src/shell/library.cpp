@@ -11,10 +11,10 @@
 #include <cstring>
 
 #include "shell/settings_store.h"
+#include "shell/shell_texts.h"
 
 namespace {
 
-constexpr const char* ROM_EXTENSION = ".gba";
 constexpr const char* NAME_COUNT = "Count";
 constexpr const char* HINT_EMPTY = "Add a .gba ROM to get started. You can also drop ROM files into this window.";
 constexpr const char* HINT_LISTED =
@@ -22,7 +22,7 @@ constexpr const char* HINT_LISTED =
 
 int is_rom_path(const char* path) {
   const char* dot = std::strrchr(path, '.');
-  if (!dot || strcasecmp(dot, ROM_EXTENSION) != 0) return 0;
+  if (!dot || strcasecmp(dot, SHELL_ROM_EXTENSION) != 0) return 0;
   struct stat st;
   return stat(path, &st) == 0;
 }

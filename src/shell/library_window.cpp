@@ -21,6 +21,7 @@
 #include "shell/menu_window.h"
 #include "shell/modal.h"
 #include "shell/settings_store.h"
+#include "shell/shell_texts.h"
 #include "shell/surface.h"
 #include "uitext/font.h"
 #include "uitext/text.h"
@@ -36,7 +37,6 @@ constexpr int BASE_W = WINDOW_W / 2, BASE_H = WINDOW_H / 2;
 constexpr int WAIT_MS = 250;
 constexpr float TEXT_SIZE = 13.0f;
 constexpr int TEXT_PAD = 6;
-constexpr const char* QUICK_STATE_FILE = "quick-state.ss";
 
 constexpr const char* ADD_TITLE = "Add ROM";
 constexpr const char* TEXT_NOT_A_ROM = "Choose an extracted .gba ROM file.";
@@ -44,13 +44,8 @@ constexpr const char* TEXT_FULL = "The library is full. Remove a library entry b
 constexpr const char* RESUME_TITLE = "Resume State";
 constexpr const char* TEXT_NO_QUICK_SAVE =
     "No quick save exists for this game yet. Choose Play, then use State > Quick save (F5).";
-// The menu's load failure: the quick state is the ROM or its battery save.
-constexpr const char* TEXT_RESUME_REFUSED =
-    "The state could not be loaded. Save a state first, or choose an existing state file.";
 constexpr const char* FOLDER_TITLE = "Save folder";
 constexpr const char* TEXT_FOLDER_NOT_OPENED = "No file browser could open the game's save folder. It is:\n\n";
-constexpr const char* PICKER_TITLE = "Open ROM";
-constexpr const char* TEXT_PICKER_FAILED = "The ROM picker could not open or read the selected path. Please try again.";
 
 constexpr const char* BUTTON_LABELS[LIBRARY_BUTTON_COUNT] = {"Add ROM...", "Play", "Resume State", "Remove entry",
                                                              "Save folder"};
@@ -224,7 +219,7 @@ void add(LibraryWindow* w, const char* path, int picked) {
   switch (library_add_rom(&w->lib, path, library_store())) {
     case LIBRARY_NOT_TEXT:
       if (picked) {
-        box(w, PLATFORM_BOX_ERROR, PICKER_TITLE, TEXT_PICKER_FAILED);
+        box(w, PLATFORM_BOX_ERROR, SHELL_PICKER_TITLE, SHELL_TEXT_PICKER_FAILED);
         break;
       }
       [[fallthrough]];
@@ -256,11 +251,11 @@ void launch(LibraryWindow* w, int resume) {
     char* folder = launcher_save_folder_told(window_of(w), rom);
     if (!folder) return;
     struct stat st;
-    const int found = stat((std::string(folder) + QUICK_STATE_FILE).c_str(), &st) == 0;
+    const int found = stat((std::string(folder) + SHELL_QUICK_STATE_FILE).c_str(), &st) == 0;
     const int refused = found && launcher_quick_state_refused(rom, folder);
     SDL_free(folder);
     if (refused) {
-      box(w, PLATFORM_BOX_ERROR, RESUME_TITLE, TEXT_RESUME_REFUSED);
+      box(w, PLATFORM_BOX_ERROR, RESUME_TITLE, SHELL_TEXT_STATE_NOT_LOADED);
       return;
     }
     if (!found) {

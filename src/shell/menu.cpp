@@ -2,8 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <algorithm>
-
 #include "display/display.h"
 #include "platform/desktop.h"
 #include "shell/launcher.h"
@@ -74,11 +72,8 @@ void shell_attach_menu(SDL_Window* window, Display* display) {
   game_menu.menu.before_popup = refresh_before_popup;
   game_menu.display = display;
   shell_refresh_menu(&game_menu.menu.menu, shell_binding.settings);
-  if (!display_set_inset(display, MENU_STRIP_HEIGHT)) return;
   // Every menu stays within reach however narrow the window is made.
-  int min_w = 0, min_h = 0;
-  display_minimum_size(display, &min_w, &min_h);
-  display_set_minimum_size(display, std::max(min_w, shell_menu_window_min_width(&game_menu.menu)), min_h);
+  if (!display_set_inset(display, MENU_STRIP_HEIGHT, shell_menu_window_min_width(&game_menu.menu))) return;
   game_menu.attached = 1;
   update_strip();
 }

@@ -17,13 +17,12 @@
 #include "shell/menu_model.h"
 #include "shell/modal.h"
 #include "shell/settings_store.h"
+#include "shell/shell_texts.h"
 
 namespace {
 
 constexpr const char* STATE_BOX_TITLE = "FE8 save state";
 constexpr const char* TEXT_SAVE_FAILED = "The state could not be saved.";
-constexpr const char* TEXT_LOAD_FAILED =
-    "The state could not be loaded. Save a state first, or choose an existing state file.";
 constexpr const char* HELP_TITLE = "FE8 help";
 constexpr const char* HELP_TEXT =
     "Vantorin\n\nAdd a .gba ROM to the library, then choose Play.\nResume State loads that game's last quick save.\n\n"
@@ -139,7 +138,7 @@ void load_state(SDL_Window* window) {
   const std::string path = choose_file(window, LOAD_STATE_ARGV, &failed);
   if (path.empty() && !failed) return;
   if (failed || !run_state_callback(shell_binding.load_state, path.c_str()))
-    box(window, PLATFORM_BOX_ERROR, STATE_BOX_TITLE, TEXT_LOAD_FAILED);
+    box(window, PLATFORM_BOX_ERROR, STATE_BOX_TITLE, SHELL_TEXT_STATE_NOT_LOADED);
 }
 
 void open_rom(SDL_Window* window) {
@@ -230,7 +229,7 @@ int shell_command(SDL_Window* window, int id, Settings* settings) {
       return 1;
     case CMD_QUICK_LOAD:
       if (!run_state_callback(shell_binding.load_state, shell_binding.quick_state_path))
-        box(window, PLATFORM_BOX_ERROR, STATE_BOX_TITLE, TEXT_LOAD_FAILED);
+        box(window, PLATFORM_BOX_ERROR, STATE_BOX_TITLE, SHELL_TEXT_STATE_NOT_LOADED);
       return 1;
     case CMD_SAVE_STATE_AS:
       save_state_as(window);

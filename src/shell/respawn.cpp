@@ -13,6 +13,7 @@
 #include "platform/desktop.h"
 #include "shell/launcher.h"
 #include "shell/modal.h"
+#include "shell/shell_texts.h"
 
 namespace {
 
@@ -20,8 +21,6 @@ constexpr const char* BOX_TITLE = "Vantorin";
 constexpr const char* TEXT_SPAWN_FAILED =
     "The game window could not be started. Extract the complete ZIP and try again.";
 constexpr const char* FILE_BROWSER = "xdg-open";
-constexpr const char* PICKER_TITLE = "Open ROM";
-constexpr const char* TEXT_PICKER_FAILED = "The ROM picker could not open or read the selected path. Please try again.";
 
 // The chooser, one argument per option.
 constexpr const char* ROM_PICKER_ARGV[] = {
@@ -48,7 +47,7 @@ std::deque<std::string> unopened;
 int launcher_spawn(SDL_Window* owner, const char* rom, int resume) {
   char program[PATH_MAX];
   if (!platform_desktop()->executable_path(program, sizeof program)) return 0;
-  const char* game[] = {program, "--desktop-rom", rom, resume ? "--resume" : nullptr, nullptr};
+  const char* game[] = {program, SHELL_DESKTOP_ROM_SWITCH, rom, resume ? "--resume" : nullptr, nullptr};
   const char* library[] = {program, nullptr};
   const pid_t pid = platform_desktop()->spawn(rom ? game : library);
   if (pid < 0) {
@@ -99,6 +98,6 @@ char* launcher_pick_rom(SDL_Window* owner, int* cancelled) {
     *cancelled = 1;
     return nullptr;
   }
-  shell_show_box(owner, PLATFORM_BOX_ERROR, PICKER_TITLE, TEXT_PICKER_FAILED);
+  shell_show_box(owner, PLATFORM_BOX_ERROR, SHELL_PICKER_TITLE, SHELL_TEXT_PICKER_FAILED);
   return nullptr;
 }

@@ -17,6 +17,7 @@
 #include "platform/file_checks.h"
 #include "platform/file_replace.h"
 #include "shared/settings.h"
+#include "shell/shell_texts.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ constexpr const char* STORE_FILE = "settings.ini";
 constexpr const char* LOCK_SUFFIX = ".lock";
 constexpr const char* BAD_SUFFIX = ".bad";
 constexpr int STORE_FOLDER_MODE = 0700;
-constexpr int LOCK_FILE_MODE = 0600;
 // Far above any real store (a full library is some 60 KiB): a larger file,
 // like a pipe or a device, is no store of this program's and is never read.
 constexpr size_t STORE_FILE_MAX = 1u << 20;
@@ -290,7 +290,7 @@ int shell_store_edit(const char* path, ShellStoreEdit edit, void* context) {
     return 0;
   }
   const std::string lock_path = target + LOCK_SUFFIX;
-  const int lock = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, LOCK_FILE_MODE);
+  const int lock = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, SHELL_LOCK_FILE_MODE);
   if (lock < 0) {
     report_unwritten(path, errno);
     return 0;

@@ -13,6 +13,7 @@
 #include "host/session.h"
 #include "inventory/armory.h"
 #include "program_run.h"
+#include "sdl_events.h"
 #include "test_session.h"
 
 namespace {
@@ -62,11 +63,7 @@ class ArmoryKeys : public testing::Test {
   std::string pass() { return session.pass(); }
   void push_key(SDL_Keycode sym, SDL_Scancode scancode, int repeat = 0) {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.key.repeat = static_cast<Uint8>(repeat);
-      e.key.keysym.scancode = scancode;
+      SDL_Event e = test_key_event(type, scancode, KMOD_NONE, repeat);
       e.key.keysym.sym = sym;
       ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }

@@ -26,6 +26,7 @@
 #include "inventory/armory_layout.h"
 #include "inventory/classic_panel.h"
 #include "text_log.h"
+#include "sdl_events.h"
 #include "test_session.h"
 
 namespace {
@@ -100,41 +101,19 @@ class ArmoryOnCartridge : public testing::Test {
 
   void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
   void button(Uint32 type, int x, int y, int clicks = 1, Uint8 which = SDL_BUTTON_LEFT) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = which;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = static_cast<Uint8>(clicks);
-    e.button.x = x;
-    e.button.y = y;
-    push(e);
+    push(test_button_event(type, x, y, which, clicks));
   }
   void motion(int x, int y, bool held) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.state = held ? SDL_BUTTON_LMASK : 0;
-    e.motion.x = x;
-    e.motion.y = y;
-    push(e);
+    push(test_motion_event(x, y, held ? SDL_BUTTON_LMASK : 0));
   }
   void wheel(int x, int y, int amount) {
     motion(x, y, false);
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.y = amount;
-    e.wheel.preciseY = static_cast<float>(amount);
-    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    push(e);
+    push(test_wheel_event(static_cast<float>(amount)));
     pass();
   }
   void key(SDL_Scancode scancode) {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.key.keysym.scancode = scancode;
-      e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-      push(e);
+      push(test_key_event(type, scancode));
     }
     pass();
   }

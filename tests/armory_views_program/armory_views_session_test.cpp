@@ -22,6 +22,7 @@
 #include "inventory/armory_hit.h"
 #include "inventory/armory_layout.h"
 #include "text_log.h"
+#include "sdl_events.h"
 #include "test_session.h"
 #include "test_window.h"
 
@@ -95,13 +96,7 @@ class ArmoryViewsOnCartridge : public testing::Test {
   void click(int lx, int ly) {
     hover(lx, ly);
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = px(lx);
-      e.button.y = px(ly);
+      SDL_Event e = test_button_event(type, px(lx), px(ly));
       ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
     pass();

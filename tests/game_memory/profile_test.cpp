@@ -112,6 +112,29 @@ TEST(ProfileRecognitionTest, ConvoyGetterLiteralSelectsTheFirstDerivedBuild) {
   }
 }
 
+// The literal is found from the word-aligned PC, so for a getter at a
+// halfword that is not word-aligned it lies two bytes before PC + 4 × imm8.
+TEST(ProfileRecognitionTest, ConvoyGetterLiteralLiesAtTheWordAlignedPc) {
+  const struct {
+    uint32_t at, imm8;
+  } cases[] = {{GETTER, 0}, {GETTER, 5}, {GETTER + 2, 1}, {GETTER + 2, 5}, {GETTER + 6, 255}};
+  for (const auto& c : cases) {
+    Fe8Fixture f;
+    fixture_init(&f);
+    fixture_getter(&f, c.at, 1, ROW1_CONVOY, c.imm8);
+    ByteReader reader = fixture_reader(&f);
+    uint32_t literal = 0;
+    ASSERT_TRUE(profile_getter_literal(&reader, c.at, &literal)) << std::hex << c.at;
+    EXPECT_EQ(literal, ROW1_CONVOY) << std::hex << c.at << " imm8 " << std::dec << c.imm8;
+  }
+  Fe8Fixture f;
+  fixture_init(&f);
+  ByteReader reader = fixture_reader(&f);
+  uint32_t literal = 7;
+  EXPECT_FALSE(profile_getter_literal(&reader, GETTER, &literal));
+  EXPECT_EQ(literal, 7u);
+}
+
 // The ROM digest of the second derived build is only known to a MemoryView.
 TEST(ProfileRecognitionTest, DigestSelectsTheSecondDerivedBuildThroughAMemoryView) {
   struct Case {

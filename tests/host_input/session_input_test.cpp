@@ -16,6 +16,7 @@
 #include "host/session.h"
 #include "host/state_files.h"
 #include "platform/mgba.h"
+#include "sdl_events.h"
 #include "test_session.h"
 
 namespace {
@@ -53,12 +54,7 @@ class RunnerInput : public testing::Test {
   }
 
   void key(Uint32 type, SDL_Scancode scancode, int repeat = 0) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = static_cast<Uint8>(repeat);
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    SDL_Event e = test_key_event(type, scancode, KMOD_NONE, repeat);
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   }
   void tap(SDL_Scancode scancode) {
@@ -66,18 +62,11 @@ class RunnerInput : public testing::Test {
     key(SDL_KEYUP, scancode);
   }
   void wheel(float precise_y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.preciseY = precise_y;
-    e.wheel.y = static_cast<Sint32>(precise_y);
-    e.wheel.direction = direction;
+    SDL_Event e = test_wheel_event(precise_y, direction);
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   }
   void motion(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
+    SDL_Event e = test_motion_event(x, y);
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   }
 

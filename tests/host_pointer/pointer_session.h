@@ -6,19 +6,19 @@
 
 #include <cstdlib>
 
+#include "host/runner.h"
 #include "host/session.h"
 
 // Null when the display cannot be made (SDL_GetError says why); what was
 // made is then released.
 inline GameSession* pointer_session_open() {
-  auto* s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
+  GameSession* s = app_new_session();
   if (!s) return nullptr;
   const int map = map_view_init(&s->map);
   settings_init_defaults(&s->settings);
   if (!map || !display_create(&s->display, "test", DISPLAY_BASE_W, DISPLAY_BASE_H, 0)) {
     display_destroy(&s->display);
-    map_view_free(&s->map);
-    std::free(s);
+    app_free_session(s);
     return nullptr;
   }
   SDL_ShowCursor(SDL_ENABLE);
@@ -28,6 +28,5 @@ inline GameSession* pointer_session_open() {
 inline void pointer_session_close(GameSession* s) {
   if (!s) return;
   display_destroy(&s->display);
-  map_view_free(&s->map);
-  std::free(s);
+  app_free_session(s);
 }

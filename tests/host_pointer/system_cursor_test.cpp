@@ -9,6 +9,7 @@
 #include "host/session.h"
 #include "mapview/hud_pointer.h"
 #include "pointer_session.h"
+#include "sdl_events.h"
 
 namespace {
 
@@ -25,10 +26,7 @@ class SystemCursor : public testing::Test {
   }
 
   void motion(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
+    const SDL_Event e = test_motion_event(x, y);
     pointer_track_event(s, &e);
   }
   void window(SDL_WindowEventID id) {

@@ -16,6 +16,7 @@
 #include "host/session.h"
 #include "inventory/classic_panel.h"
 #include "inventory/inventory_screen.h"
+#include "sdl_events.h"
 #include "test_session.h"
 
 namespace {
@@ -45,23 +46,11 @@ class ClassicPanelSession : public testing::Test {
   void pass() { session.pass(); }
   void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
   void key(Uint32 type, SDL_Scancode scancode) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    push(e);
+    push(test_key_event(type, scancode));
   }
   void click(Point p, int clicks = 1) {
     for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = static_cast<Uint8>(clicks);
-      e.button.x = p.x;
-      e.button.y = p.y;
-      push(e);
+      push(test_button_event(type, p.x, p.y, SDL_BUTTON_LEFT, clicks));
     }
   }
   uint16_t word(uint32_t address) const { return mem_read16(&s->game.reader, address); }

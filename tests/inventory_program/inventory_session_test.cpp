@@ -19,6 +19,7 @@
 #include "host/session.h"
 #include "host/state_files.h"
 #include "test_core.h"
+#include "sdl_events.h"
 #include "test_session.h"
 
 namespace {
@@ -61,13 +62,7 @@ class InventoryOnCartridge : public testing::Test {
   }
 
   void key(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE, int repeat = 0) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = static_cast<Uint8>(repeat);
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    e.key.keysym.mod = mod;
+    SDL_Event e = test_key_event(type, scancode, mod, repeat);
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   }
   // A press and release, then one pass; what the pass printed.
@@ -88,8 +83,7 @@ class InventoryOnCartridge : public testing::Test {
   }
   void click_row(int row) {
     ASSERT_GE(row, 0);
-    const InventoryLoop inventory = app_inventory_loop(s);
-    inventory_click_action(&inventory, INV_HIT_LIST_ROW, row);
+    app_inventory_click(s, INV_HIT_LIST_ROW, row);
   }
   void window_min(int* w, int* h) { SDL_GetWindowMinimumSize(s->display.window, w, h); }
   void output_size(int* w, int* h) { SDL_GetRendererOutputSize(SDL_GetRenderer(s->display.window), w, h); }
@@ -235,8 +229,7 @@ TEST_F(InventoryOnCartridge, AFailedDisplaySwitchIsReportedAndEndsTheRunAsEachOp
   start_with_army(CARTRIDGE);
   ASSERT_FALSE(HasFatalFailure());
   std::string printed = with_display_away(s, [&] {
-    const InventoryLoop inventory = app_inventory_loop(s);
-    inventory_open_by_key(&inventory);
+    app_inventory_toggle(s);
   });
   // Opened all the same, on the classic panel; the run ends normally.
   EXPECT_EQ(printed.rfind("Inventory manager: display switch failed: ", 0), 0u) << printed;
@@ -249,8 +242,7 @@ TEST_F(InventoryOnCartridge, AFailedDisplaySwitchIsReportedAndEndsTheRunAsEachOp
   // Closing with the display away keeps it native and says so.
   s->inventory.inv.armory_active = 1;
   printed = with_display_away(s, [&] {
-    const InventoryLoop inventory = app_inventory_loop(s);
-    inventory_close_by_key(&inventory);
+    app_inventory_toggle(s);
   });
   EXPECT_EQ(printed.rfind("Inventory manager: display switch failed: ", 0), 0u) << printed;
   EXPECT_NE(printed.find("Inventory manager: closed\n"), std::string::npos) << printed;
@@ -261,8 +253,7 @@ TEST_F(InventoryOnCartridge, AFailedDisplaySwitchIsReportedAndEndsTheRunAsEachOp
   s->inventory.pending_inventory = 1;
   int opened = 0;
   printed = with_display_away(s, [&] {
-    const InventoryLoop inventory = app_inventory_loop(s);
-    opened = inventory_try_auto_open(&inventory);
+    opened = app_inventory_try_auto_open(s);
   });
   EXPECT_EQ(opened, -1);
   EXPECT_EQ(printed.rfind("Inventory manager: display switch failed: ", 0), 0u) << printed;

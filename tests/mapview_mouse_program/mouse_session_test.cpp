@@ -21,6 +21,7 @@
 #include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
+#include "sdl_events.h"
 #include "test_session.h"
 
 namespace {
@@ -71,34 +72,17 @@ class MouseOnCartridge : public testing::Test {
 
   void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
   void motion(Point p) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = p.x;
-    e.motion.y = p.y;
-    push(e);
+    push(test_motion_event(p.x, p.y));
   }
   void button(Uint32 type, Uint8 which, Point p) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = which;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = p.x;
-    e.button.y = p.y;
-    push(e);
+    push(test_button_event(type, p.x, p.y, which));
   }
   void click(Uint8 which, Point p) {
     button(SDL_MOUSEBUTTONDOWN, which, p);
     button(SDL_MOUSEBUTTONUP, which, p);
   }
   void key(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    e.key.keysym.mod = mod;
-    push(e);
+    push(test_key_event(type, scancode, mod));
   }
 
   // The canvas point at the middle of a map cell, as the last pass placed
@@ -382,11 +366,7 @@ class MouseOnZoomedMap : public MouseOnCartridge {
     start_on_active_map();
     if (HasFatalFailure()) return;
     s->settings.zoom_sensitivity = 0.5;
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.preciseY = 1.0f;
-    e.wheel.y = 1;
-    push(e);
+    push(test_wheel_event(1.0f));
     pass();
     // The zoom leaves the pointer's point as the hover; nothing may walk the
     // cursor during these tests.

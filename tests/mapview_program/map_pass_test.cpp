@@ -59,7 +59,7 @@ void set_canvas(GameSession* s, int w, int h) {
 
 bool driver_start(Driver* d, int canvas_w = 480, int canvas_h = 320) {
   if (!test_core_open(&d->gba, cartridge())) return false;
-  GameSession* s = d->s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
+  GameSession* s = d->s = app_new_session();
   s->core = d->gba.core;
   s->settings.extended = 1;
   app_start_game_data(s);
@@ -74,11 +74,8 @@ void driver_free(Driver* d) {
   if (d->s) {
     // The frame is the driver's own; the canvas and the rest are the
     // session's.
-    game_data_free(&d->s->game);
-    map_view_free(&d->s->map);
     d->s->pictures.frame = nullptr;
-    pictures_free(&d->s->pictures);
-    std::free(d->s);
+    app_free_session(d->s);
   }
   test_core_close(&d->gba);
 }
@@ -90,7 +87,7 @@ void pass(Driver* d, uint32_t keys = 0) {
   s->core->runFrame(s->core);
   ++s->pacing.frame_index;
   for (size_t i = 0; i < d->frame.size(); ++i) d->frame[i] = d->gba.video[i] | OPAQUE;
-  s->game.snapshot_ok = snap_read_tactical_map(&s->game.reader, s->game.profile, &s->game.snapshot) ? 1 : 0;
+  game_data_read_snapshot(&s->game);
   testing::internal::CaptureStderr();
   app_map_pass_draw(s);
   d->log += testing::internal::GetCapturedStderr();

@@ -17,13 +17,13 @@ namespace {
 struct SessionFree {
   void operator()(GameSession* s) const {
     app_stop_session(s);
-    std::free(s);
+    app_free_session(s);
   }
 };
 
 TEST_F(SettingsStore, RunnerTellsTheShellWhatItsCommandLineOverrode) {
   write_text(file, std::string(GROUP_LINE) + "Audio=1\nExtended=1\n");
-  std::unique_ptr<GameSession, SessionFree> s(static_cast<GameSession*>(std::calloc(1, sizeof(GameSession))));
+  std::unique_ptr<GameSession, SessionFree> s(app_new_session());
   std::string rom = std::string(VANTORIN_BINARY_DIR) + "/test-roms/idle.gba";
   std::vector<std::string> args = {"vantorin", "--rom", rom, "--mute", "--no-extensions"};
   std::vector<char*> argv;

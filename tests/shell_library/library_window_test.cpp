@@ -15,6 +15,7 @@
 
 #include "../shell/desktop_fake.h"
 #include "../shell/shell_home.h"
+#include "sdl_events.h"
 #include "shell/launcher.h"
 #include "shell/library.h"
 #include "shell/menu_bar.h"
@@ -43,20 +44,9 @@ int push_script(void*, SDL_Event* shown) {
   return 0;
 }
 
-SDL_Event button(Uint32 type, int x, int y, int clicks) {
-  SDL_Event e{};
-  e.type = type;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.button.clicks = static_cast<Uint8>(clicks);
-  e.button.x = x;
-  e.button.y = y;
-  return e;
-}
-
 void click(int x, int y, int clicks = 1) {
-  script.push_back(button(SDL_MOUSEBUTTONDOWN, x, y, clicks));
-  script.push_back(button(SDL_MOUSEBUTTONUP, x, y, clicks));
+  script.push_back(test_button_event(SDL_MOUSEBUTTONDOWN, x, y, SDL_BUTTON_LEFT, clicks));
+  script.push_back(test_button_event(SDL_MOUSEBUTTONUP, x, y, SDL_BUTTON_LEFT, clicks));
 }
 
 // Button k of the window (0 = "Add ROM...").

@@ -27,7 +27,7 @@ int TestSession::start(const std::vector<std::string>& options) {
   setenv("XDG_CONFIG_HOME", (home_ + "/config").c_str(), 1);
   setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
   // The record is large and the runner expects it zeroed.
-  s = static_cast<GameSession*>(std::calloc(1, sizeof(GameSession)));
+  s = app_new_session();
   if (!s) return 0;
   testing::internal::CaptureStderr();
   const int started = app_start_session(s, static_cast<int>(argv_.size()), argv_.data());
@@ -58,7 +58,7 @@ void TestSession::stop() {
     testing::internal::CaptureStderr();
     app_stop_session(s);
     testing::internal::GetCapturedStderr();
-    std::free(s);
+    app_free_session(s);
     s = nullptr;
   }
   if (home_.empty()) return;

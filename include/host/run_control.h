@@ -12,10 +12,3 @@ struct RunControl {
   int32_t audio_opened;
   int32_t logger_initialized;
 };
-
-// Zero: nothing acquired, not running, exit code 0.
-void run_control_init(RunControl* run);
-// Back to the state after init.
-void run_control_reset(RunControl* run);
-// Owns no memory; kept for the lifecycle every sub-record shares.
-void run_control_free(RunControl* run);

@@ -15,10 +15,3 @@ struct SessionInput {
   int32_t system_cursor_hidden;
   int32_t last_mouse_setting;
 };
-
-// Nothing held, the pointer nowhere, the cursor shown.
-void input_init(SessionInput* input);
-// Back to the state after init.
-void input_reset(SessionInput* input);
-// Owns no memory; kept for the lifecycle every sub-record shares.
-void input_free(SessionInput* input);

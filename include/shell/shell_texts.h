@@ -1,0 +1,17 @@
+// The names and texts that more than one part of the shell uses: the files
+// kept beside a game, how a game process is started, and the boxes that
+// both the library window and the game's menu show.
+#pragma once
+
+constexpr const char* SHELL_QUICK_STATE_FILE = "quick-state.ss";
+constexpr const char* SHELL_ROM_EXTENSION = ".gba";
+// The switch of a game started from the desktop or the library.
+constexpr const char* SHELL_DESKTOP_ROM_SWITCH = "--desktop-rom";
+// Lock files are the user's alone.
+constexpr int SHELL_LOCK_FILE_MODE = 0600;
+
+constexpr const char* SHELL_PICKER_TITLE = "Open ROM";
+constexpr const char* SHELL_TEXT_PICKER_FAILED =
+    "The ROM picker could not open or read the selected path. Please try again.";
+constexpr const char* SHELL_TEXT_STATE_NOT_LOADED =
+    "The state could not be loaded. Save a state first, or choose an existing state file.";
