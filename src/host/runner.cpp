@@ -109,6 +109,15 @@ void load_battery_save(GameSession* s) {
   if (vf && s->core->loadSave(s->core, vf)) return;
   if (vf) vf->close(vf);
   std::fprintf(stderr, "Warning: unable to load save '%s'\n", path);
+  if (vf) return;
+  // The game plays on, but none of its saves can reach that file: the user is
+  // told now, and a run whose game saved ends as one whose save could not be
+  // written.
+  const int error = s->pacing.save_status.error;
+  std::fprintf(stderr, "The game's saves cannot be kept in '%s': %s\n", path, file_error_text(error));
+  launcher_note_save_refused(path, file_error_text(error));
+  vf = battery_save_unkept(path, error, &s->pacing.save_status);
+  if (vf && !s->core->loadSave(s->core, vf)) vf->close(vf);
 }
 
 
@@ -262,7 +271,7 @@ int app_stop_session(GameSession* s) {
   // file lacks is a run that lost the user's game.
   if (s->pacing.save_status.unwritten && s->options.save) {
     s->run.exit_code = 1;
-    launcher_note_unsaved(s->options.save, std::strerror(s->pacing.save_status.error));
+    launcher_note_unsaved(s->options.save, file_error_text(s->pacing.save_status.error));
     s->pacing.save_status.unwritten = 0;
   }
   return s->run.exit_code;

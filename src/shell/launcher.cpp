@@ -21,6 +21,7 @@
 #include "platform/desktop.h"
 #include "platform/file_checks.h"
 #include "platform/mgba.h"
+#include "shared/gba.h"
 #include "shell/library.h"
 #include "shell/menu.h"
 #include "shell/modal.h"
@@ -58,11 +59,16 @@ constexpr const char* TEXT_START_FAILED_SHORT =
 // Room the start failure text needs besides the log path.
 constexpr size_t START_FAILED_EXTRA = 86;
 constexpr const char* TEXT_UNSAVED = "The game's save could not be written: ";
+constexpr const char* TEXT_SAVE_REFUSED = "The game's saves cannot be kept: ";
+constexpr const char* TEXT_SAVE_REFUSED_AFTER = ". The game runs, but whatever it saves is lost when it ends.";
+constexpr const char* TEXT_NOT_IMPORTED = "The save beside the ROM was not brought in: ";
 
 // What the runner told of a battery save it could not write; empty when
 // nothing. Plain text, not a std::string: a global with a destructor would
 // make this file the one the linker takes that destructor from.
 char unsaved_text[FILE_PATH_MAX + 256];
+// Set for a desktop launch's run: the runner's notes at start become boxes.
+int desktop_running = 0;
 
 void show_error(const char* text, SDL_Window* owner = nullptr) {
   shell_show_box(owner, PLATFORM_BOX_ERROR, BOX_TITLE, text);
@@ -134,10 +140,20 @@ int copy_all(int in, int out) {
   }
 }
 
+// A save beside the ROM that the battery save could never take: it is left
+// where it is, and the user told, in the log and in a box.
+void refuse_import(const std::string& source, const char* reason) {
+  std::fprintf(stderr, "Save '%s' not brought in: %s\n", source.c_str(), reason);
+  std::string text = std::string(TEXT_NOT_IMPORTED) + source + ": " + reason + ".";
+  show_error(text.c_str());
+}
+
 // Brings the save that lies beside the ROM (same name, ".sav") into the
 // folder, once: an existing battery save is never replaced, and the copy
-// appears whole or not at all. Every failure is silent: the game then starts
-// with a new save.
+// appears whole or not at all. Only what the battery save would take is
+// brought in, a regular file of at most BATTERY_SAVE_MAX bytes, since any
+// other would leave every later launch without saves. Other failures are
+// silent: the game then starts with a new save.
 void import_neighbour_save(const char* rom, const std::string& folder, const std::string& target) {
   const char* dot = std::strrchr(rom, '.');
   if (!dot || strcasecmp(dot, ROM_EXTENSION) != 0) return;
@@ -147,8 +163,12 @@ void import_neighbour_save(const char* rom, const std::string& folder, const std
   // Non-blocking, so that a FIFO of that name cannot hold the start.
   const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (in < 0) return;
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const int looked = fstat(in, &st) == 0;
+  if (!looked || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > BATTERY_SAVE_MAX) {
     close(in);
+    if (looked) refuse_import(source, S_ISREG(st.st_mode) ? std::strerror(EFBIG)
+                                      : S_ISDIR(st.st_mode) ? std::strerror(EISDIR)
+                                                            : "Not a regular file");
     return;
   }
   std::string temporary = folder + IMPORT_TEMPORARY;
@@ -218,6 +238,7 @@ int desktop_launch(char* program, const char* rom, int resume, GameRunner runner
   // if the process ends abruptly.
   std::setvbuf(stderr, nullptr, _IONBF, 0);
   import_neighbour_save(rom, folder, save);
+  desktop_running = 1;
 
   std::vector<char*> args = {program, const_cast<char*>("--rom"), const_cast<char*>(rom), const_cast<char*>("--save"),
                              const_cast<char*>(save.c_str()), const_cast<char*>("--quick-state"),
@@ -229,6 +250,7 @@ int desktop_launch(char* program, const char* rom, int resume, GameRunner runner
   const int argc = static_cast<int>(args.size());
   args.push_back(nullptr);
   const int result = runner ? runner(argc, args.data()) : 1;
+  desktop_running = 0;
   std::fflush(stderr);
   if (unsaved_text[0])
     show_error(unsaved_text);
@@ -272,6 +294,13 @@ int launcher_main(int argc, char** argv, GameRunner runner) {
 
 void launcher_note_unsaved(const char* path, const char* reason) {
   std::snprintf(unsaved_text, sizeof unsaved_text, "%s%s: %s", TEXT_UNSAVED, path ? path : "", reason ? reason : "");
+}
+
+void launcher_note_save_refused(const char* path, const char* reason) {
+  if (!desktop_running) return;
+  const std::string text = std::string(TEXT_SAVE_REFUSED) + (path ? path : "") + ": " + (reason ? reason : "") +
+                           TEXT_SAVE_REFUSED_AFTER;
+  show_error(text.c_str());
 }
 
 char* launcher_save_folder(const char* rom) {

@@ -52,6 +52,7 @@ constexpr size_t SRAM_MARK_BYTES = 16;
 constexpr char SRAM_MARK = '\xA1';
 constexpr uintmax_t HUGE_STATE_SIZE = 3ull << 30;
 constexpr uintmax_t HUGE_STORE_SIZE = 100u << 20;
+constexpr size_t BIG_SAVE_SIZE = 1u << 20;
 // How long the runs that play on are left to play before they are asked to
 // end: long enough for the game's first save to be flushed.
 constexpr int RUN_SECONDS = 3;
@@ -143,6 +144,13 @@ class BadInput : public testing::TestWithParam<BadInputCase> {
     fs::resize_file(dir_ / "cfg-huge" / "Vantorin" / "settings.ini", HUGE_STORE_SIZE);
     fs::create_directory(dir_ / "home");
     fs::permissions(dir_ / "home", fs::perms::all);
+    // A save far larger than any battery save, beside a ROM of its name.
+    std::ofstream(dir_ / "big.sav", std::ios::binary) << std::string(BIG_SAVE_SIZE, '\x5A');
+    fs::copy_file(dir_ / "game.gba", dir_ / "big.gba");
+    // A folder the program may read but not write.
+    fs::create_directory(dir_ / "locked");
+    fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   }
   RunFolder folder_{"user-files"};
   fs::path dir_;
@@ -207,14 +215,27 @@ const std::vector<std::string> SEEK = with({"--seek-large-map", "--capture", "@/
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadInput,
     testing::Values(
-        // Battery saves the core could never map, or whose writes would fail.
+        // Battery saves the core could never map: the game plays on, and once
+        // it has saved, the run fails as one whose save could not be written.
         BadInputCase{"save_is_a_pipe", SAVING, with({"--save", "@/pipe", "--capture", "@/out.bmp", "--capture-after", "30"}),
-                     0, "Warning: unable to load save '@/pipe'", {"out.bmp"}},
+                     1, "Unable to write save '@/pipe': Not a regular file", {"out.bmp"}, 0, false, 0, {}, true},
         BadInputCase{"save_is_a_device", SAVING,
-                     with({"--save", "/dev/null", "--capture", "@/out.bmp", "--capture-after", "30"}), 0,
-                     "Warning: unable to load save '/dev/null'", {"out.bmp"}},
+                     with({"--save", "/dev/null", "--capture", "@/out.bmp", "--capture-after", "30"}), 1,
+                     "Unable to write save '/dev/null': Not a regular file", {"out.bmp"}, 0, false, 0, {}, true},
         BadInputCase{"save_is_a_folder", SAVING, with({"--save", "@/folder", "--capture", "@/out.bmp", "--capture-after", "30"}),
-                     0, "Warning: unable to load save '@/folder'", {"out.bmp"}},
+                     1, "Unable to write save '@/folder': Is a directory", {"out.bmp"}, 0, false, 0, {}, true},
+        BadInputCase{"save_is_1_mib", SAVING, with({"--save", "@/big.sav", "--capture", "@/out.bmp", "--capture-after", "30"}),
+                     1, "Unable to write save '@/big.sav': File too large", {"out.bmp"}, 0, false, 0, {}, true},
+        BadInputCase{"save_is_1_mib_told_at_start", SAVING, with({"--save", "@/big.sav", "--capture", "@/out.bmp"}),
+                     1, "The game's saves cannot be kept in '@/big.sav': File too large", {"out.bmp"}},
+        // A new save in a folder the program may not write.
+        BadInputCase{"save_in_a_write_protected_folder", SAVING, with({"--save", "@/locked/new.sav"}), 1,
+                     "Unable to write save '@/locked/new.sav': Permission denied", {}, 0, true, RUN_SECONDS, {}, true},
+        // A save beside the ROM that no battery save could take is left
+        // where it is, and the user told; the game starts a new save.
+        BadInputCase{"desktop_launch_beside_a_1_mib_save", SAVING, {"@/big.gba"}, 0,
+                     "Vantorin: The save beside the ROM was not brought in: @/big.sav: File too large.", {"data/"},
+                     0, false, RUN_SECONDS, {}, true},
         // The save's file may not grow past 16 KiB; the run ends as a closed
         // window ends it, and the save it could not write makes it fail.
         BadInputCase{"save_on_a_full_disk", SAVING, with({"--save", "@/old.sav"}), 1,
