@@ -30,6 +30,8 @@ constexpr const char* CORE_CONFIG_PORT = "vantorin";
 // The library's fatal, error and warning levels; none of them reaches the
 // console, since the logger writes nowhere.
 constexpr int LOGGER_DEFAULT_LEVELS = mLOG_FATAL | mLOG_ERROR | mLOG_WARN;
+// The largest GBA ROM: the cartridge bus addresses 32 MiB.
+constexpr size_t ROM_SIZE_MAX = 32u << 20;
 
 struct SessionDeleter {
   void operator()(GameSession* s) const { std::free(s); }
@@ -45,17 +47,20 @@ int start_core(GameSession* s) {
   const char* rom = s->options.rom;
   std::fprintf(stderr, "Starting libmGBA core: %s\n", rom);
   // Only a regular file: a pipe named as the ROM must not block the start.
+  // The core plays from a copy in memory, never from the file: a ROM rebuilt
+  // or cut on disk while the game runs must not reach the running game (a
+  // mapped file cut short faults on the next read).
   int error = 0;
-  struct VFile* vf = file_open_reading(rom, &error);
+  struct VFile* vf = file_read_whole(rom, ROM_SIZE_MAX, &error);
   if (!vf) {
     std::fprintf(stderr, "mGBA could not initialize '%s'\n", rom);
     return 0;
   }
   s->core = mCoreFindVF(vf);
-  vf->close(vf);
   // A core whose init fails has freed only what init made; the core record
   // itself is still ours.
   if (!s->core || !s->core->init(s->core)) {
+    vf->close(vf);
     std::free(s->core);
     s->core = nullptr;
     std::fprintf(stderr, "mGBA could not initialize '%s'\n", rom);
@@ -71,12 +76,7 @@ int start_core(GameSession* s) {
   s->logger.logFile = nullptr;
   mLogSetDefaultLogger(&s->logger.d);
 
-  vf = file_open_reading(rom, &error);
-  if (!vf) {
-    std::fprintf(stderr, "mGBA could not load ROM '%s'\n", rom);
-    return 0;
-  }
-  if (!s->core->isROM(vf) || !s->core->loadROM(s->core, vf)) {
+  if (vf->seek(vf, 0, SEEK_SET) != 0 || !s->core->isROM(vf) || !s->core->loadROM(s->core, vf)) {
     vf->close(vf);
     std::fprintf(stderr, "mGBA could not load ROM '%s'\n", rom);
     return 0;

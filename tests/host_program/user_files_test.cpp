@@ -104,6 +104,8 @@ struct BadInputCase {
   bool once = false;                  // the line is printed exactly once
   bool from_log = false;              // the line is looked for in the desktop launch's startup.log
   std::string absent = "";            // a line the run must not print
+  std::string meanwhile = "";         // a shell command run in the folder during the run
+  std::string written = "";           // a file of the folder the run must have written
 };
 
 void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
@@ -167,6 +169,7 @@ TEST_P(BadInput, EndsWithItsMessageAndLeavesTheUsersFilesAlone) {
   setup.end_after_seconds = c.end_after;
   setup.no_display = true;
   setup.working_folder = dir_.string();
+  setup.meanwhile = c.meanwhile;
   setup.env = {"XDG_CONFIG_HOME=" + expand("@/config", dir_), "XDG_DATA_HOME=" + expand("@/data", dir_)};
   for (const std::string& e : c.env) setup.env.push_back(expand(e, dir_));
   const ProgramRun r = program_run(args, setup);
@@ -193,6 +196,7 @@ TEST_P(BadInput, EndsWithItsMessageAndLeavesTheUsersFilesAlone) {
   }
 
   const std::map<std::string, std::string> after = folder_fingerprints(dir_);
+  if (!c.written.empty()) EXPECT_TRUE(after.count(c.written) && before.count(c.written) == 0) << c.written;
   for (const auto& [name, print] : before) {
     if (may_write(c.may_write, name)) continue;
     ASSERT_TRUE(after.count(name)) << name << " is gone";
@@ -249,6 +253,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"desktop_launch_save_on_a_full_disk", SAVING, {"@/game.gba"}, 1,
                      "Unable to write save '@@/cartridge.sav': File too large", {"data/"}, 16384, false, RUN_SECONDS,
                      {}, true, true},
+        // A ROM cut or rebuilt on disk while its game runs: the game plays on
+        // from what was read at start, and its save is written.
+        BadInputCase{"rom_truncated_during_the_run", SAVING, with({"--save", "@/new.sav"}), 0,
+                     "FE8 extensions: disabled (unknown ROM)", {"new.sav", "game.gba"}, 0, false, RUN_SECONDS, {},
+                     false, false, "", "sleep 1; : > game.gba", "new.sav"},
+        BadInputCase{"rom_replaced_during_the_run", MAP, with({"--save", "@/new.sav"}), 0, "", {"new.sav", "game.gba"},
+                     0, false, RUN_SECONDS, {}, false, false, "", "sleep 1; cp notes.txt game.gba", "new.sav"},
         // Captures are written whole or not at all.
         BadInputCase{"capture_on_a_full_disk", SAVING, with({"--capture", "@/old.bmp"}), 1,
                      "Unable to save capture '@/old.bmp': File too large", {}, 16384},

@@ -40,6 +40,9 @@ ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSet
   const std::string err_path = program_scratch("program-run", "stderr.txt");
   std::string command;
   if (!setup.working_folder.empty()) command += "cd " + quote(setup.working_folder) + " && ";
+  // Started first, in the background; the run's exit code is kept while it
+  // is waited for.
+  if (!setup.meanwhile.empty()) command += "( " + setup.meanwhile + " ) </dev/null >/dev/null 2>&1 & ";
   command += "env";
   if (setup.no_display) command += " -u DISPLAY -u WAYLAND_DISPLAY";
   command += " SDL_VIDEODRIVER=" + quote(setup.video_driver) +
@@ -54,6 +57,7 @@ ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSet
   command += " " + quote(BUILD + "/vantorin");
   for (const std::string& a : args) command += " " + quote(a);
   command += " >/dev/null 2>" + quote(err_path);
+  if (!setup.meanwhile.empty()) command += "; status=$?; wait; exit $status";
   ProgramRun r;
   const int status = std::system(command.c_str());
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
