@@ -323,6 +323,9 @@ int shell_store_edit(const char* path, ShellStoreEdit edit, void* context) {
       break;
   }
   if (ok) {
+    // A write of a process killed midway left its temporary behind; under
+    // the lock no other write of this store is under way.
+    file_replace_remove_leftovers(path);
     edit(file, context);
     gsize length = 0;
     gchar* data = g_key_file_to_data(file, &length, nullptr);

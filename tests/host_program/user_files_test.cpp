@@ -214,6 +214,9 @@ std::vector<std::string> with(std::vector<std::string> more, const std::vector<s
   return more;
 }
 
+// With a 4-byte ending, a name of 254 bytes: the longest but one that Linux takes.
+const std::string LONG_NAME(250, 'n');
+
 const std::vector<std::string> SEEK = with({"--seek-large-map", "--capture", "@/out.bmp"});
 
 INSTANTIATE_TEST_SUITE_P(
@@ -260,6 +263,16 @@ INSTANTIATE_TEST_SUITE_P(
                      false, false, "", "sleep 1; : > game.gba", "new.sav"},
         BadInputCase{"rom_replaced_during_the_run", MAP, with({"--save", "@/new.sav"}), 0, "", {"new.sav", "game.gba"},
                      0, false, RUN_SECONDS, {}, false, false, "", "sleep 1; cp notes.txt game.gba", "new.sav"},
+        // Names as long as a folder takes (254 bytes) are written like any
+        // other.
+        BadInputCase{"save_with_a_254_byte_name", SAVING,
+                     with({"--save", "@/" + LONG_NAME + ".sav", "--capture", "@/out.bmp", "--capture-after", "30"}), 0,
+                     "", {"out.bmp", LONG_NAME + ".sav"}, 0, false, 0, {}, false, false, "", "", LONG_NAME + ".sav"},
+        BadInputCase{"capture_with_a_254_byte_name", SAVING, with({"--capture", "@/" + LONG_NAME + ".bmp"}), 0, "",
+                     {LONG_NAME + ".bmp"}, 0, false, 0, {}, false, false, "", "", LONG_NAME + ".bmp"},
+        BadInputCase{"state_out_with_a_254_byte_name", MAP, with({"--state-out", "@/" + LONG_NAME + "s.ss"}, SEEK), 0,
+                     "Saved large-map state: @/" + LONG_NAME + "s.ss", {"out.bmp", LONG_NAME + "s.ss"}, 0, false, 0, {},
+                     false, false, "", "", LONG_NAME + "s.ss"},
         // Captures are written whole or not at all.
         BadInputCase{"capture_on_a_full_disk", SAVING, with({"--capture", "@/old.bmp"}), 1,
                      "Unable to save capture '@/old.bmp': File too large", {}, 16384},

@@ -261,6 +261,27 @@ TEST_F(SettingsStore, EachBrokenFileIsSetAsideUnderANewName) {
   EXPECT_EQ(stored("Mouse"), 0);
 }
 
+// Temporaries that killed writes left are removed by the next write, and
+// only those: another file's temporaries, near-misses of the pattern and
+// a folder of that name are the user's.
+TEST_F(SettingsStore, TheNextWriteRemovesOnlyTheStoresLeftoverTemporaries) {
+  write_text(file, std::string(GROUP_LINE) + "Audio=0\n");
+  const std::string folder = home.config() + "/Vantorin/";
+  const std::vector<std::string> leftovers = {"settings.ini.tmp-0123456789abcdef", "settings.ini.tmp-fedcba9876543210"};
+  const std::vector<std::string> kept = {"settings.ini.tmp-0123456789ABCDEF", "settings.ini.tmp-0123456789abcde",
+                                         "settings.ini.tmp-0123456789abcdef0", "other.ini.tmp-0123456789abcdef",
+                                         "settings.ini.tmp-notatemporary00", "xsettings.ini.tmp-0123456789abcdef"};
+  for (const std::string& name : leftovers) write_text(folder + name, "cut short");
+  for (const std::string& name : kept) write_text(folder + name, "the user's");
+  std::filesystem::create_directory(folder + "settings.ini.tmp-00000000000000ff");
+  ASSERT_EQ(shell_write_setting("Mouse", 0), 1);
+  for (const std::string& name : leftovers) EXPECT_FALSE(exists(folder + name)) << name;
+  for (const std::string& name : kept) EXPECT_EQ(read_text(folder + name), "the user's") << name;
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "settings.ini.tmp-00000000000000ff"));
+  EXPECT_EQ(stored("Audio"), 0);
+  EXPECT_EQ(stored("Mouse"), 0);
+}
+
 // A store that is no regular file, or far larger than any store, is never
 // read (a pipe would hold the open for ever), reads as empty and is set aside
 // by the next write.
