@@ -281,6 +281,9 @@ int app_run_game(int argc, char** argv) {
   // A file grown past the user's size limit must fail its write, which the
   // program reports, rather than end the process.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Nor may a closed pipe on standard error or output end the run: what
+  // cannot be printed is dropped, and the run finishes its work.
+  std::signal(SIGPIPE, SIG_IGN);
   // Zero-filled on the heap: the session holds whole snapshots.
   std::unique_ptr<GameSession, SessionDeleter> session(static_cast<GameSession*>(std::calloc(1, sizeof(GameSession))));
   if (!session) return 1;

@@ -106,6 +106,7 @@ struct BadInputCase {
   std::string absent = "";            // a line the run must not print
   std::string meanwhile = "";         // a shell command run in the folder during the run
   std::string written = "";           // a file of the folder the run must have written
+  bool output_closed = false;         // standard error and output are a pipe closed after one byte
 };
 
 void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
@@ -170,6 +171,7 @@ TEST_P(BadInput, EndsWithItsMessageAndLeavesTheUsersFilesAlone) {
   setup.no_display = true;
   setup.working_folder = dir_.string();
   setup.meanwhile = c.meanwhile;
+  setup.output_closed = c.output_closed;
   setup.env = {"XDG_CONFIG_HOME=" + expand("@/config", dir_), "XDG_DATA_HOME=" + expand("@/data", dir_)};
   for (const std::string& e : c.env) setup.env.push_back(expand(e, dir_));
   const ProgramRun r = program_run(args, setup);
@@ -273,6 +275,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"state_out_with_a_254_byte_name", MAP, with({"--state-out", "@/" + LONG_NAME + "s.ss"}, SEEK), 0,
                      "Saved large-map state: @/" + LONG_NAME + "s.ss", {"out.bmp", LONG_NAME + "s.ss"}, 0, false, 0, {},
                      false, false, "", "", LONG_NAME + "s.ss"},
+        // Standard error and output closed early, as `2>&1 | head -c1`: what
+        // cannot be printed is dropped, and the capture and the save are
+        // written.
+        BadInputCase{"output_closed_early", SAVING,
+                     with({"--save", "@/new.sav", "--capture", "@/out.bmp", "--capture-after", "30"}), 0, "",
+                     {"out.bmp", "new.sav"}, 0, false, 0, {}, false, false, "", "", "out.bmp", true},
         // Captures are written whole or not at all.
         BadInputCase{"capture_on_a_full_disk", SAVING, with({"--capture", "@/old.bmp"}), 1,
                      "Unable to save capture '@/old.bmp': File too large", {}, 16384},
