@@ -40,6 +40,7 @@ constexpr const char* IMPORT_TEMPORARY = "cartridge.sav.XXXXXX";
 constexpr const char* ROM_EXTENSION = ".gba";
 constexpr const char* SAVE_EXTENSION = ".sav";
 constexpr int LOCK_FILE_MODE = 0600;
+constexpr int LOG_FILE_MODE = 0644;
 constexpr size_t SHA1_BYTES = 20;
 // The largest GBA ROM: the cartridge bus addresses 32 MiB. A larger file is
 // no ROM, and hashing it would hold the caller for seconds.
@@ -185,6 +186,32 @@ void import_neighbour_save(const char* rom, const std::string& folder, const std
   unlink(temporary.c_str());
 }
 
+// The launch's start-up log becomes standard error. The log is this
+// program's own file: a link there is never followed, a pipe never waited
+// on, and a name that is no regular file of its own (a link, a pipe, a
+// device, a hard link to another file) is replaced by a new file rather
+// than written through. 1 when standard error now writes the log.
+int open_startup_log(const std::string& log) {
+  constexpr int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  int fd = open(log.c_str(), flags, LOG_FILE_MODE);
+  struct stat st {};
+  const bool own = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+  if (!own) {
+    if (fd >= 0) close(fd);
+    // Whatever is there goes (an empty folder too); a new file takes its name.
+    if (unlink(log.c_str()) != 0 && errno == EISDIR) rmdir(log.c_str());
+    fd = open(log.c_str(), flags | O_EXCL, LOG_FILE_MODE);
+  }
+  if (fd < 0) return 0;
+  const int status = fcntl(fd, F_GETFL);
+  int ok = status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0 && ftruncate(fd, 0) == 0;
+  std::fflush(stderr);
+  ok = ok && dup2(fd, STDERR_FILENO) == STDERR_FILENO;
+  close(fd);
+  if (ok) clearerr(stderr);
+  return ok;
+}
+
 void show_start_failure(const std::string& log) {
   const size_t size = log.size() + START_FAILED_EXTRA;
   char* text = static_cast<char*>(std::malloc(size));
@@ -229,7 +256,7 @@ int desktop_launch(char* program, const char* rom, int resume, GameRunner runner
       show_error(TEXT_NO_LOG);
       return 1;
   }
-  if (!std::freopen(log.c_str(), "w", stderr)) {
+  if (!open_startup_log(log)) {
     close(lock);
     show_error(TEXT_NO_LOG);
     return 1;

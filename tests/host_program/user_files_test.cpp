@@ -107,6 +107,7 @@ struct BadInputCase {
   std::string meanwhile = "";         // a shell command run in the folder during the run
   std::string written = "";           // a file of the folder the run must have written
   bool output_closed = false;         // standard error and output are a pipe closed after one byte
+  std::string before = "";            // a shell command run in the folder before the run ($D: the data folder)
 };
 
 void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
@@ -161,6 +162,12 @@ class BadInput : public testing::TestWithParam<BadInputCase> {
 
 TEST_P(BadInput, EndsWithItsMessageAndLeavesTheUsersFilesAlone) {
   const BadInputCase& c = GetParam();
+  if (!c.before.empty()) {
+    // $D is the data folder a desktop launch of game.gba uses.
+    const std::string command = "cd '" + dir_.string() + "' && D=\"$PWD/data/Vantorin/$(sha1sum game.gba | cut -c1-40)\" && " +
+                                c.before;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
   const std::map<std::string, std::string> before = folder_fingerprints(dir_);
   std::vector<std::string> args;
   for (const std::string& a : c.args) args.push_back(expand(a, dir_));
@@ -181,7 +188,9 @@ TEST_P(BadInput, EndsWithItsMessageAndLeavesTheUsersFilesAlone) {
   std::string printed = r.err;
   if (c.from_log) {
     const fs::path log = launch_folder(dir_) / "startup.log";
-    printed = read_all(log);
+    // Read only as a file of its own: a pipe left there would hold the test.
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(log))) << "the start-up log is no file of its own";
+    if (fs::is_regular_file(fs::symlink_status(log))) printed = read_all(log);
     lines.clear();
     std::istringstream in(printed);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -281,6 +290,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"output_closed_early", SAVING,
                      with({"--save", "@/new.sav", "--capture", "@/out.bmp", "--capture-after", "30"}), 0, "",
                      {"out.bmp", "new.sav"}, 0, false, 0, {}, false, false, "", "", "out.bmp", true},
+        // The start-up log is the program's own file: a link or a pipe in its
+        // place is replaced by a new log, never written through or waited on.
+        BadInputCase{"desktop_launch_with_the_log_linked_to_the_rom", SAVING, {"@/game.gba"}, 0,
+                     "FE8 extensions: disabled (unknown ROM)", {"data/"}, 0, false, RUN_SECONDS, {}, false, true, "",
+                     "", "", false, "mkdir -p \"$D\" && ln -s \"$PWD/game.gba\" \"$D/startup.log\""},
+        BadInputCase{"desktop_launch_with_the_log_hard_linked_to_the_rom", SAVING, {"@/game.gba"}, 0,
+                     "FE8 extensions: disabled (unknown ROM)", {"data/"}, 0, false, RUN_SECONDS, {}, false, true, "",
+                     "", "", false, "mkdir -p \"$D\" && ln game.gba \"$D/startup.log\""},
+        BadInputCase{"desktop_launch_with_the_log_a_pipe", SAVING, {"@/game.gba"}, 0,
+                     "FE8 extensions: disabled (unknown ROM)", {"data/"}, 0, false, RUN_SECONDS, {}, false, true, "",
+                     "", "", false, "mkdir -p \"$D\" && mkfifo \"$D/startup.log\""},
         // Captures are written whole or not at all.
         BadInputCase{"capture_on_a_full_disk", SAVING, with({"--capture", "@/old.bmp"}), 1,
                      "Unable to save capture '@/old.bmp': File too large", {}, 16384},
