@@ -227,6 +227,24 @@ void shut_down(GameSession* s) {
   run_control_free(&s->run);
 }
 
+// What each file option is to the user of a desktop launch.
+const char* file_role(const char* option) {
+  if (std::strcmp(option, "--rom") == 0) return "the ROM";
+  if (std::strcmp(option, "--save") == 0) return "the battery save";
+  if (std::strstr(option, "state")) return "a state";
+  return "a capture";
+}
+
+// A refused command line is the desktop launch's box: it names the file.
+void tell_clash(const CommandLineOptions* options) {
+  OptionClash clash{};
+  if (!option_paths_clash(options, &clash)) return;
+  char reason[FILE_PATH_MAX + 128];
+  std::snprintf(reason, sizeof reason, "%s, %s, is the same file as %s.", clash.path, file_role(clash.option),
+                file_role(clash.other_option));
+  launcher_note_start_refused(reason);
+}
+
 }  // namespace
 
 void app_start_game_data(GameSession* s) {
@@ -246,6 +264,7 @@ int app_start_session(GameSession* s, int argc, char** argv) {
     return 0;
   }
   if (!option_paths_check(&s->options)) {
+    tell_clash(&s->options);
     s->run.exit_code = 1;
     return 0;
   }

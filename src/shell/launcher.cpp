@@ -62,6 +62,9 @@ constexpr size_t START_FAILED_EXTRA = 86;
 constexpr const char* TEXT_UNSAVED = "The game's save could not be written: ";
 constexpr const char* TEXT_SAVE_REFUSED = "The game's saves cannot be kept: ";
 constexpr const char* TEXT_SAVE_REFUSED_AFTER = ". The game runs, but whatever it saves is lost when it ends.";
+constexpr const char* TEXT_NO_LOCK = "The game's lock file could not be made in its save folder: ";
+constexpr const char* TEXT_START_REFUSED = "The game could not start: ";
+constexpr const char* TEXT_DETAILS = "\n\nDetails were saved to:\n";
 constexpr const char* TEXT_NOT_IMPORTED = "The save beside the ROM was not brought in: ";
 
 // What the runner told of a battery save it could not write; empty when
@@ -70,6 +73,8 @@ constexpr const char* TEXT_NOT_IMPORTED = "The save beside the ROM was not broug
 char unsaved_text[FILE_PATH_MAX + 256];
 // Set for a desktop launch's run: the runner's notes at start become boxes.
 int desktop_running = 0;
+// Why the runner refused to start the game, when it told; empty otherwise.
+char start_refused_text[2 * FILE_PATH_MAX + 256];
 
 void show_error(const char* text, SDL_Window* owner = nullptr) {
   shell_show_box(owner, PLATFORM_BOX_ERROR, BOX_TITLE, text);
@@ -117,10 +122,11 @@ LockResult lock_folder(const std::string& folder, int* fd) {
   while ((r = flock(*fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
   }
   if (r == 0) return LOCK_TAKEN;
-  const int held = errno == EWOULDBLOCK;
+  const int error = errno;
   close(*fd);
   *fd = -1;
-  return held ? LOCK_HELD_ELSEWHERE : LOCK_UNAVAILABLE;
+  errno = error;
+  return error == EWOULDBLOCK ? LOCK_HELD_ELSEWHERE : LOCK_UNAVAILABLE;
 }
 
 int copy_all(int in, int out) {
@@ -252,9 +258,11 @@ int desktop_launch(char* program, const char* rom, int resume, GameRunner runner
     case LOCK_HELD_ELSEWHERE:
       show_error(TEXT_ALREADY_RUNNING);
       return 1;
-    case LOCK_UNAVAILABLE:
-      show_error(TEXT_NO_LOG);
+    case LOCK_UNAVAILABLE: {
+      const std::string text = std::string(TEXT_NO_LOCK) + folder + GAME_LOCK_FILE + ": " + std::strerror(errno);
+      show_error(text.c_str());
       return 1;
+    }
   }
   if (!open_startup_log(log)) {
     close(lock);
@@ -279,10 +287,14 @@ int desktop_launch(char* program, const char* rom, int resume, GameRunner runner
   const int result = runner ? runner(argc, args.data()) : 1;
   desktop_running = 0;
   std::fflush(stderr);
-  if (unsaved_text[0])
+  if (unsaved_text[0]) {
     show_error(unsaved_text);
-  else if (result != 0)
+  } else if (result != 0 && start_refused_text[0]) {
+    const std::string text = std::string(TEXT_START_REFUSED) + start_refused_text + TEXT_DETAILS + log;
+    show_error(text.c_str());
+  } else if (result != 0) {
     show_start_failure(log);
+  }
   close(lock);
   return result;
 }
@@ -321,6 +333,10 @@ int launcher_main(int argc, char** argv, GameRunner runner) {
 
 void launcher_note_unsaved(const char* path, const char* reason) {
   std::snprintf(unsaved_text, sizeof unsaved_text, "%s%s: %s", TEXT_UNSAVED, path ? path : "", reason ? reason : "");
+}
+
+void launcher_note_start_refused(const char* reason) {
+  std::snprintf(start_refused_text, sizeof start_refused_text, "%s", reason ? reason : "");
 }
 
 void launcher_note_save_refused(const char* path, const char* reason) {

@@ -70,8 +70,16 @@ fs::path launch_folder(const fs::path& dir) {
 }
 
 // The names a case's arguments and messages use for the files it made: "@/"
-// is the case's folder, "@@/" the data folder of its desktop launch.
+// is the case's folder, "@@/" the data folder of its desktop launch (found by
+// its start-up log).
 std::string expand(std::string s, const fs::path& dir) {
+  // "@D/": the data folder a desktop launch of game.gba uses, made or not.
+  const std::string data = "@D/";
+  if (s.find(data) != std::string::npos) {
+    const std::string sha1 = program_shell("sha1sum '" + (dir / "game.gba").string() + "' | cut -c1-40");
+    for (size_t at; (at = s.find(data)) != std::string::npos;)
+      s.replace(at, data.size(), (dir / "data" / "Vantorin" / sha1).string() + "/");
+  }
   const std::string launch = "@@/";
   for (size_t at; (at = s.find(launch)) != std::string::npos;)
     s.replace(at, launch.size(), launch_folder(dir).string() + "/");
@@ -301,6 +309,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"desktop_launch_with_the_log_a_pipe", SAVING, {"@/game.gba"}, 0,
                      "FE8 extensions: disabled (unknown ROM)", {"data/"}, 0, false, RUN_SECONDS, {}, false, true, "",
                      "", "", false, "mkdir -p \"$D\" && mkfifo \"$D/startup.log\""},
+        // Each box of a desktop launch names what failed.
+        BadInputCase{"desktop_launch_with_the_lock_a_folder", SAVING, {"@/game.gba"}, 1,
+                     "Vantorin: The game's lock file could not be made in its save folder: @D/game.lock: Is a "
+                     "directory", {"data/"}, 0, false, 0, {}, true, false, "", "", "", false,
+                     "mkdir -p \"$D/game.lock\""},
+        BadInputCase{"desktop_launch_with_the_save_linked_to_the_rom", SAVING, {"@/game.gba"}, 1,
+                     "Vantorin: The game could not start: @D/cartridge.sav, the battery save, is the same file as the "
+                     "ROM.", {"data/"}, 0, false, 0, {}, true, false, "", "", "", false,
+                     "mkdir -p \"$D\" && ln -s \"$PWD/game.gba\" \"$D/cartridge.sav\""},
+        BadInputCase{"desktop_launch_with_the_save_a_1_mib_file", SAVING, {"@/game.gba"}, 1,
+                     "Vantorin: The game's saves cannot be kept: @D/cartridge.sav: File too large. The game runs, but "
+                     "whatever it saves is lost when it ends.", {"data/"}, 0, false, RUN_SECONDS, {}, true, false, "",
+                     "", "", false, "mkdir -p \"$D\" && cp big.sav \"$D/cartridge.sav\""},
         // Captures are written whole or not at all.
         BadInputCase{"capture_on_a_full_disk", SAVING, with({"--capture", "@/old.bmp"}), 1,
                      "Unable to save capture '@/old.bmp': File too large", {}, 16384},
