@@ -21,8 +21,9 @@ struct BatterySaveStatus {
 // whole. Returns the library file record to hand to the core's loadSave, or
 // null when `path` is no regular file, is longer than BATTERY_SAVE_MAX or
 // cannot be read; `status->error` then tells why (EFBIG for a longer file,
-// FILE_ERROR_NOT_REGULAR for a pipe or a device). A save the program may read but not write (write-protected,
-// or in a folder it may not write) is played all the same: each save of the
+// FILE_ERROR_NOT_REGULAR for a pipe or a device). A save the program may
+// read but not write (write-protected, or in a folder it may not write) is
+// played all the same: each save of the
 // game that cannot reach the file is reported once, and `status` (when not
 // null; it must outlive the record) tells whether the file lacks the last
 // one. Closing the record writes back what changed since the last write.
