@@ -7,11 +7,9 @@
 
 #include <cstddef>
 
-struct VFile;
+#include "shared/gba.h"
 
-// The largest battery save the core makes (128 KiB of flash) with room for
-// the clock data kept after it. A longer file is no save of this program's.
-constexpr size_t BATTERY_SAVE_MAX = 0x20000 + 0x1000;
+struct VFile;
 
 // What became of the game's saves, kept by the caller for the whole run.
 struct BatterySaveStatus {
@@ -22,9 +20,17 @@ struct BatterySaveStatus {
 // Opens (creating when missing) the battery save at `path` and reads it
 // whole. Returns the library file record to hand to the core's loadSave, or
 // null when `path` is no regular file, is longer than BATTERY_SAVE_MAX or
-// cannot be read. A save the program may read but not write (write-protected,
-// or in a folder it may not write) is played all the same: each save of the
+// cannot be read; `status->error` then tells why (EFBIG for a longer file,
+// FILE_ERROR_NOT_REGULAR for a pipe or a device). A save the program may
+// read but not write (write-protected, or in a folder it may not write) is
+// played all the same: each save of the
 // game that cannot reach the file is reported once, and `status` (when not
 // null; it must outlive the record) tells whether the file lacks the last
 // one. Closing the record writes back what changed since the last write.
 struct VFile* battery_save_open(const char* path, BatterySaveStatus* status = nullptr);
+
+// The save of a game whose file `path` was refused for `error`: an empty
+// save kept in memory, so the game plays on, whose every save is reported
+// once as a save that cannot reach the file, and leaves `status` telling the
+// loss, as an unwritable save does. The file is never opened.
+struct VFile* battery_save_unkept(const char* path, int error, BatterySaveStatus* status = nullptr);

@@ -25,6 +25,12 @@ struct VFile;
 // owns the descriptor). Null with `*error` set.
 struct VFile* file_open_reading(const char* path, int* error);
 
+// The whole of the regular file `path`, at most `size_max` bytes, read into
+// memory as the library's file record (which owns the copy): whatever
+// happens to the file afterwards, a cut or a rewrite, never reaches what was
+// read. Null with `*error` set (EFBIG for a longer file).
+struct VFile* file_read_whole(const char* path, size_t size_max, int* error);
+
 // The text for a reason code of this file: strerror, or "Not a regular file".
 const char* file_error_text(int error);
 

@@ -15,11 +15,18 @@ struct FileReplace {
   int fd;                      // the temporary file, open for writing; -1 when none
 };
 
-// Creates a fresh temporary file beside the file `path` names. Refuses (0,
+// Creates a fresh temporary file beside the file `path` names, under a short
+// name of its own, so that any name the folder takes can be written. Refuses (0,
 // errno set, nothing created) when that file exists and is not a regular
 // file the program may write, or when no temporary file can be made there.
 // A link at `path` is followed, so the link stays and its file is replaced.
 int file_replace_begin(FileReplace* r, const char* path);
+// Removes the temporaries that writes of the file `path` names left behind
+// (a process killed mid-write), and nothing else: only regular files of the
+// pattern file_replace_begin names them by. Only a writer that holds a lock
+// no other writer of that file can hold may call it, or it would remove
+// another's temporary mid-write. Returns how many were removed.
+int file_replace_remove_leftovers(const char* path);
 // Flushes and closes the temporary file; when `ok`, renames it over the
 // target, otherwise removes it. Returns 1 when the target now holds the new
 // content; on 0 errno tells why.

@@ -2,6 +2,7 @@
 // the button masks, the picture size and the colour format.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // GBA buttons as masks, in the order the button bindings are stored. (The
@@ -18,6 +19,10 @@ constexpr uint32_t GBA_KEY_DOWN = 0x080;
 constexpr uint32_t GBA_KEY_R = 0x100;
 constexpr uint32_t GBA_KEY_L = 0x200;
 constexpr int GBA_BUTTON_COUNT = 10;
+
+// The largest battery save the core makes (128 KiB of flash) with room for
+// the clock data kept after it. A longer file is no save of this program's.
+constexpr size_t BATTERY_SAVE_MAX = 0x20000 + 0x1000;
 
 // GBA picture.
 constexpr int GBA_SCREEN_W = 240;

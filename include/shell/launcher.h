@@ -26,6 +26,14 @@ int launcher_main(int argc, char** argv, GameRunner runner);
 // written when the run ended, and why; a desktop launch shows it in a box in
 // place of the start failure.
 void launcher_note_unsaved(const char* path, const char* reason);
+// The runner tells why it refused to start the game (a file of the game that
+// is another of its files, say); a desktop launch names it in its box in
+// place of the start failure's.
+void launcher_note_start_refused(const char* reason);
+// The runner tells at start that the battery save at `path` was refused, and
+// why, so that none of the game's saves can be kept; a desktop launch shows
+// it in a box at once.
+void launcher_note_save_refused(const char* path, const char* reason);
 
 // The ROM's data folder, ending in '/', created when missing: the user's
 // data folder, "Vantorin", then the SHA-1 of the whole file in lower-case

@@ -27,6 +27,7 @@ struct BatterySave {
   size_t on_disk_size;
   std::string path;
   BatterySaveStatus* status;  // the caller's, or null
+  int unkept;                 // errno every write fails with: the file was refused
   bool failed;                // the latest write failed...
   uint64_t failed_print;      // ...with content of this fingerprint
 };
@@ -53,11 +54,11 @@ bool write_back(BatterySave* b) {
     note_written(b, true, 0);
     return true;
   }
-  if (!file_replace_write(b->path.c_str(), b->data, b->size)) {
-    const int error = errno;
+  if (b->unkept || !file_replace_write(b->path.c_str(), b->data, b->size)) {
+    const int error = b->unkept ? b->unkept : errno;
     const uint64_t print = fingerprint(b->data, b->size);
     if (!b->failed || print != b->failed_print)
-      std::fprintf(stderr, "Unable to write save '%s': %s\n", b->path.c_str(), std::strerror(error));
+      std::fprintf(stderr, "Unable to write save '%s': %s\n", b->path.c_str(), file_error_text(error));
     b->failed = true;
     b->failed_print = print;
     note_written(b, false, error);
@@ -152,11 +153,29 @@ bool read_all(int fd, uint8_t* out, size_t size) {
   return true;
 }
 
+BatterySave* new_save(const char* path, BatterySaveStatus* status) {
+  auto* b = new BatterySave{};
+  b->d = {save_close, save_seek,  save_read,     save_readline, save_write,
+          save_map,   save_unmap, save_truncate, save_size,     save_sync};
+  b->path = path;
+  b->status = status;
+  b->data = static_cast<uint8_t*>(std::calloc(1, BATTERY_SAVE_MAX));
+  b->on_disk = static_cast<uint8_t*>(std::calloc(1, BATTERY_SAVE_MAX));
+  if (b->data && b->on_disk) return b;
+  free_save(b);
+  return nullptr;
+}
+
+struct VFile* refused(BatterySaveStatus* status, int error) {
+  if (status) status->error = error;
+  return nullptr;
+}
+
 }  // namespace
 
 struct VFile* battery_save_open(const char* path, BatterySaveStatus* status) {
   if (status) *status = BatterySaveStatus{};
-  if (!path) return nullptr;
+  if (!path) return refused(status, EINVAL);
   int error = 0;
   int fd = file_open_regular(path, O_RDWR | O_CREAT, &error);
   // Write-protected, or in a folder the program may not write: the game is
@@ -167,24 +186,32 @@ struct VFile* battery_save_open(const char* path, BatterySaveStatus* status) {
     fd = file_open_regular(path, O_RDONLY, &error);
     missing = fd < 0 && error == ENOENT;
   }
-  if (fd < 0 && !missing) return nullptr;
+  if (fd < 0 && !missing) return refused(status, error);
   const off_t length = fd < 0 ? 0 : lseek(fd, 0, SEEK_END);
-  auto* b = new BatterySave{};
-  b->d = {save_close, save_seek,  save_read,     save_readline, save_write,
-          save_map,   save_unmap, save_truncate, save_size,     save_sync};
-  b->path = path;
-  b->status = status;
-  b->data = static_cast<uint8_t*>(std::calloc(1, BATTERY_SAVE_MAX));
-  b->on_disk = static_cast<uint8_t*>(std::calloc(1, BATTERY_SAVE_MAX));
   const bool fits = length >= 0 && static_cast<uint64_t>(length) <= BATTERY_SAVE_MAX;
-  b->size = b->on_disk_size = fits ? static_cast<size_t>(length) : 0;
-  const bool ok =
-      fits && b->data && b->on_disk && (fd < 0 || (lseek(fd, 0, SEEK_SET) == 0 && read_all(fd, b->data, b->size)));
-  if (fd >= 0) close(fd);
-  if (!ok) {
-    free_save(b);
-    return nullptr;
+  if (!fits) error = length < 0 ? errno : EFBIG;
+  BatterySave* b = fits ? new_save(path, status) : nullptr;
+  if (fits && !b) error = ENOMEM;
+  if (b) {
+    b->size = b->on_disk_size = static_cast<size_t>(length);
+    errno = 0;
+    if (fd >= 0 && !(lseek(fd, 0, SEEK_SET) == 0 && read_all(fd, b->data, b->size))) {
+      error = errno ? errno : EIO;
+      free_save(b);
+      b = nullptr;
+    }
   }
+  if (fd >= 0) close(fd);
+  if (!b) return refused(status, error);
   std::memcpy(b->on_disk, b->data, b->size);
+  return &b->d;
+}
+
+struct VFile* battery_save_unkept(const char* path, int error, BatterySaveStatus* status) {
+  if (status) *status = BatterySaveStatus{};
+  if (!path) return nullptr;
+  BatterySave* b = new_save(path, status);
+  if (!b) return nullptr;
+  b->unkept = error ? error : EIO;
   return &b->d;
 }

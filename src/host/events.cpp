@@ -19,6 +19,7 @@
 #include "host/session.h"
 #include "host/state_files.h"
 #include "mapview/map_pass.h"
+#include "shell/menu.h"
 #include "shell/settings_store.h"
 
 namespace {
@@ -38,10 +39,19 @@ KeyOutcome dispatch(const GameSession* s, const KeyEvent& key) {
   return keyboard_dispatch(&s->settings, key, before, s->inventory.inv.open, s->options.quick_state != nullptr);
 }
 
+// The menu's rule, checked at each use: the quick state may have become a
+// link to the running ROM or its battery save while the game ran, and a key
+// must never write a state over them or read one from them.
+int quick_state_refused(const GameSession* s) {
+  if (!shell_state_target_refused(s->options.quick_state, s->options.rom, s->options.save)) return 0;
+  std::fprintf(stderr, "Refused state file '%s': it is the game's ROM or battery save\n", s->options.quick_state);
+  return 1;
+}
+
 void apply_keys(GameSession* s, const KeyOutcome& k) {
-  if (k.quick_save) state_save_file(s->core, s->options.quick_state);
+  if (k.quick_save && !quick_state_refused(s)) state_save_file(s->core, s->options.quick_state);
   // Only a load that succeeded counts; a refused file leaves the game as it was.
-  if (k.quick_load) state_load_announced(s->core, s->options.quick_state);
+  if (k.quick_load && !quick_state_refused(s)) state_load_announced(s->core, s->options.quick_state);
   if (k.stop_mouse_walk) {
     xmap_mouse_forget_hover(&s->map.map_mouse);
     xmap_mouse_cancel_walk(&s->map.map_mouse);

@@ -18,6 +18,7 @@
 #include "host/session.h"
 #include "host/state_files.h"
 #include "platform/file_checks.h"
+#include "platform/gba_cartridge.h"
 #include "shell/launcher.h"
 #include "shell/menu.h"
 #include "shell/settings_store.h"
@@ -45,17 +46,20 @@ int start_core(GameSession* s) {
   const char* rom = s->options.rom;
   std::fprintf(stderr, "Starting libmGBA core: %s\n", rom);
   // Only a regular file: a pipe named as the ROM must not block the start.
+  // The core plays from a copy in memory, never from the file: a ROM rebuilt
+  // or cut on disk while the game runs must not reach the running game (a
+  // mapped file cut short faults on the next read).
   int error = 0;
-  struct VFile* vf = file_open_reading(rom, &error);
+  struct VFile* vf = file_read_whole(rom, GBA_ROM_SPACE, &error);
   if (!vf) {
     std::fprintf(stderr, "mGBA could not initialize '%s'\n", rom);
     return 0;
   }
   s->core = mCoreFindVF(vf);
-  vf->close(vf);
   // A core whose init fails has freed only what init made; the core record
   // itself is still ours.
   if (!s->core || !s->core->init(s->core)) {
+    vf->close(vf);
     std::free(s->core);
     s->core = nullptr;
     std::fprintf(stderr, "mGBA could not initialize '%s'\n", rom);
@@ -71,12 +75,7 @@ int start_core(GameSession* s) {
   s->logger.logFile = nullptr;
   mLogSetDefaultLogger(&s->logger.d);
 
-  vf = file_open_reading(rom, &error);
-  if (!vf) {
-    std::fprintf(stderr, "mGBA could not load ROM '%s'\n", rom);
-    return 0;
-  }
-  if (!s->core->isROM(vf) || !s->core->loadROM(s->core, vf)) {
+  if (vf->seek(vf, 0, SEEK_SET) != 0 || !s->core->isROM(vf) || !s->core->loadROM(s->core, vf)) {
     vf->close(vf);
     std::fprintf(stderr, "mGBA could not load ROM '%s'\n", rom);
     return 0;
@@ -108,6 +107,15 @@ void load_battery_save(GameSession* s) {
   if (vf && s->core->loadSave(s->core, vf)) return;
   if (vf) vf->close(vf);
   std::fprintf(stderr, "Warning: unable to load save '%s'\n", path);
+  if (vf) return;
+  // The game plays on, but none of its saves can reach that file: the user is
+  // told now, and a run whose game saved ends as one whose save could not be
+  // written.
+  const int error = s->outputs.save_status.error;
+  std::fprintf(stderr, "The game's saves cannot be kept in '%s': %s\n", path, file_error_text(error));
+  launcher_note_save_refused(path, file_error_text(error));
+  vf = battery_save_unkept(path, error, &s->outputs.save_status);
+  if (vf && !s->core->loadSave(s->core, vf)) vf->close(vf);
 }
 
 
@@ -206,6 +214,24 @@ void shut_down(GameSession* s) {
   if (s->run.logger_initialized) mStandardLoggerDeinit(&s->logger);
 }
 
+// What each file option is to the user of a desktop launch.
+const char* file_role(const char* option) {
+  if (std::strcmp(option, "--rom") == 0) return "the ROM";
+  if (std::strcmp(option, "--save") == 0) return "the battery save";
+  if (std::strstr(option, "state")) return "a state";
+  return "a capture";
+}
+
+// A refused command line is the desktop launch's box: it names the file.
+void tell_clash(const CommandLineOptions* options) {
+  OptionClash clash{};
+  if (!option_paths_clash(options, &clash)) return;
+  char reason[FILE_PATH_MAX + 128];
+  std::snprintf(reason, sizeof reason, "%s, %s, is the same file as %s.", clash.path, file_role(clash.option),
+                file_role(clash.other_option));
+  launcher_note_start_refused(reason);
+}
+
 }  // namespace
 
 GameSession* app_new_session() { return static_cast<GameSession*>(std::calloc(1, sizeof(GameSession))); }
@@ -233,6 +259,7 @@ int app_start_session(GameSession* s, int argc, char** argv) {
     return 0;
   }
   if (!option_paths_check(&s->options)) {
+    tell_clash(&s->options);
     s->run.exit_code = 1;
     return 0;
   }
@@ -258,7 +285,7 @@ int app_stop_session(GameSession* s) {
   // file lacks is a run that lost the user's game.
   if (s->outputs.save_status.unwritten && s->options.save) {
     s->run.exit_code = 1;
-    launcher_note_unsaved(s->options.save, std::strerror(s->outputs.save_status.error));
+    launcher_note_unsaved(s->options.save, file_error_text(s->outputs.save_status.error));
     s->outputs.save_status.unwritten = 0;
   }
   return s->run.exit_code;
@@ -268,6 +295,9 @@ int app_run_game(int argc, char** argv) {
   // A file grown past the user's size limit must fail its write, which the
   // program reports, rather than end the process.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Nor may a closed pipe on standard error or output end the run: what
+  // cannot be printed is dropped, and the run finishes its work.
+  std::signal(SIGPIPE, SIG_IGN);
   // Zero-filled on the heap: the session holds whole snapshots.
   std::unique_ptr<GameSession, SessionDeleter> session(app_new_session());
   if (!session) return 1;

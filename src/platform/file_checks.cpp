@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/mgba.h"
 
@@ -15,6 +17,7 @@ namespace {
 
 // The kernel's own limit on links followed in one lookup.
 constexpr int LINK_DEPTH_MAX = 40;
+constexpr size_t READ_CHUNK = 1u << 20;
 
 std::string normal_absolute(const char* path) {
   std::error_code ec;
@@ -71,6 +74,41 @@ struct VFile* file_open_reading(const char* path, int* error) {
     *error = EIO;
     close(fd);
   }
+  return file;
+}
+
+struct VFile* file_read_whole(const char* path, size_t size_max, int* error) {
+  const int fd = file_open_regular(path, O_RDONLY, error);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  struct VFile* file = nullptr;
+  if (fstat(fd, &st) != 0)
+    *error = errno;
+  else if (static_cast<uint64_t>(st.st_size) > size_max)
+    *error = EFBIG;
+  else if (!(file = VFileMemChunk(nullptr, static_cast<size_t>(st.st_size))))
+    *error = ENOMEM;
+  // Read to the end, not to the size seen: a file cut meanwhile is taken as
+  // long as it now is, one that grew past the bound is refused.
+  std::vector<uint8_t> chunk(READ_CHUNK);
+  size_t total = 0;
+  while (file) {
+    const ssize_t n = read(fd, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) break;
+    if (n < 0 || total + static_cast<size_t>(n) > size_max ||
+        file->write(file, chunk.data(), static_cast<size_t>(n)) != n) {
+      *error = n < 0 ? errno : total + static_cast<size_t>(n) > size_max ? EFBIG : ENOMEM;
+      file->close(file);
+      file = nullptr;
+      break;
+    }
+    total += static_cast<size_t>(n);
+  }
+  close(fd);
+  if (!file) return nullptr;
+  file->truncate(file, total);
+  file->seek(file, 0, SEEK_SET);
   return file;
 }
 

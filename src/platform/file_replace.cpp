@@ -1,13 +1,18 @@
 #include "platform/file_replace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "platform/mgba.h"
 
@@ -54,7 +59,48 @@ bool checked_sync(struct VFile* vf, void* buffer, size_t size) {
   return checked(vf)->inner->sync(checked(vf)->inner, buffer, size);
 }
 
+// The temporary's name is the start of the target's name, the mark and 16
+// hex digits: short enough for any folder that takes the target's name, and
+// still telling whose it is.
+constexpr const char* TEMP_MARK = ".tmp-";
+constexpr size_t TEMP_STEM_MAX = 64;
+constexpr size_t TEMP_TAG_DIGITS = 16;
+
+size_t temp_stem_length(const char* name) { return std::min(std::strlen(name), TEMP_STEM_MAX); }
+
+// 1 when `entry` is a temporary that a write of the file named `name` makes.
+bool is_temp_of(const char* entry, const char* name) {
+  const size_t stem = temp_stem_length(name);
+  const size_t mark = std::strlen(TEMP_MARK);
+  if (std::strlen(entry) != stem + mark + TEMP_TAG_DIGITS) return false;
+  if (std::strncmp(entry, name, stem) != 0 || std::strncmp(entry + stem, TEMP_MARK, mark) != 0) return false;
+  for (const char* c = entry + stem + mark; *c; ++c)
+    if (!std::isxdigit(static_cast<unsigned char>(*c)) || std::isupper(static_cast<unsigned char>(*c))) return false;
+  return true;
+}
+
 }  // namespace
+
+int file_replace_remove_leftovers(const char* path) {
+  char target[FILE_PATH_MAX];
+  if (!path || !file_resolve_links(path, target, sizeof target)) return 0;
+  const char* slash = std::strrchr(target, '/');
+  const std::string folder = slash ? std::string(target, static_cast<size_t>(slash - target) + 1) : std::string();
+  const char* name = slash ? slash + 1 : target;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  while (const struct dirent* e = readdir(dir)) {
+    if (!is_temp_of(e->d_name, name)) continue;
+    // Only a file: a folder or a link of that name is the user's.
+    struct stat st {};
+    if (fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        unlinkat(dirfd(dir), e->d_name, 0) == 0)
+      ++removed;
+  }
+  closedir(dir);
+  return removed;
+}
 
 int file_replace_begin(FileReplace* r, const char* path) {
   r->target[0] = r->temp[0] = '\0';
@@ -73,11 +119,14 @@ int file_replace_begin(FileReplace* r, const char* path) {
     if (probe < 0) return 0;
     close(probe);
   }
+  const char* slash = std::strrchr(r->target, '/');
+  const size_t folder_length = slash ? static_cast<size_t>(slash - r->target) + 1 : 0;
+  const size_t stem_length = temp_stem_length(r->target + folder_length);
   for (int attempt = 0; attempt < TEMP_NAME_ATTEMPTS; ++attempt) {
     uint64_t tag = 0;
     if (getrandom(&tag, sizeof tag, 0) != static_cast<ssize_t>(sizeof tag)) return 0;
-    const int n = std::snprintf(r->temp, sizeof r->temp, "%s.tmp-%016llx", r->target,
-                                static_cast<unsigned long long>(tag));
+    const int n = std::snprintf(r->temp, sizeof r->temp, "%.*s%s%016llx", static_cast<int>(folder_length + stem_length),
+                                r->target, TEMP_MARK, static_cast<unsigned long long>(tag));
     if (n < 0 || static_cast<size_t>(n) >= sizeof r->temp) {
       r->temp[0] = '\0';
       errno = ENAMETOOLONG;

@@ -21,6 +21,7 @@
 #include "platform/desktop.h"
 #include "platform/file_checks.h"
 #include "platform/mgba.h"
+#include "shared/gba.h"
 #include "shell/library.h"
 #include "shell/menu.h"
 #include "shell/modal.h"
@@ -39,6 +40,7 @@ constexpr const char* SAVE_EXTENSION = ".sav";
 // The largest GBA ROM. A larger file is no ROM, and hashing it would hold
 // the caller for seconds.
 constexpr size_t ROM_SIZE_MAX = GBA_ROM_SPACE;
+constexpr int LOG_FILE_MODE = 0644;
 constexpr size_t HASH_CHUNK = 1u << 20;
 
 constexpr const char* BOX_TITLE = "Vantorin";
@@ -54,11 +56,21 @@ constexpr const char* TEXT_START_FAILED_SHORT =
 // Room the start failure text needs besides the log path.
 constexpr size_t START_FAILED_EXTRA = 86;
 constexpr const char* TEXT_UNSAVED = "The game's save could not be written: ";
+constexpr const char* TEXT_SAVE_REFUSED = "The game's saves cannot be kept: ";
+constexpr const char* TEXT_SAVE_REFUSED_AFTER = ". The game runs, but whatever it saves is lost when it ends.";
+constexpr const char* TEXT_NO_LOCK = "The game's lock file could not be made in its save folder: ";
+constexpr const char* TEXT_START_REFUSED = "The game could not start: ";
+constexpr const char* TEXT_DETAILS = "\n\nDetails were saved to:\n";
+constexpr const char* TEXT_NOT_IMPORTED = "The save beside the ROM was not brought in: ";
 
 // What the runner told of a battery save it could not write; empty when
 // nothing. Plain text, not a std::string: a global with a destructor would
 // make this file the one the linker takes that destructor from.
 char unsaved_text[FILE_PATH_MAX + 256];
+// Set for a desktop launch's run: the runner's notes at start become boxes.
+int desktop_running = 0;
+// Why the runner refused to start the game, when it told; empty otherwise.
+char start_refused_text[2 * FILE_PATH_MAX + 256];
 
 void show_error(const char* text, SDL_Window* owner = nullptr) {
   shell_show_box(owner, PLATFORM_BOX_ERROR, BOX_TITLE, text);
@@ -106,10 +118,11 @@ LockResult lock_folder(const std::string& folder, int* fd) {
   while ((r = flock(*fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
   }
   if (r == 0) return LOCK_TAKEN;
-  const int held = errno == EWOULDBLOCK;
+  const int error = errno;
   close(*fd);
   *fd = -1;
-  return held ? LOCK_HELD_ELSEWHERE : LOCK_UNAVAILABLE;
+  errno = error;
+  return error == EWOULDBLOCK ? LOCK_HELD_ELSEWHERE : LOCK_UNAVAILABLE;
 }
 
 int copy_all(int in, int out) {
@@ -130,10 +143,20 @@ int copy_all(int in, int out) {
   }
 }
 
+// A save beside the ROM that the battery save could never take: it is left
+// where it is, and the user told, in the log and in a box.
+void refuse_import(const std::string& source, const char* reason) {
+  std::fprintf(stderr, "Save '%s' not brought in: %s\n", source.c_str(), reason);
+  std::string text = std::string(TEXT_NOT_IMPORTED) + source + ": " + reason + ".";
+  show_error(text.c_str());
+}
+
 // Brings the save that lies beside the ROM (same name, ".sav") into the
 // folder, once: an existing battery save is never replaced, and the copy
-// appears whole or not at all. Every failure is silent: the game then starts
-// with a new save.
+// appears whole or not at all. Only what the battery save would take is
+// brought in, a regular file of at most BATTERY_SAVE_MAX bytes, since any
+// other would leave every later launch without saves. Other failures are
+// silent: the game then starts with a new save.
 void import_neighbour_save(const char* rom, const std::string& folder, const std::string& target) {
   const char* dot = std::strrchr(rom, '.');
   if (!dot || strcasecmp(dot, SHELL_ROM_EXTENSION) != 0) return;
@@ -143,8 +166,12 @@ void import_neighbour_save(const char* rom, const std::string& folder, const std
   // Non-blocking, so that a FIFO of that name cannot hold the start.
   const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (in < 0) return;
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const int looked = fstat(in, &st) == 0;
+  if (!looked || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > BATTERY_SAVE_MAX) {
     close(in);
+    if (looked) refuse_import(source, S_ISREG(st.st_mode) ? std::strerror(EFBIG)
+                                      : S_ISDIR(st.st_mode) ? std::strerror(EISDIR)
+                                                            : "Not a regular file");
     return;
   }
   std::string temporary = folder + IMPORT_TEMPORARY;
@@ -159,6 +186,32 @@ void import_neighbour_save(const char* rom, const std::string& folder, const std
   // link refuses an existing name, where a rename would replace it.
   if (ok) link(temporary.c_str(), target.c_str());
   unlink(temporary.c_str());
+}
+
+// The launch's start-up log becomes standard error. The log is this
+// program's own file: a link there is never followed, a pipe never waited
+// on, and a name that is no regular file of its own (a link, a pipe, a
+// device, a hard link to another file) is replaced by a new file rather
+// than written through. 1 when standard error now writes the log.
+int open_startup_log(const std::string& log) {
+  constexpr int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  int fd = open(log.c_str(), flags, LOG_FILE_MODE);
+  struct stat st {};
+  const bool own = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+  if (!own) {
+    if (fd >= 0) close(fd);
+    // Whatever is there goes (an empty folder too); a new file takes its name.
+    if (unlink(log.c_str()) != 0 && errno == EISDIR) rmdir(log.c_str());
+    fd = open(log.c_str(), flags | O_EXCL, LOG_FILE_MODE);
+  }
+  if (fd < 0) return 0;
+  const int status = fcntl(fd, F_GETFL);
+  int ok = status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0 && ftruncate(fd, 0) == 0;
+  std::fflush(stderr);
+  ok = ok && dup2(fd, STDERR_FILENO) == STDERR_FILENO;
+  close(fd);
+  if (ok) clearerr(stderr);
+  return ok;
 }
 
 void show_start_failure(const std::string& log) {
@@ -201,11 +254,13 @@ int desktop_launch(char* program, const char* rom, int resume, GameRunner runner
     case LOCK_HELD_ELSEWHERE:
       show_error(TEXT_ALREADY_RUNNING);
       return 1;
-    case LOCK_UNAVAILABLE:
-      show_error(TEXT_NO_LOG);
+    case LOCK_UNAVAILABLE: {
+      const std::string text = std::string(TEXT_NO_LOCK) + folder + GAME_LOCK_FILE + ": " + std::strerror(errno);
+      show_error(text.c_str());
       return 1;
+    }
   }
-  if (!std::freopen(log.c_str(), "w", stderr)) {
+  if (!open_startup_log(log)) {
     close(lock);
     show_error(TEXT_NO_LOG);
     return 1;
@@ -214,6 +269,7 @@ int desktop_launch(char* program, const char* rom, int resume, GameRunner runner
   // if the process ends abruptly.
   std::setvbuf(stderr, nullptr, _IONBF, 0);
   import_neighbour_save(rom, folder, save);
+  desktop_running = 1;
 
   std::vector<char*> args = {program, const_cast<char*>("--rom"), const_cast<char*>(rom), const_cast<char*>("--save"),
                              const_cast<char*>(save.c_str()), const_cast<char*>("--quick-state"),
@@ -225,11 +281,16 @@ int desktop_launch(char* program, const char* rom, int resume, GameRunner runner
   const int argc = static_cast<int>(args.size());
   args.push_back(nullptr);
   const int result = runner ? runner(argc, args.data()) : 1;
+  desktop_running = 0;
   std::fflush(stderr);
-  if (unsaved_text[0])
+  if (unsaved_text[0]) {
     show_error(unsaved_text);
-  else if (result != 0)
+  } else if (result != 0 && start_refused_text[0]) {
+    const std::string text = std::string(TEXT_START_REFUSED) + start_refused_text + TEXT_DETAILS + log;
+    show_error(text.c_str());
+  } else if (result != 0) {
     show_start_failure(log);
+  }
   close(lock);
   return result;
 }
@@ -268,6 +329,17 @@ int launcher_main(int argc, char** argv, GameRunner runner) {
 
 void launcher_note_unsaved(const char* path, const char* reason) {
   std::snprintf(unsaved_text, sizeof unsaved_text, "%s%s: %s", TEXT_UNSAVED, path ? path : "", reason ? reason : "");
+}
+
+void launcher_note_start_refused(const char* reason) {
+  std::snprintf(start_refused_text, sizeof start_refused_text, "%s", reason ? reason : "");
+}
+
+void launcher_note_save_refused(const char* path, const char* reason) {
+  if (!desktop_running) return;
+  const std::string text = std::string(TEXT_SAVE_REFUSED) + (path ? path : "") + ": " + (reason ? reason : "") +
+                           TEXT_SAVE_REFUSED_AFTER;
+  show_error(text.c_str());
 }
 
 char* launcher_save_folder(const char* rom) {

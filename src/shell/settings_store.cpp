@@ -185,6 +185,9 @@ void write_one(GKeyFile* file, void* context) {
   shell_store_set_u32(file, SHELL_STORE_GROUP, v->name, v->value);
 }
 
+// Reason code beside the errno values: a link whose file is broken.
+constexpr int STORE_ERROR_LINKED_BROKEN = -2;
+
 enum StoreLoad { STORE_LOADED, STORE_MISSING, STORE_BROKEN, STORE_UNREADABLE };
 
 // Loads the store file at `path` into `file`. Only a regular file of at most
@@ -218,6 +221,9 @@ StoreLoad load_file(GKeyFile* file, const char* path, int* error) {
   }
   close(fd);
   if (result != STORE_LOADED) return result;
+  // A key file is text: the key file reader would stop at a NUL and take
+  // what came before (nothing, for a NUL-led file) for the whole store.
+  if (std::memchr(bytes.data(), '\0', bytes.size())) return STORE_BROKEN;
   return g_key_file_load_from_data(file, bytes.data(), bytes.size(), STORE_LOAD_FLAGS, nullptr) ? STORE_LOADED
                                                                                                  : STORE_BROKEN;
 }
@@ -249,7 +255,13 @@ void report_unwritten(const char* path, int error) {
   if (reported) return;
   reported = true;
   std::fprintf(stderr, "Unable to write settings '%s': %s; changes apply to this run only\n", path,
-               std::strerror(error));
+               error == STORE_ERROR_LINKED_BROKEN ? "it links to a file that is no settings store"
+                                                  : std::strerror(error));
+}
+
+bool is_link(const char* path) {
+  struct stat st {};
+  return lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 }  // namespace
@@ -311,6 +323,12 @@ int shell_store_edit(const char* path, ShellStoreEdit edit, void* context) {
     case STORE_UNREADABLE:
       break;
     case STORE_BROKEN:
+      // Through a link, the broken file is another's (the running ROM, say):
+      // it stays where it is, as a write-protected store would.
+      if (is_link(path)) {
+        error = STORE_ERROR_LINKED_BROKEN;
+        break;
+      }
       // Kept for the user to look at; the store starts again empty.
       g_key_file_free(file);
       file = g_key_file_new();
@@ -323,6 +341,9 @@ int shell_store_edit(const char* path, ShellStoreEdit edit, void* context) {
       break;
   }
   if (ok) {
+    // A write of a process killed midway left its temporary behind; under
+    // the lock no other write of this store is under way.
+    file_replace_remove_leftovers(path);
     edit(file, context);
     gsize length = 0;
     gchar* data = g_key_file_to_data(file, &length, nullptr);

@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,44 @@ TEST_F(RunnerInput, QuickSaveAndQuickLoadThroughTheirHotkeys) {
   // The next pass sees the load.
   pass();
   EXPECT_EQ(s->pacing.last_state_generation, state_generation);
+}
+
+// The quick state replaced during the run by a link to the running ROM or
+// its battery save: F5 and F8 refuse it at each use, as the menu does, and
+// neither file changes; a plain file again is a quick state as before.
+TEST_F(RunnerInput, QuickKeysRefuseAQuickStateThatBecameTheRomOrTheSave) {
+  namespace fs = std::filesystem;
+  const std::string rom = scratch("game.gba"), save = scratch("game.sav");
+  fs::copy_file(std::string(VANTORIN_BINARY_DIR) + "/test-roms/idle.gba", rom, fs::copy_options::overwrite_existing);
+  std::ofstream(save, std::ios::binary) << std::string(32768, '\x5A');
+  const auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string rom_bytes = bytes(rom), save_bytes = bytes(save);
+  std::vector<std::string> options = {"--rom", rom, "--save", save, "--quick-state", quick_state};
+  ASSERT_EQ(session.start(options), 1) << session.log;
+  const std::string refused = "Refused state file '" + quick_state + "': it is the game's ROM or battery save";
+  for (const std::string& target : {rom, save}) {
+    for (const SDL_Scancode key : {SDL_SCANCODE_F5, SDL_SCANCODE_F8}) {
+      fs::remove(quick_state);
+      fs::create_symlink(target, quick_state);
+      const int generation = state_generation;
+      tap(key);
+      const std::string log = pass();
+      EXPECT_TRUE(has_line(log, refused)) << target << "\n" << log;
+      EXPECT_EQ(count_of(log, "Saved state") + count_of(log, "Loaded state"), 0) << log;
+      EXPECT_EQ(state_generation, generation);
+    }
+  }
+  EXPECT_TRUE(bytes(rom) == rom_bytes) << "the ROM was written";
+  EXPECT_TRUE(bytes(save) == save_bytes) << "the battery save was written";
+  fs::remove(quick_state);
+  tap(SDL_SCANCODE_F5);
+  EXPECT_TRUE(has_line(pass(), "Saved state: " + quick_state));
+  session.stop();
+  fs::remove(rom);
+  fs::remove(save);
 }
 
 TEST_F(RunnerInput, AQuickLoadThatFailsChangesNothing) {

@@ -185,11 +185,14 @@ TEST(Program, BatterySaveIsCreatedWhenMissing) {
   EXPECT_EQ(bytes.substr(0, 16), std::string(16, '\xA1'));
   std::remove(save.c_str());
 
-  // A save in a folder that does not exist: a warning, and the game runs.
+  // A save in a folder that does not exist: a warning, and the game runs;
+  // the save it made at boot could be kept nowhere, so the run fails.
   r = program_run({"--rom", rom("sram-a.gba"), "--save", "/nonexistent-folder/g.sav", "--capture", bmp});
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1) << r.err;
   EXPECT_TRUE(lines_in_order(r, {"Warning: unable to load save '/nonexistent-folder/g.sav'",
-                                 "Saved capture: " + bmp + " (extended=no, map=0x0, sprites=0)"}));
+                                 "Saved capture: " + bmp + " (extended=no, map=0x0, sprites=0)",
+                                 "Unable to write save '/nonexistent-folder/g.sav': No such file or directory"}))
+      << r.err;
   std::remove(bmp.c_str());
 }
 

@@ -52,6 +52,7 @@ constexpr size_t SRAM_MARK_BYTES = 16;
 constexpr char SRAM_MARK = '\xA1';
 constexpr uintmax_t HUGE_STATE_SIZE = 3ull << 30;
 constexpr uintmax_t HUGE_STORE_SIZE = 100u << 20;
+constexpr size_t BIG_SAVE_SIZE = 1u << 20;
 // How long the runs that play on are left to play before they are asked to
 // end: long enough for the game's first save to be flushed.
 constexpr int RUN_SECONDS = 3;
@@ -69,8 +70,16 @@ fs::path launch_folder(const fs::path& dir) {
 }
 
 // The names a case's arguments and messages use for the files it made: "@/"
-// is the case's folder, "@@/" the data folder of its desktop launch.
+// is the case's folder, "@@/" the data folder of its desktop launch (found by
+// its start-up log).
 std::string expand(std::string s, const fs::path& dir) {
+  // "@D/": the data folder a desktop launch of game.gba uses, made or not.
+  const std::string data = "@D/";
+  if (s.find(data) != std::string::npos) {
+    const std::string sha1 = program_shell("sha1sum '" + (dir / "game.gba").string() + "' | cut -c1-40");
+    for (size_t at; (at = s.find(data)) != std::string::npos;)
+      s.replace(at, data.size(), (dir / "data" / "Vantorin" / sha1).string() + "/");
+  }
   const std::string launch = "@@/";
   for (size_t at; (at = s.find(launch)) != std::string::npos;)
     s.replace(at, launch.size(), launch_folder(dir).string() + "/");
@@ -103,6 +112,10 @@ struct BadInputCase {
   bool once = false;                  // the line is printed exactly once
   bool from_log = false;              // the line is looked for in the desktop launch's startup.log
   std::string absent = "";            // a line the run must not print
+  std::string meanwhile = "";         // a shell command run in the folder during the run
+  std::string written = "";           // a file of the folder the run must have written
+  bool output_closed = false;         // standard error and output are a pipe closed after one byte
+  std::string before = "";            // a shell command run in the folder before the run ($D: the data folder)
 };
 
 void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
@@ -143,6 +156,13 @@ class BadInput : public testing::TestWithParam<BadInputCase> {
     fs::resize_file(dir_ / "cfg-huge" / "Vantorin" / "settings.ini", HUGE_STORE_SIZE);
     fs::create_directory(dir_ / "home");
     fs::permissions(dir_ / "home", fs::perms::all);
+    // A save far larger than any battery save, beside a ROM of its name.
+    std::ofstream(dir_ / "big.sav", std::ios::binary) << std::string(BIG_SAVE_SIZE, '\x5A');
+    fs::copy_file(dir_ / "game.gba", dir_ / "big.gba");
+    // A folder the program may read but not write.
+    fs::create_directory(dir_ / "locked");
+    fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   }
   RunFolder folder_{"user-files"};
   fs::path dir_;
@@ -150,6 +170,12 @@ class BadInput : public testing::TestWithParam<BadInputCase> {
 
 TEST_P(BadInput, EndsWithItsMessageAndLeavesTheUsersFilesAlone) {
   const BadInputCase& c = GetParam();
+  if (!c.before.empty()) {
+    // $D is the data folder a desktop launch of game.gba uses.
+    const std::string command = "cd '" + dir_.string() + "' && D=\"$PWD/data/Vantorin/$(sha1sum game.gba | cut -c1-40)\" && " +
+                                c.before;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
   const std::map<std::string, std::string> before = folder_fingerprints(dir_);
   std::vector<std::string> args;
   for (const std::string& a : c.args) args.push_back(expand(a, dir_));
@@ -159,6 +185,8 @@ TEST_P(BadInput, EndsWithItsMessageAndLeavesTheUsersFilesAlone) {
   setup.end_after_seconds = c.end_after;
   setup.no_display = true;
   setup.working_folder = dir_.string();
+  setup.meanwhile = c.meanwhile;
+  setup.output_closed = c.output_closed;
   setup.env = {"XDG_CONFIG_HOME=" + expand("@/config", dir_), "XDG_DATA_HOME=" + expand("@/data", dir_)};
   for (const std::string& e : c.env) setup.env.push_back(expand(e, dir_));
   const ProgramRun r = program_run(args, setup);
@@ -168,7 +196,9 @@ TEST_P(BadInput, EndsWithItsMessageAndLeavesTheUsersFilesAlone) {
   std::string printed = r.err;
   if (c.from_log) {
     const fs::path log = launch_folder(dir_) / "startup.log";
-    printed = read_all(log);
+    // Read only as a file of its own: a pipe left there would hold the test.
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(log))) << "the start-up log is no file of its own";
+    if (fs::is_regular_file(fs::symlink_status(log))) printed = read_all(log);
     lines.clear();
     std::istringstream in(printed);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -185,6 +215,7 @@ TEST_P(BadInput, EndsWithItsMessageAndLeavesTheUsersFilesAlone) {
   }
 
   const std::map<std::string, std::string> after = folder_fingerprints(dir_);
+  if (!c.written.empty()) EXPECT_TRUE(after.count(c.written) && before.count(c.written) == 0) << c.written;
   for (const auto& [name, print] : before) {
     if (may_write(c.may_write, name)) continue;
     ASSERT_TRUE(after.count(name)) << name << " is gone";
@@ -202,19 +233,35 @@ std::vector<std::string> with(std::vector<std::string> more, const std::vector<s
   return more;
 }
 
+// With a 4-byte ending, a name of 254 bytes: the longest but one that Linux takes.
+const std::string LONG_NAME(250, 'n');
+
 const std::vector<std::string> SEEK = with({"--seek-large-map", "--capture", "@/out.bmp"});
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadInput,
     testing::Values(
-        // Battery saves the core could never map, or whose writes would fail.
+        // Battery saves the core could never map: the game plays on, and once
+        // it has saved, the run fails as one whose save could not be written.
         BadInputCase{"save_is_a_pipe", SAVING, with({"--save", "@/pipe", "--capture", "@/out.bmp", "--capture-after", "30"}),
-                     0, "Warning: unable to load save '@/pipe'", {"out.bmp"}},
+                     1, "Unable to write save '@/pipe': Not a regular file", {"out.bmp"}, 0, false, 0, {}, true},
         BadInputCase{"save_is_a_device", SAVING,
-                     with({"--save", "/dev/null", "--capture", "@/out.bmp", "--capture-after", "30"}), 0,
-                     "Warning: unable to load save '/dev/null'", {"out.bmp"}},
+                     with({"--save", "/dev/null", "--capture", "@/out.bmp", "--capture-after", "30"}), 1,
+                     "Unable to write save '/dev/null': Not a regular file", {"out.bmp"}, 0, false, 0, {}, true},
         BadInputCase{"save_is_a_folder", SAVING, with({"--save", "@/folder", "--capture", "@/out.bmp", "--capture-after", "30"}),
-                     0, "Warning: unable to load save '@/folder'", {"out.bmp"}},
+                     1, "Unable to write save '@/folder': Is a directory", {"out.bmp"}, 0, false, 0, {}, true},
+        BadInputCase{"save_is_1_mib", SAVING, with({"--save", "@/big.sav", "--capture", "@/out.bmp", "--capture-after", "30"}),
+                     1, "Unable to write save '@/big.sav': File too large", {"out.bmp"}, 0, false, 0, {}, true},
+        BadInputCase{"save_is_1_mib_told_at_start", SAVING, with({"--save", "@/big.sav", "--capture", "@/out.bmp"}),
+                     1, "The game's saves cannot be kept in '@/big.sav': File too large", {"out.bmp"}},
+        // A new save in a folder the program may not write.
+        BadInputCase{"save_in_a_write_protected_folder", SAVING, with({"--save", "@/locked/new.sav"}), 1,
+                     "Unable to write save '@/locked/new.sav': Permission denied", {}, 0, true, RUN_SECONDS, {}, true},
+        // A save beside the ROM that no battery save could take is left
+        // where it is, and the user told; the game starts a new save.
+        BadInputCase{"desktop_launch_beside_a_1_mib_save", SAVING, {"@/big.gba"}, 0,
+                     "Vantorin: The save beside the ROM was not brought in: @/big.sav: File too large.", {"data/"},
+                     0, false, RUN_SECONDS, {}, true},
         // The save's file may not grow past 16 KiB; the run ends as a closed
         // window ends it, and the save it could not write makes it fail.
         BadInputCase{"save_on_a_full_disk", SAVING, with({"--save", "@/old.sav"}), 1,
@@ -228,6 +275,53 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"desktop_launch_save_on_a_full_disk", SAVING, {"@/game.gba"}, 1,
                      "Unable to write save '@@/cartridge.sav': File too large", {"data/"}, 16384, false, RUN_SECONDS,
                      {}, true, true},
+        // A ROM cut or rebuilt on disk while its game runs: the game plays on
+        // from what was read at start, and its save is written.
+        BadInputCase{"rom_truncated_during_the_run", SAVING, with({"--save", "@/new.sav"}), 0,
+                     "FE8 extensions: disabled (unknown ROM)", {"new.sav", "game.gba"}, 0, false, RUN_SECONDS, {},
+                     false, false, "", "sleep 1; : > game.gba", "new.sav"},
+        BadInputCase{"rom_replaced_during_the_run", MAP, with({"--save", "@/new.sav"}), 0, "", {"new.sav", "game.gba"},
+                     0, false, RUN_SECONDS, {}, false, false, "", "sleep 1; cp notes.txt game.gba", "new.sav"},
+        // Names as long as a folder takes (254 bytes) are written like any
+        // other.
+        BadInputCase{"save_with_a_254_byte_name", SAVING,
+                     with({"--save", "@/" + LONG_NAME + ".sav", "--capture", "@/out.bmp", "--capture-after", "30"}), 0,
+                     "", {"out.bmp", LONG_NAME + ".sav"}, 0, false, 0, {}, false, false, "", "", LONG_NAME + ".sav"},
+        BadInputCase{"capture_with_a_254_byte_name", SAVING, with({"--capture", "@/" + LONG_NAME + ".bmp"}), 0, "",
+                     {LONG_NAME + ".bmp"}, 0, false, 0, {}, false, false, "", "", LONG_NAME + ".bmp"},
+        BadInputCase{"state_out_with_a_254_byte_name", MAP, with({"--state-out", "@/" + LONG_NAME + "s.ss"}, SEEK), 0,
+                     "Saved large-map state: @/" + LONG_NAME + "s.ss", {"out.bmp", LONG_NAME + "s.ss"}, 0, false, 0, {},
+                     false, false, "", "", LONG_NAME + "s.ss"},
+        // Standard error and output closed early, as `2>&1 | head -c1`: what
+        // cannot be printed is dropped, and the capture and the save are
+        // written.
+        BadInputCase{"output_closed_early", SAVING,
+                     with({"--save", "@/new.sav", "--capture", "@/out.bmp", "--capture-after", "30"}), 0, "",
+                     {"out.bmp", "new.sav"}, 0, false, 0, {}, false, false, "", "", "out.bmp", true},
+        // The start-up log is the program's own file: a link or a pipe in its
+        // place is replaced by a new log, never written through or waited on.
+        BadInputCase{"desktop_launch_with_the_log_linked_to_the_rom", SAVING, {"@/game.gba"}, 0,
+                     "FE8 extensions: disabled (unknown ROM)", {"data/"}, 0, false, RUN_SECONDS, {}, false, true, "",
+                     "", "", false, "mkdir -p \"$D\" && ln -s \"$PWD/game.gba\" \"$D/startup.log\""},
+        BadInputCase{"desktop_launch_with_the_log_hard_linked_to_the_rom", SAVING, {"@/game.gba"}, 0,
+                     "FE8 extensions: disabled (unknown ROM)", {"data/"}, 0, false, RUN_SECONDS, {}, false, true, "",
+                     "", "", false, "mkdir -p \"$D\" && ln game.gba \"$D/startup.log\""},
+        BadInputCase{"desktop_launch_with_the_log_a_pipe", SAVING, {"@/game.gba"}, 0,
+                     "FE8 extensions: disabled (unknown ROM)", {"data/"}, 0, false, RUN_SECONDS, {}, false, true, "",
+                     "", "", false, "mkdir -p \"$D\" && mkfifo \"$D/startup.log\""},
+        // Each box of a desktop launch names what failed.
+        BadInputCase{"desktop_launch_with_the_lock_a_folder", SAVING, {"@/game.gba"}, 1,
+                     "Vantorin: The game's lock file could not be made in its save folder: @D/game.lock: Is a "
+                     "directory", {"data/"}, 0, false, 0, {}, true, false, "", "", "", false,
+                     "mkdir -p \"$D/game.lock\""},
+        BadInputCase{"desktop_launch_with_the_save_linked_to_the_rom", SAVING, {"@/game.gba"}, 1,
+                     "Vantorin: The game could not start: @D/cartridge.sav, the battery save, is the same file as the "
+                     "ROM.", {"data/"}, 0, false, 0, {}, true, false, "", "", "", false,
+                     "mkdir -p \"$D\" && ln -s \"$PWD/game.gba\" \"$D/cartridge.sav\""},
+        BadInputCase{"desktop_launch_with_the_save_a_1_mib_file", SAVING, {"@/game.gba"}, 1,
+                     "Vantorin: The game's saves cannot be kept: @D/cartridge.sav: File too large. The game runs, but "
+                     "whatever it saves is lost when it ends.", {"data/"}, 0, false, RUN_SECONDS, {}, true, false, "",
+                     "", "", false, "mkdir -p \"$D\" && cp big.sav \"$D/cartridge.sav\""},
         // Captures are written whole or not at all.
         BadInputCase{"capture_on_a_full_disk", SAVING, with({"--capture", "@/old.bmp"}), 1,
                      "Unable to save capture '@/old.bmp': File too large", {}, 16384},

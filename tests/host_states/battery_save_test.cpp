@@ -14,6 +14,7 @@
 #include <string>
 
 #include "host/battery_save.h"
+#include "platform/file_checks.h"
 #include "platform/mgba.h"
 #include "test_core.h"
 
@@ -155,6 +156,49 @@ TEST_F(BatterySaveFile, NoSaveIsMadeOfAFolderOrAPipe) {
   EXPECT_EQ(battery_save_open(dir_.c_str()), nullptr);
   EXPECT_EQ(battery_save_open((dir_ / "pipe").c_str()), nullptr);
   EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
+}
+
+// What the runner tells the user when a save is refused: why, for each kind
+// of file.
+TEST_F(BatterySaveFile, ARefusedSaveTellsWhy) {
+  ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0666), 0);
+  std::ofstream(dir_ / "long.sav", std::ios::binary) << std::string(BATTERY_SAVE_MAX + 1, '\x33');
+  const struct {
+    std::string path;
+    int error;
+  } cases[] = {{(dir_ / "long.sav").string(), EFBIG},
+               {(dir_ / "pipe").string(), FILE_ERROR_NOT_REGULAR},
+               {dir_.string(), EISDIR},
+               {"/dev/null", FILE_ERROR_NOT_REGULAR}};
+  for (const auto& c : cases) {
+    BatterySaveStatus status{};
+    EXPECT_EQ(battery_save_open(c.path.c_str(), &status), nullptr) << c.path;
+    EXPECT_EQ(status.error, c.error) << c.path;
+  }
+}
+
+// A refused file stands for a save that cannot be kept: the game plays from
+// an empty save, its save is told once as one that could not be written, the
+// status tells the loss, and the file is never touched.
+TEST_F(BatterySaveFile, ASaveThatCannotBeKeptIsToldOnceTheGameSaves) {
+  const std::string longer(BATTERY_SAVE_MAX + 1, '\x33');
+  std::ofstream(save_, std::ios::binary) << longer;
+  struct VFile* battery = battery_save_unkept(save_.c_str(), EFBIG, &status_);
+  ASSERT_NE(battery, nullptr);
+  EXPECT_EQ(battery->size(battery), 0);
+  testing::internal::CaptureStderr();
+  core_ = test_core_create(VFileOpen(test_rom_path("sram-a.gba").c_str(), MGBA_OPEN_READ), battery, nullptr);
+  ASSERT_NE(core_, nullptr);
+  test_core_frames(core_, 2 * FLUSH_FRAMES);
+  test_core_destroy(core_);
+  core_ = nullptr;
+  const std::string log = testing::internal::GetCapturedStderr();
+  const std::string line = "Unable to write save '" + save_ + "': File too large\n";
+  ASSERT_THAT(log, testing::HasSubstr(line));
+  EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+  EXPECT_EQ(status_.unwritten, 1);
+  EXPECT_EQ(status_.error, EFBIG);
+  EXPECT_TRUE(read_all(save_) == longer);
 }
 
 }  // namespace

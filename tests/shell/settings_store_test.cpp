@@ -261,6 +261,93 @@ TEST_F(SettingsStore, EachBrokenFileIsSetAsideUnderANewName) {
   EXPECT_EQ(stored("Mouse"), 0);
 }
 
+// A broken file reached through a link is another's (the running ROM, say):
+// it stays as it is and the link stays, as a write-protected store would,
+// the change holds for the run, and the failure is told once.
+TEST_F(SettingsStore, ALinkToABrokenFileIsLeftAsAWriteProtectedStoreIs) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  };
+  const std::string rom_like = std::string("\x2e\x00\x00\xea", 4) + std::string(200, '\x24') + "GAME";
+  const Case cases[] = {
+      {"binary", [&](const std::string& real) { write_text(real, rom_like); }},
+      {"not_a_key_file", [&](const std::string& real) { write_text(real, "this is [not a key file\n"); }},
+      {"pipe", [&](const std::string& real) { ASSERT_EQ(mkfifo(real.c_str(), 0600), 0); }},
+  };
+  std::filesystem::create_directories(home.config() + "/Vantorin");
+  for (const Case& c : cases) {
+    const std::string real = home.path(std::string("elsewhere/") + c.name);
+    std::filesystem::create_directories(home.path("elsewhere"));
+    c.make(real);
+    std::filesystem::remove(file);
+    ASSERT_EQ(symlink(real.c_str(), file.c_str()), 0);
+    const std::string before = std::filesystem::is_fifo(real) ? "" : read_text(real);
+    // In a child: the report is told once per process.
+    const int code = in_child([&] {
+      Settings s = loaded();
+      s.audio = 0;
+      testing::internal::CaptureStderr();
+      const int saved = shell_save_settings(&s);
+      const int written = shell_write_setting("Mouse", 0);
+      const std::string log = testing::internal::GetCapturedStderr();
+      const std::string line = "Unable to write settings '" + file + "': it links to a file that is no settings store";
+      if (saved != 0 || written != 0) return 1;
+      if (log.find(line) == std::string::npos || log.find(line) != log.rfind(line)) return 2;
+      Settings again;
+      settings_init_defaults(&again);
+      shell_load_settings(&again);
+      return again.audio == 0 && again.mouse == 0 ? 0 : 3;
+    });
+    EXPECT_EQ(code, 0) << c.name << " (1: written, 2: not told once, 3: the change did not hold)";
+    struct stat st {};
+    ASSERT_EQ(lstat(file.c_str(), &st), 0) << c.name;
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.name;
+    if (std::string(c.name) == "pipe")
+      EXPECT_TRUE(std::filesystem::is_fifo(real));
+    else
+      EXPECT_EQ(read_text(real), before) << c.name;
+    EXPECT_FALSE(exists(real + ".bad")) << c.name;
+    EXPECT_FALSE(exists(file + ".bad")) << c.name;
+  }
+}
+
+// A store that starts with a NUL (a file zero-filled by a crash, say) is no
+// key file: read as empty, and set aside whole by the next write.
+TEST_F(SettingsStore, ANulLedStoreIsBroken) {
+  const std::string cases[] = {std::string(4096, '\0'), std::string("\0\n", 2),
+                               std::string("\0", 1) + GROUP_LINE + "Audio=0\n"};
+  for (const std::string& nul_led : cases) {
+    std::filesystem::remove(file + ".bad");
+    write_text(file, nul_led);
+    EXPECT_EQ(loaded().audio, 1);
+    ASSERT_EQ(shell_write_setting("Speed", 2), 1);
+    EXPECT_EQ(read_text(file + ".bad"), nul_led) << nul_led.size();
+    EXPECT_EQ(stored("Speed"), 2);
+  }
+}
+
+// Temporaries that killed writes left are removed by the next write, and
+// only those: another file's temporaries, near-misses of the pattern and
+// a folder of that name are the user's.
+TEST_F(SettingsStore, TheNextWriteRemovesOnlyTheStoresLeftoverTemporaries) {
+  write_text(file, std::string(GROUP_LINE) + "Audio=0\n");
+  const std::string folder = home.config() + "/Vantorin/";
+  const std::vector<std::string> leftovers = {"settings.ini.tmp-0123456789abcdef", "settings.ini.tmp-fedcba9876543210"};
+  const std::vector<std::string> kept = {"settings.ini.tmp-0123456789ABCDEF", "settings.ini.tmp-0123456789abcde",
+                                         "settings.ini.tmp-0123456789abcdef0", "other.ini.tmp-0123456789abcdef",
+                                         "settings.ini.tmp-notatemporary00", "xsettings.ini.tmp-0123456789abcdef"};
+  for (const std::string& name : leftovers) write_text(folder + name, "cut short");
+  for (const std::string& name : kept) write_text(folder + name, "the user's");
+  std::filesystem::create_directory(folder + "settings.ini.tmp-00000000000000ff");
+  ASSERT_EQ(shell_write_setting("Mouse", 0), 1);
+  for (const std::string& name : leftovers) EXPECT_FALSE(exists(folder + name)) << name;
+  for (const std::string& name : kept) EXPECT_EQ(read_text(folder + name), "the user's") << name;
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "settings.ini.tmp-00000000000000ff"));
+  EXPECT_EQ(stored("Audio"), 0);
+  EXPECT_EQ(stored("Mouse"), 0);
+}
+
 // A store that is no regular file, or far larger than any store, is never
 // read (a pipe would hold the open for ever), reads as empty and is set aside
 // by the next write.

@@ -40,6 +40,11 @@ ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSet
   const std::string err_path = program_scratch("program-run", "stderr.txt");
   std::string command;
   if (!setup.working_folder.empty()) command += "cd " + quote(setup.working_folder) + " && ";
+  // Started first, in the background; the run's exit code is kept while it
+  // is waited for.
+  if (!setup.meanwhile.empty()) command += "( " + setup.meanwhile + " ) </dev/null >/dev/null 2>&1 & ";
+  const std::string status_path = program_scratch("program-run", "status.txt");
+  if (setup.output_closed) command += "{ ";
   command += "env";
   if (setup.no_display) command += " -u DISPLAY -u WAYLAND_DISPLAY";
   command += " SDL_VIDEODRIVER=" + quote(setup.video_driver) +
@@ -53,10 +58,20 @@ ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSet
   if (setup.unprivileged && geteuid() == 0) command += " setpriv --reuid=nobody --regid=nogroup --clear-groups";
   command += " " + quote(BUILD + "/vantorin");
   for (const std::string& a : args) command += " " + quote(a);
-  command += " >/dev/null 2>" + quote(err_path);
+  if (setup.output_closed)
+    command += " 2>&1; echo $? >" + quote(status_path) + "; } | head -c1 >/dev/null";
+  else
+    command += " >/dev/null 2>" + quote(err_path);
+  if (!setup.meanwhile.empty()) command += "; status=$?; wait; exit $status";
   ProgramRun r;
   const int status = std::system(command.c_str());
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (setup.output_closed) {
+    // The run's own exit code, not the pipe's.
+    std::ifstream code(status_path);
+    if (!(code >> r.exit_code)) r.exit_code = -1;
+    std::remove(status_path.c_str());
+  }
   std::ifstream in(err_path, std::ios::binary);
   r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   std::remove(err_path.c_str());

@@ -33,6 +33,8 @@ struct ProgramRunSetup {
   std::vector<std::string> env;  // NAME=value entries set for the run
   bool no_display = false;       // DISPLAY and WAYLAND_DISPLAY removed: boxes cannot be shown
   std::string working_folder;    // where the run starts; empty: the test's own
+  std::string meanwhile;         // a shell command run beside the program, in the working folder
+  bool output_closed = false;    // standard error and output go to a pipe whose reader ends after one byte
 };
 ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSetup& setup);
 
