@@ -131,15 +131,24 @@ void check_battery_save(const char* path) {
   require(status.unwritten == 0);
 }
 
-}  // namespace
+// The command lines name the fixture's files relatively: each input runs in
+// the folder, and the fuzzer's own folder (its corpus, its findings) is
+// restored after it.
+struct InFolder {
+  InFolder() {
+    static const int home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    home_ = home;
+    require(home_ >= 0 && chdir(work_folder().c_str()) == 0);
+  }
+  ~InFolder() { require(fchdir(home_) == 0); }
+  int home_;
+};
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  require(chdir(work_folder().c_str()) == 0);
-  return 0;
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
+  InFolder in_folder;
   const size_t arg_bytes = std::min(size - 2, size_t(data[0] | data[1] << 8));
   const uint8_t* save = data + 2 + arg_bytes;
   const size_t save_size = size - 2 - arg_bytes;
