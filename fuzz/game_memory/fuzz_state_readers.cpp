@@ -6,7 +6,7 @@
 // snapshot's sizes and counts stay within their arrays and its units on its
 // map, the roster's counts within its arrays and its texts within their
 // fields, the item list within the roster's slots, and the HUD's panels
-// within their table.
+// within their table and the picture.
 //
 // Control bytes: profile (0..2 a row, else the one recognised), learning
 // frame seed, Armory sort key, supply-only switch.
@@ -31,6 +31,10 @@ constexpr int FRAME_H = 160;
 // A small canvas around the picture: the renderer clips every cell to it.
 constexpr int CANVAS_W = 320;
 constexpr int CANVAS_H = 224;
+// The map under the windows when the memory holds none: larger than the
+// screen, so that the camera may stand anywhere.
+constexpr uint16_t HUD_FALLBACK_MAP_W = 30;
+constexpr uint16_t HUD_FALLBACK_MAP_H = 20;
 
 // Names the broken rule before the trap, so that a crash report says which.
 #define require(condition) require_at(condition, #condition, __LINE__)
@@ -109,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                : selected                  ? selected
                                                            : profile_default();
 
-  // The map: snapshot, terrain learned from a frame and drawn, windows lifted.
+  // The map: snapshot, terrain learned from a frame and drawn.
   std::memset(&w.snapshot, 0, sizeof w.snapshot);
   const bool mapped = snap_read_tactical_map(&reader, profile, &w.snapshot);
   if (mapped) {
@@ -138,14 +142,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)terrain_learned_palette_digest(&reader, &desc);
     const XmapViewport viewport{CANVAS_W, CANVAS_H, (CANVAS_W - FRAME_W) / 2, (CANVAS_H - FRAME_H) / 2};
     (void)terrain_render_map(&reader, &desc, &viewport, w.canvas, CANVAS_W);
+  }
 
-    std::memset(&w.hud, 0, sizeof w.hud);
-    const bool lifted = hud_extract_native_ui(&w.hud, &reader, &w.snapshot, w.frame, FRAME_W, 1);
-    require(lifted == (w.hud.panel_count > 0));
+  // The windows lifted out of the picture, over the snapshot read or, when
+  // there is none, over a map of the size the window rules assume.
+  if (!mapped) {
+    std::memset(&w.snapshot, 0, sizeof w.snapshot);
+    w.snapshot.map_w = HUD_FALLBACK_MAP_W;
+    w.snapshot.map_h = HUD_FALLBACK_MAP_H;
+    for (int i = 0; i < FRAME_W * FRAME_H; ++i) w.frame[i] = 0xFF000000u | (uint32_t(i) * 2654435761u >> 8);
+  }
+  std::memset(&w.hud, 0, sizeof w.hud);
+  const bool lifted = hud_extract_native_ui(&w.hud, &reader, &w.snapshot, w.frame, FRAME_W, 1);
+  require(lifted == (w.hud.panel_count > 0));
+  require(w.hud.panel_count <= HUD_PANEL_MAX);
+  HudVideoState video;
+  hud_read_video_state(&video, &reader);
+  if (hud_detect_windows(&w.hud, &video, &w.snapshot)) {
     require(w.hud.panel_count <= HUD_PANEL_MAX);
-    HudVideoState video;
-    hud_read_video_state(&video, &reader);
-    if (hud_detect_windows(&w.hud, &video, &w.snapshot)) require(w.hud.panel_count <= HUD_PANEL_MAX);
+    for (uint32_t i = 0; i < w.hud.panel_count; ++i) {
+      const HudRect& r = w.hud.panels[i].src;
+      require(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= FRAME_W && r.y + r.h <= FRAME_H);
+    }
+    (void)hud_render_objs(&video, &w.hud, w.hud.obj_layer, w.hud.panel_obj_layer);
   }
 
   // The Armory: the army and the convoy, then the item list.
