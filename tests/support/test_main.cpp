@@ -5,12 +5,24 @@
 // a program it starts) reads or writes the real ones. Every case gets homes
 // of its own, emptied when it ends: the cases of one program run in one
 // process and in any order, and a setting or save one case writes must not
-// reach the next.
+// reach the next. A case that blocks (an open that waits for a writer, a
+// child that never ends) fails by name after a bound of its own instead of
+// holding up the whole program until CTest's timeout.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -39,6 +51,100 @@ class FreshHomes : public testing::EmptyTestEventListener {
   std::string root_;
 };
 
+// The longest a single case may run, in seconds; VANTORIN_CASE_TIMEOUT
+// overrides it. The slowest cases (whole X sessions) take a few seconds, and
+// several times that under the sanitizers.
+constexpr int CASE_TIMEOUT_DEFAULT = 60;
+
+int case_timeout_seconds() {
+  const char* value = getenv("VANTORIN_CASE_TIMEOUT");
+  if (value) {
+    char* end = nullptr;
+    long seconds = strtol(value, &end, 10);
+    if (end != value && *end == '\0' && seconds > 0 && seconds <= 86400) return int(seconds);
+  }
+  return CASE_TIMEOUT_DEFAULT;
+}
+
+// Ends the children the process started (the blocked case cannot), so that a
+// case ended by the watchdog leaves no program or server behind.
+void kill_children() {
+  std::error_code ignored;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ignored)) {
+    std::ifstream children(task.path() / "children");
+    pid_t pid = 0;
+    while (children >> pid)
+      if (pid > 0) kill(pid, SIGKILL);
+  }
+}
+
+// Watches the running case from a thread of its own: a case still running
+// after the bound is reported failed by name and the program ends with 1,
+// since the blocked thread cannot be unwound. The thread is detached and its
+// state never freed, so that nothing joins it at exit, nor in the child of a
+// death test, where the thread does not exist.
+struct WatchState {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::string name;
+  std::chrono::steady_clock::time_point deadline;
+  bool running = false;
+  unsigned long generation = 0;
+  int seconds = CASE_TIMEOUT_DEFAULT;
+  // A copy of standard output made before any case ran: a case may have
+  // redirected the real one (CaptureStdout) when it blocks.
+  int output = STDOUT_FILENO;
+};
+
+[[noreturn]] void watchdog_run(WatchState* state) {
+  std::unique_lock lock(state->mutex);
+  for (;;) {
+    if (!state->running) {
+      state->changed.wait(lock);
+      continue;
+    }
+    const unsigned long generation = state->generation;
+    if (state->changed.wait_until(lock, state->deadline, [&] { return state->generation != generation; })) continue;
+    std::ostringstream message;
+    message << "[  FAILED  ] " << state->name << ": still running after " << state->seconds
+            << " s (VANTORIN_CASE_TIMEOUT); the case blocked and the program ends here\n";
+    const std::string text = message.str();
+    fflush(stdout);
+    [[maybe_unused]] ssize_t written = write(state->output, text.data(), text.size());
+    kill_children();
+    _exit(1);
+  }
+}
+
+class CaseWatchdog : public testing::EmptyTestEventListener {
+ public:
+  explicit CaseWatchdog(int seconds) : state_(new WatchState) {
+    state_->seconds = seconds;
+    const int output = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (output >= 0) state_->output = output;
+    std::thread(watchdog_run, state_).detach();
+  }
+
+  void OnTestStart(const testing::TestInfo& info) override {
+    std::lock_guard lock(state_->mutex);
+    state_->name = std::string(info.test_suite_name()) + "." + info.name();
+    state_->deadline = std::chrono::steady_clock::now() + std::chrono::seconds(state_->seconds);
+    state_->running = true;
+    ++state_->generation;
+    state_->changed.notify_all();
+  }
+
+  void OnTestEnd(const testing::TestInfo&) override {
+    std::lock_guard lock(state_->mutex);
+    state_->running = false;
+    ++state_->generation;
+    state_->changed.notify_all();
+  }
+
+ private:
+  WatchState* state_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,8 +156,12 @@ int main(int argc, char** argv) {
   // Outside any case (static set-up, a suite's set-up) the homes are these.
   setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
   setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  // The watchdog's thread makes every program threaded: a death test then
+  // starts its child afresh instead of forking the running process.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new FreshHomes(home));
+  testing::UnitTest::GetInstance()->listeners().Append(new CaseWatchdog(case_timeout_seconds()));
   const int result = RUN_ALL_TESTS();
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);
