@@ -93,6 +93,7 @@ struct LibraryWindow {
   // Since the focus came back: when, and the keys SDL has seen down.
   uint32_t focus_gained_at;
   int focus_regained;
+  int focused;
   uint8_t down_since_focus[SDL_NUM_SCANCODES];
   uint32_t pressed_at[SDL_NUM_SCANCODES];  // when each key kept down was first pressed
 };
@@ -397,7 +398,11 @@ void on_event(LibraryWindow* w, SDL_Event* e) {
       if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         for (size_t i = 0; i < SDL_NUM_SCANCODES; ++i) w->keys_down[i] |= w->just_released[i];
       }
-      if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+      if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) w->focused = 0;
+      // Only a focus that comes back counts: a second report of the same
+      // focus must not start the wait for repeats over.
+      if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !w->focused) {
+        w->focused = 1;
         w->focus_gained_at = e->window.timestamp;
         w->focus_regained = 1;
         std::fill(std::begin(w->down_since_focus), std::end(w->down_since_focus), 0);

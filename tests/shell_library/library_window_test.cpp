@@ -89,13 +89,15 @@ void key(SDL_Keycode sym, int repeat) {
   script.push_back(e);
 }
 
-void key_up(SDL_Keycode sym) {
+// Return by its scancode: SDL's keymap, which SDL_GetScancodeFromKey reads,
+// is empty until the window's SDL starts.
+SDL_Event return_key(Uint32 type) {
   SDL_Event e{};
-  e.type = SDL_KEYUP;
-  e.key.state = SDL_RELEASED;
-  e.key.keysym.sym = sym;
-  e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-  script.push_back(e);
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = SDLK_RETURN;
+  e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+  return e;
 }
 
 void window_event(SDL_WindowEventID event) {
@@ -245,17 +247,12 @@ TEST_F(LibraryWindowRun, AnEnterLetGoElsewhereIsUpWhenTheFocusComesBack) {
     later.clear();
     library_window = 0;
     desktop.spawned.clear();
-    key(SDLK_RETURN, 0);
-    key_up(SDLK_RETURN);
+    script.push_back(return_key(SDL_KEYDOWN));
+    script.push_back(return_key(SDL_KEYUP));
     window_event(SDL_WINDOWEVENT_FOCUS_LOST);
     window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
-    if (held) key(SDLK_RETURN, 0);  // the next repeat, right after the focus
-    SDL_Event press{};
-    press.type = SDL_KEYDOWN;
-    press.key.state = SDL_PRESSED;
-    press.key.keysym.sym = SDLK_RETURN;
-    press.key.keysym.scancode = SDL_SCANCODE_RETURN;
-    later.push_back(press);
+    if (held) script.push_back(return_key(SDL_KEYDOWN));  // the next repeat, right after the focus
+    later.push_back(return_key(SDL_KEYDOWN));
     ASSERT_EQ(run(), 0);
     SDL_DelEventWatch(push_script, nullptr);
     const size_t games = held ? 1u : 2u;
