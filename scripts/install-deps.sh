@@ -8,7 +8,7 @@ set -euo pipefail
 # the ARM cross compiler of the test cartridge), the fuzz build of .ci/run
 # (clang), GLib for the settings store, zenity for the file choosers and
 # message boxes, xdg-utils to open a game's save folder, the X server, window
-# manager and tools of the windowed tests (Xvfb, openbox, xdotool,
+# manager and tools of the windowed tests (Xvfb, openbox, xdotool, xwininfo,
 # ImageMagick's import), the UI font the text tests draw with, and python3 for
 # bench/runner/compare.sh.
 PACKAGES=(
@@ -17,7 +17,7 @@ PACKAGES=(
   libglib2.0-dev zenity xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb openbox xdotool imagemagick
+  xvfb openbox xdotool x11-utils imagemagick
   gcc-arm-none-eabi
   fonts-dejavu-core
   python3

@@ -23,3 +23,8 @@ void pointer_restore_system_cursor(GameSession* session);
 // manager is open the system cursor is shown, otherwise the software arrow
 // is drawn where the pointer is.
 void pointer_pass_draw(GameSession* session);
+
+// Before a menu popup is shown over the last picture (its context is the
+// session): the system cursor shows there, so the software arrow is taken
+// off the picture at once, not at the next pass, which waits for the menu.
+void pointer_before_menu(void* session);

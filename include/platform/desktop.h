@@ -28,8 +28,8 @@ enum PlatformPickResult : int {
 using PlatformWaitTurn = int (*)(void* context);
 
 struct PlatformDesktop {
-  // Shows a message box (zenity; SDL's own box only where zenity cannot
-  // run) and waits until the user closes it, calling turn (may be null)
+  // Shows a message box (zenity; SDL's own box where zenity cannot run or
+  // fails) and waits until the user closes it, calling turn (may be null)
   // between checks: a turn that returns 0 closes the box. owner may be null;
   // works before SDL_Init. A text that no box can show goes to standard
   // error.
@@ -50,6 +50,13 @@ struct PlatformDesktop {
   // for Yes. A question closed by a turn, or without a display, is a No.
   int (*ask)(SDL_Window* owner, const char* title, const char* text, PlatformWaitTurn turn, void* context);
 };
+
+// The role of a process this program starts to show SDL's own box where
+// zenity cannot: 1 when argv asks for it (the box was shown and closed,
+// *exit_code is the process's exit code), 0 otherwise. A program's entry
+// calls it first; until one does, SDL's box is shown in the calling process,
+// where it blocks until answered.
+int platform_sdl_box_role(int argc, char** argv, int* exit_code);
 
 // The services in use: the system's own unless a test replaced them.
 const PlatformDesktop* platform_desktop();

@@ -33,6 +33,10 @@ void shell_bind_game_files(const char* rom_path, const char* save_path);
 // 1 when `path` is the same file as `rom` or `save` by the command line's
 // rule (file_same), so a state must not be written to or read from it.
 int shell_state_target_refused(const char* path, const char* rom, const char* save);
+// Runs before a popup of the game window's menu is shown over the last
+// picture: the system cursor shows over the menu, so the game takes its own
+// arrow off that picture. Null clears it; shell_unbind_game clears it too.
+void shell_set_menu_opening(void (*opening)(void* context), void* context);
 // Gives the game window its menu strip above the display's canvas. A window
 // whose system handle SDL cannot give (the headless drivers) runs without
 // one, keeping its sizes. The window takes no dropped files either way.

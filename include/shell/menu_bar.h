@@ -48,6 +48,7 @@ struct MenuTrack {
   MenuRect rect[MENU_DEPTH_MAX];
   int32_t hot[MENU_DEPTH_MAX];
   int32_t bar_item;  // the bar item shown pressed; MENU_NO_ITEM none
+  int32_t pressed;   // the row a press inside a popup landed on; MENU_NO_ITEM none
 };
 
 enum MenuKey : int {
@@ -83,6 +84,8 @@ void shell_menu_track_open(const MenuView& view, const MenuBarLayout& bar, MenuT
                            int with_first_row);
 int shell_menu_track_motion(const MenuView& view, const MenuBarLayout& bar, MenuTrack* track, int x, int y);
 int shell_menu_track_press(const MenuView& view, const MenuBarLayout& bar, MenuTrack* track, int x, int y);
+// Chooses the row under the point only when the press before it landed on
+// that same row: the release of the click that opened a popup never does.
 int shell_menu_track_release(const MenuView& view, const MenuBarLayout& bar, MenuTrack* track, int x, int y);
 int shell_menu_track_key(const MenuView& view, const MenuBarLayout& bar, MenuTrack* track, MenuKey key);
 

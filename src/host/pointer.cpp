@@ -91,3 +91,14 @@ void pointer_pass_draw(GameSession* s) {
   if (s->settings.mouse && s->input.pointer_in_canvas)
     hud_draw_pointer(s->map.hud, &s->display, s->input.pointer_x, s->input.pointer_y);
 }
+
+void pointer_before_menu(void* session) {
+  auto* s = static_cast<GameSession*>(session);
+  if (!s || s->inventory.inv.open || !s->map.hud) return;
+  s->input.pointer_in_canvas = 0;
+  pointer_restore_system_cursor(s);
+  // No arrow was drawn since the overlay was last finished: finishing it
+  // again takes the arrow shown away.
+  hud_finish_overlay(s->map.hud);
+  display_present(&s->display, s->pictures.canvas, &s->map.hud->published);
+}

@@ -14,6 +14,7 @@
 #include "host/inventory_run.h"
 #include "host/main_loop.h"
 #include "host/option_paths.h"
+#include "host/pointer.h"
 #include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
@@ -173,6 +174,7 @@ int start_up(GameSession* s) {
   shell_bind_game(&s->settings, s->core, state_save_file, state_load_announced, s->options.quick_state);
   shell_bind_game_files(s->options.rom, s->options.save);
   shell_attach_menu(s->display.window, &s->display);
+  shell_set_menu_opening(pointer_before_menu, s);
   if (audio_open(&s->audio, s->core)) {
     s->run.audio_opened = 1;
     audio_set_enabled(&s->audio, s->settings.audio);

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,15 @@ constexpr const char* ZENITY_QUESTION = "--question";
 constexpr const char* ZENITY_NO_DISPLAY = "cannot open display";
 constexpr const char* ZENITY_NO_ICON = "--icon-name=";
 constexpr const char* ZENITY_ATTACH = "--attach=";
+
+// The process of this program that shows SDL's own box: SDL's X11 box
+// waits without any loop of ours, so it is shown by a process that a quit
+// request can end as it ends zenity.
+constexpr const char* SDL_BOX_ROLE = "--sdl-message-box";
+enum { SDL_BOX_ARGC = 6, SDL_BOX_EXIT_YES = 0, SDL_BOX_EXIT_NO = 1, SDL_BOX_EXIT_UNSHOWN = 2 };
+// Set once this program's entry takes the role above: a process that does
+// not (a test program) shows SDL's box itself.
+int sdl_box_role_known = 0;
 
 pid_t system_spawn(const char* const* argv) { return platform_spawn_process(argv, 0, -1, -1); }
 
@@ -69,12 +79,19 @@ int drain(int fd, std::string* out, int* overflow) {
 }
 
 // Asks the dialog to close, then makes it: its answer is no longer wanted.
+// It leads a process group of its own (it was started in a session of its
+// own), so whatever it forked (SDL's box) goes with it.
 void stop(pid_t pid, int* status) {
+  kill(-pid, SIGTERM);
   kill(pid, SIGTERM);
   for (int i = 0; i < DIALOG_STOP_GRACE_MS / DIALOG_POLL_MS; ++i) {
-    if (waitpid(pid, status, WNOHANG) == pid) return;
+    if (waitpid(pid, status, WNOHANG) == pid) {
+      kill(-pid, SIGKILL);
+      return;
+    }
     poll(nullptr, 0, DIALOG_POLL_MS);
   }
+  kill(-pid, SIGKILL);
   kill(pid, SIGKILL);
   while (waitpid(pid, status, 0) < 0 && errno == EINTR) {
   }
@@ -149,7 +166,7 @@ PlatformPickResult system_pick_file(const char* const* argv, PlatformWaitTurn tu
 // Where a message goes that no box can show.
 int message_fd = STDERR_FILENO;
 
-enum BoxOutcome { BOX_ANSWERED_YES, BOX_ANSWERED_NO, BOX_UNSHOWN, BOX_NO_ZENITY };
+enum BoxOutcome { BOX_ANSWERED_YES, BOX_ANSWERED_NO, BOX_UNSHOWN, BOX_NO_ZENITY, BOX_NO_DISPLAY };
 
 int display_named() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -186,7 +203,7 @@ BoxOutcome zenity_box(SDL_Window* owner, const char* kind, int plain, const char
   if (!WIFEXITED(run.status)) return BOX_UNSHOWN;
   // GTK tells a missing display only in words, and zenity then ends as if
   // the box had been closed.
-  if (run.output.find(ZENITY_NO_DISPLAY) != std::string::npos) return BOX_UNSHOWN;
+  if (run.output.find(ZENITY_NO_DISPLAY) != std::string::npos) return BOX_NO_DISPLAY;
   switch (WEXITSTATUS(run.status)) {
     case 0:
       return BOX_ANSWERED_YES;
@@ -197,10 +214,9 @@ BoxOutcome zenity_box(SDL_Window* owner, const char* kind, int plain, const char
   }
 }
 
-// SDL's own box, for a desktop without zenity. SDL waits for it without
-// any loop of ours, and shows it without an owner, which it cannot always
-// do on X11.
-BoxOutcome sdl_box(Uint32 flags, const char* title, const char* text, int question) {
+// SDL's own box in this process. SDL waits for it without any loop of ours,
+// and shows it without an owner, which it cannot always do on X11.
+BoxOutcome sdl_box_here(Uint32 flags, const char* title, const char* text, int question) {
   enum { ANSWER_NO = 0, ANSWER_YES = 1 };
   const SDL_MessageBoxButtonData yes_no[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, ANSWER_YES, "Yes"},
@@ -215,15 +231,52 @@ BoxOutcome sdl_box(Uint32 flags, const char* title, const char* text, int questi
   return answer == ANSWER_YES ? BOX_ANSWERED_YES : BOX_ANSWERED_NO;
 }
 
+// SDL's own box, for a desktop where zenity cannot show one: in a process
+// of this program, waited for through the caller's loop like zenity, so
+// that a quit request closes it.
+BoxOutcome sdl_box(Uint32 flags, const char* title, const char* text, int question, PlatformWaitTurn turn,
+                   void* context) {
+  char program[4096];
+  if (!sdl_box_role_known || !system_executable_path(program, sizeof program))
+    return sdl_box_here(flags, title, text, question);
+  const std::string flags_arg = std::to_string(flags);
+  const std::string parent_arg = std::to_string(getpid());
+  const char* argv[] = {program,     SDL_BOX_ROLE,      flags_arg.c_str(), question ? "1" : "0", parent_arg.c_str(),
+                        title ? title : "", text ? text : "", nullptr};
+  DialogRun run;
+  switch (run_dialog(argv, 0, turn, context, &run)) {
+    case DIALOG_NOT_STARTED:
+      return sdl_box_here(flags, title, text, question);
+    case DIALOG_STOPPED:
+      return BOX_ANSWERED_NO;
+    case DIALOG_EXITED:
+      break;
+  }
+  if (!WIFEXITED(run.status)) return BOX_UNSHOWN;
+  switch (WEXITSTATUS(run.status)) {
+    case SDL_BOX_EXIT_YES:
+      return BOX_ANSWERED_YES;
+    case SDL_BOX_EXIT_NO:
+      return BOX_ANSWERED_NO;
+    default:
+      return BOX_UNSHOWN;
+  }
+}
+
+// The box process's own end takes SDL's forked box with it.
+void end_box_group(int) { kill(0, SIGKILL); }
+
 BoxOutcome show_any_box(SDL_Window* owner, const char* kind, Uint32 flags, const char* title, const char* text,
                         int question, PlatformWaitTurn turn, void* context) {
   BoxOutcome outcome = BOX_UNSHOWN;
   if (display_named()) {
     outcome = zenity_box(owner, kind, flags == 0, title, text, turn, context);
-    if (outcome == BOX_NO_ZENITY) outcome = sdl_box(flags, title, text, question);
+    // A zenity that fails (refuses an argument, crashes) has shown nothing.
+    if (outcome == BOX_NO_ZENITY || outcome == BOX_UNSHOWN)
+      outcome = sdl_box(flags, title, text, question, turn, context);
   }
   // No display to show it on: the message must still reach the user.
-  if (outcome == BOX_UNSHOWN || outcome == BOX_NO_ZENITY) {
+  if (outcome == BOX_UNSHOWN || outcome == BOX_NO_ZENITY || outcome == BOX_NO_DISPLAY) {
     std::fflush(stderr);
     dprintf(message_fd, "%s: %s\n", title ? title : "", text ? text : "");
   }
@@ -252,6 +305,40 @@ const PlatformDesktop* current_desktop = &SYSTEM_DESKTOP;
 }  // namespace
 
 const PlatformDesktop* platform_desktop() { return current_desktop; }
+
+int platform_sdl_box_role(int argc, char** argv, int* exit_code) {
+  sdl_box_role_known = 1;
+  if (argc != SDL_BOX_ARGC + 1 || std::strcmp(argv[1], SDL_BOX_ROLE) != 0) return 0;
+  // Ends with the program that asked for it, whichever way that ends.
+  const pid_t parent = static_cast<pid_t>(std::strtol(argv[4], nullptr, 10));
+  // The program starts its box in a session of its own; started any other
+  // way, its end must not take the caller's process group with it.
+  if (getpgrp() != getpid()) {
+    *exit_code = SDL_BOX_EXIT_UNSHOWN;
+    return 1;
+  }
+  struct sigaction end = {};
+  end.sa_handler = end_box_group;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &end, nullptr);
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) {
+    *exit_code = SDL_BOX_EXIT_UNSHOWN;
+    return 1;
+  }
+  const Uint32 flags = static_cast<Uint32>(std::strtoul(argv[2], nullptr, 10));
+  switch (sdl_box_here(flags, argv[5], argv[6], std::strcmp(argv[3], "1") == 0)) {
+    case BOX_ANSWERED_YES:
+      *exit_code = SDL_BOX_EXIT_YES;
+      break;
+    case BOX_ANSWERED_NO:
+      *exit_code = SDL_BOX_EXIT_NO;
+      break;
+    default:
+      *exit_code = SDL_BOX_EXIT_UNSHOWN;
+      break;
+  }
+  return 1;
+}
 
 void platform_set_message_fd(int fd) { message_fd = fd >= 0 ? fd : STDERR_FILENO; }
 

@@ -78,6 +78,14 @@ int capture_event(void* context, const SDL_Event* e) {
     c->scancode = code;
     return 0;
   }
+  // A click on the frozen owner gives it the focus, where keys are dropped:
+  // the capture is raised again and takes the keyboard back.
+  if (e->type == SDL_WINDOWEVENT && e->window.windowID != c->window_id &&
+      e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+    SDL_RaiseWindow(c->window);
+    SDL_SetWindowInputFocus(c->window);
+    return 1;
+  }
   if (e->type == SDL_WINDOWEVENT && e->window.windowID == c->window_id) {
     switch (e->window.event) {
       case SDL_WINDOWEVENT_CLOSE:

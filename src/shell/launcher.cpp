@@ -45,14 +45,14 @@ constexpr size_t HASH_CHUNK = 1u << 20;
 
 constexpr const char* BOX_TITLE = "Vantorin";
 constexpr const char* TEXT_NO_FOLDER =
-    "The ROM could not be read or its save folder could not be created. Check the ROM path and that AppData is "
+    "The ROM could not be read or its save folder could not be created. Check the ROM path and that %s is "
     "writable.";
 constexpr const char* TEXT_NO_LOG = "The startup log could not be opened in the save folder.";
 constexpr const char* TEXT_ALREADY_RUNNING = "This game is already running. Close it before starting it again.";
 constexpr const char* TEXT_START_FAILED =
     "The game could not start. Choose a valid, extracted GBA ROM.\n\nDetails were saved to:\n";
 constexpr const char* TEXT_START_FAILED_SHORT =
-    "The game could not start. See startup.log in the game's AppData folder.";
+    "The game could not start. See startup.log in the game's folder under ~/.local/share/Vantorin.";
 // Room the start failure text needs besides the log path.
 constexpr size_t START_FAILED_EXTRA = 86;
 constexpr const char* TEXT_UNSAVED = "The game's save could not be written: ";
@@ -314,6 +314,8 @@ LaunchMode launcher_mode(int argc, char** argv, const char** rom, int* resume) {
 }
 
 int launcher_main(int argc, char** argv, GameRunner runner) {
+  int box_exit = 0;
+  if (platform_sdl_box_role(argc, argv, &box_exit)) return box_exit;
   const char* rom = nullptr;
   int resume = 0;
   switch (launcher_mode(argc, argv, &rom, &resume)) {
@@ -358,7 +360,19 @@ char* launcher_save_folder(const char* rom) {
 
 char* launcher_save_folder_told(SDL_Window* owner, const char* rom) {
   char* folder = launcher_save_folder(rom);
-  if (!folder) show_error(TEXT_NO_FOLDER, owner);
+  if (!folder) {
+    // Where the data folders go, as SDL places them.
+    const char* data_home = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::string root = data_home && data_home[0] == '/' ? std::string(data_home)
+                       : home && home[0] == '/'         ? std::string(home) + "/.local/share"
+                                                        : std::string("~/.local/share");
+    root += "/";
+    root += DATA_ORGANISATION;
+    std::vector<char> text(std::strlen(TEXT_NO_FOLDER) + root.size() + 1);
+    std::snprintf(text.data(), text.size(), TEXT_NO_FOLDER, root.c_str());
+    show_error(text.data(), owner);
+  }
   return folder;
 }
 

@@ -85,6 +85,12 @@ struct LibraryWindow {
   // The key-ups that came straight before the current event, with nothing
   // else between them.
   uint8_t just_released[SDL_NUM_SCANCODES];
+  // Since the focus came back: when, and the keys SDL has seen down.
+  uint32_t focus_gained_at;
+  int focus_regained;
+  int focused;
+  uint8_t down_since_focus[SDL_NUM_SCANCODES];
+  uint32_t pressed_at[SDL_NUM_SCANCODES];  // when each key kept down was first pressed
 };
 
 SDL_Window* window_of(const LibraryWindow* w) { return w->display.window; }
@@ -315,10 +321,33 @@ void menu_command(LibraryWindow* w, int id) {
 
 // ---- events ----
 
+// A key let go while another window had the focus (the new game's) sent
+// its key-up there. SDL reads only the modifiers back when the focus
+// returns, so a key still held shows itself by its repeats: the first comes
+// within this delay of the press, the next within this interval. A key kept
+// down that has not come again by then was let go.
+constexpr uint32_t HELD_KEY_DELAY_MS = 1000;
+constexpr uint32_t HELD_KEY_REPEAT_MS = 250;
+
+void forget_keys_let_go_elsewhere(LibraryWindow* w, uint32_t now) {
+  if (!w->focus_regained) return;
+  for (size_t i = 0; i < SDL_NUM_SCANCODES; ++i) {
+    if (!w->keys_down[i] || w->down_since_focus[i]) continue;
+    const uint32_t first_repeat = w->pressed_at[i] + HELD_KEY_DELAY_MS;
+    const uint32_t next_repeat = w->focus_gained_at + HELD_KEY_REPEAT_MS;
+    if (SDL_TICKS_PASSED(now, first_repeat) && SDL_TICKS_PASSED(now, next_repeat)) w->keys_down[i] = 0;
+  }
+}
+
 void on_key(LibraryWindow* w, const SDL_KeyboardEvent& key) {
   const size_t code = static_cast<size_t>(key.keysym.scancode);
+  forget_keys_let_go_elsewhere(w, key.timestamp);
+  if (w->focus_regained && code < SDL_NUM_SCANCODES) w->down_since_focus[code] = 1;
   const int held = code < SDL_NUM_SCANCODES && w->keys_down[code];
-  if (code < SDL_NUM_SCANCODES) w->keys_down[code] = 1;
+  if (code < SDL_NUM_SCANCODES) {
+    if (!held) w->pressed_at[code] = key.timestamp;
+    w->keys_down[code] = 1;
+  }
   const LibraryLayout layout = library_view_layout(w->canvas_w, w->canvas_h, w->scale);
   const LibraryKeyResult r = library_view_key(&w->view, &w->lib, layout, key.keysym.sym,
                                               (key.keysym.mod & KMOD_SHIFT) != 0, key.repeat != 0 || held);
@@ -363,6 +392,15 @@ void on_event(LibraryWindow* w, SDL_Event* e) {
       // of the keyboard): the window keeps them down meanwhile.
       if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         for (size_t i = 0; i < SDL_NUM_SCANCODES; ++i) w->keys_down[i] |= w->just_released[i];
+      }
+      if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) w->focused = 0;
+      // Only a focus that comes back counts: a second report of the same
+      // focus must not start the wait for repeats over.
+      if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !w->focused) {
+        w->focused = 1;
+        w->focus_gained_at = e->window.timestamp;
+        w->focus_regained = 1;
+        std::fill(std::begin(w->down_since_focus), std::end(w->down_since_focus), 0);
       }
       if (e->window.event == SDL_WINDOWEVENT_EXPOSED || e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           e->window.event == SDL_WINDOWEVENT_FOCUS_LOST || e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED)

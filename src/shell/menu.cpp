@@ -19,6 +19,12 @@ struct GameMenu {
 };
 GameMenu game_menu;
 
+struct MenuOpening {
+  void (*run)(void* context);
+  void* context;
+};
+MenuOpening menu_opening;
+
 int present_layers(void* context, const DisplayLayer* layers, int count) {
   return display_present_layers(static_cast<Display*>(context), layers, count);
 }
@@ -27,7 +33,10 @@ void set_strip(void* context, const uint32_t* pixels, int w, int h) {
   display_set_strip(static_cast<Display*>(context), pixels, w, h);
 }
 
-void refresh_before_popup(void*, ShellMenu* menu) { shell_refresh_menu(menu, shell_binding.settings); }
+void refresh_before_popup(void*, ShellMenu* menu) {
+  if (menu_opening.run) menu_opening.run(menu_opening.context);
+  shell_refresh_menu(menu, shell_binding.settings);
+}
 
 // Keeps the strip as wide as the window; 0 when the display cannot say.
 int update_strip() {
@@ -83,8 +92,13 @@ void shell_bind_game_files(const char* rom_path, const char* save_path) {
   shell_binding.save_path = save_path;
 }
 
+void shell_set_menu_opening(void (*opening)(void* context), void* context) {
+  menu_opening = MenuOpening{opening, opening ? context : nullptr};
+}
+
 void shell_unbind_game() {
   shell_binding = ShellBinding{};
+  menu_opening = MenuOpening{};
   shell_menu_window_free(&game_menu.menu);
   game_menu = GameMenu{};
 }

@@ -158,6 +158,7 @@ void shell_menu_track_open(const MenuView& view, const MenuBarLayout& bar, MenuT
   if (!track) return;
   *track = MenuTrack{};
   track->bar_item = bar_item;
+  track->pressed = MENU_NO_ITEM;
   for (int& hot : track->hot) hot = MENU_NO_ITEM;
   if (!is_popup(view, bar_item)) return;
   int x = 0;
@@ -193,7 +194,12 @@ int shell_menu_track_motion(const MenuView& view, const MenuBarLayout& bar, Menu
 
 int shell_menu_track_press(const MenuView& view, const MenuBarLayout& bar, MenuTrack* track, int x, int y) {
   if (!track) return MENU_TRACK_CLOSED;
-  if (level_at(*track, x, y) >= 0) return MENU_TRACK_OPEN;
+  const int level = level_at(*track, x, y);
+  track->pressed = MENU_NO_ITEM;
+  if (level >= 0) {
+    track->pressed = shell_menu_row_at(view, track->popup[level], track->rect[level], x, y);
+    return MENU_TRACK_OPEN;
+  }
   const int on_bar = shell_menu_bar_hit(bar, x, y);
   if (on_bar == MENU_NO_ITEM || on_bar == track->bar_item) return MENU_TRACK_CLOSED;
   if (!is_popup(view, on_bar)) return item_of(view, on_bar).id;
@@ -204,9 +210,13 @@ int shell_menu_track_press(const MenuView& view, const MenuBarLayout& bar, MenuT
 int shell_menu_track_release(const MenuView& view, const MenuBarLayout&, MenuTrack* track, int x, int y) {
   if (!track) return MENU_TRACK_CLOSED;
   const int level = level_at(*track, x, y);
+  // A popup taller than a short window covers the strip, so the release of
+  // the click that opened it may land on a row it never pressed.
+  const int pressed = track->pressed;
+  track->pressed = MENU_NO_ITEM;
   if (level < 0) return MENU_TRACK_OPEN;
   const int row = shell_menu_row_at(view, track->popup[level], track->rect[level], x, y);
-  return is_choosable(view, row) ? item_of(view, row).id : MENU_TRACK_OPEN;
+  return row == pressed && is_choosable(view, row) ? item_of(view, row).id : MENU_TRACK_OPEN;
 }
 
 int shell_menu_track_key(const MenuView& view, const MenuBarLayout& bar, MenuTrack* track, MenuKey key) {

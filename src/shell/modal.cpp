@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // Long enough to leave the processor to others, short enough that a key
@@ -54,9 +57,17 @@ void shell_show_box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, 
 }
 
 PlatformPickResult shell_pick_file(SDL_Window* owner, const char* const* argv, char** path) {
+  // Kept over its owner by the window manager, as the boxes are: a click
+  // on the frozen window must not bury it.
+  std::vector<const char*> attached;
+  for (const char* const* a = argv; a && *a; ++a) attached.push_back(*a);
+  const unsigned long owner_id = platform_window_x11_id(owner);
+  const std::string attach = "--attach=" + std::to_string(owner_id);
+  if (owner_id && !attached.empty()) attached.push_back(attach.c_str());
+  attached.push_back(nullptr);
   PlatformPickResult result = PLATFORM_PICK_FAILED;
   with_modal(owner, [&](ShellModal* modal) {
-    result = platform_desktop()->pick_file(argv, modal_wait_turn, modal, path);
+    result = platform_desktop()->pick_file(attached.data(), modal_wait_turn, modal, path);
   });
   return result;
 }

@@ -4,6 +4,7 @@
 #include <limits.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -19,7 +20,8 @@ namespace {
 
 constexpr const char* BOX_TITLE = "Vantorin";
 constexpr const char* TEXT_SPAWN_FAILED =
-    "The game window could not be started. Extract the complete ZIP and try again.";
+    "The game window could not be started: %s could not be run. Check that the program's file is still in "
+    "place and may be run, then try again.";
 constexpr const char* FILE_BROWSER = "xdg-open";
 
 // The chooser, one argument per option.
@@ -51,7 +53,9 @@ int launcher_spawn(SDL_Window* owner, const char* rom, int resume) {
   const char* library[] = {program, nullptr};
   const pid_t pid = platform_desktop()->spawn(rom ? game : library);
   if (pid < 0) {
-    shell_show_box(owner, PLATFORM_BOX_ERROR, BOX_TITLE, TEXT_SPAWN_FAILED);
+    std::vector<char> text(std::strlen(TEXT_SPAWN_FAILED) + std::strlen(program) + 1);
+    std::snprintf(text.data(), text.size(), TEXT_SPAWN_FAILED, program);
+    shell_show_box(owner, PLATFORM_BOX_ERROR, BOX_TITLE, text.data());
     return 0;
   }
   children.push_back(Child{pid, {}});

@@ -7,6 +7,7 @@
 
 #include "host/pointer.h"
 #include "host/session.h"
+#include "mapview/hud.h"
 #include "mapview/hud_pointer.h"
 #include "pointer_session.h"
 #include "sdl_events.h"
@@ -113,6 +114,24 @@ TEST_F(SystemCursor, ThePassDrawsTheArrowOrShowsTheCursor) {
   EXPECT_EQ(s->map.hud->published.pixels, nullptr);
   EXPECT_TRUE(cursor_shown());
   EXPECT_EQ(s->input.system_cursor_hidden, 0);
+}
+
+// A flick onto the menu strip and a click within one frame: the menu's
+// popup is shown over the last picture before any pass runs, with the
+// system cursor showing; the arrow goes from that picture at once.
+TEST_F(SystemCursor, TheArrowLeavesThePictureBeforeAMenuShows) {
+  motion(100, 60);
+  pointer_pass_draw(s);
+  hud_finish_overlay(s->map.hud);
+  const OverlayImage& image = s->map.hud->published;
+  ASSERT_NE(image.pixels, nullptr);
+  ASSERT_EQ(image.pixels[120 * image.width + 200], POINTER_OUTLINE);
+  motion(480, 70);
+  EXPECT_TRUE(cursor_shown());
+  pointer_before_menu(s);
+  EXPECT_EQ(image.pixels[120 * image.width + 200], 0u) << "the arrow is still drawn beside the system cursor";
+  EXPECT_EQ(s->input.pointer_in_canvas, 0);
+  EXPECT_TRUE(cursor_shown());
 }
 
 }  // namespace

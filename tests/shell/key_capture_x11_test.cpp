@@ -29,7 +29,10 @@ class KeyCaptureX11 : public testing::Test {
   void TearDown() override { xtest_end_all(); }
 };
 
-TEST_F(KeyCaptureX11, OneKeyPressWithoutAClickIsBound) {
+// One capture over a game window; with click_owner the user first clicks
+// the frozen game window once the capture has the focus, and the capture
+// must take the keyboard back.
+void capture_once(bool click_owner) {
   // This test is about the X11 driver, whatever the headless default says.
   setenv("SDL_VIDEODRIVER", "x11", 1);
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
@@ -50,7 +53,12 @@ TEST_F(KeyCaptureX11, OneKeyPressWithoutAClickIsBound) {
       "xdotool mousemove 300 330; "
       "i=0; until [ \"$(xdotool getwindowfocus getwindowname)\" = 'Keyboard binding' ]; do "
       "i=$((i+1)); [ $i -gt " + std::to_string(DRIVER_WAIT_TENTHS) + " ] && exit 2; sleep 0.1; done; "
-      "import -window root '" + SCREENSHOT + "'; xdotool key F1";
+      "import -window root '" + SCREENSHOT + "'; " +
+      (click_owner ? "xdotool mousemove 100 100 click 1 sleep 0.3; "
+                     "i=0; until [ \"$(xdotool getwindowfocus getwindowname)\" = 'Keyboard binding' ]; do "
+                     "i=$((i+1)); [ $i -gt " + std::to_string(DRIVER_WAIT_TENTHS) + " ] && exit 3; sleep 0.1; done; "
+                   : "") +
+      "xdotool key F1";
   pid_t driver = xtest_start({"/bin/sh", "-c", user}, nullptr, DRIVER_LOG);
   ASSERT_GT(driver, 0);
   // Should the key be lost, a quit ends the capture rather than the test
@@ -66,7 +74,8 @@ TEST_F(KeyCaptureX11, OneKeyPressWithoutAClickIsBound) {
       nullptr);
   const int scancode = shell_capture_key(game);
   SDL_RemoveTimer(watchdog);
-  EXPECT_EQ(xtest_wait_exit(&driver, 5000), 0) << "1: no capture window, 2: it never had the keyboard focus";
+  EXPECT_EQ(xtest_wait_exit(&driver, 5000), 0)
+      << "1: no capture window, 2: it never had the keyboard focus, 3: a click on the game kept it";
   EXPECT_EQ(scancode, 58);
   // The keyboard is the game window's again.
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -86,6 +95,15 @@ TEST_F(KeyCaptureX11, OneKeyPressWithoutAClickIsBound) {
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(game);
   SDL_Quit();
+}
+
+TEST_F(KeyCaptureX11, OneKeyPressWithoutAClickIsBound) { capture_once(false); }
+
+// A click on the frozen game window does not leave the capture without the
+// keyboard: the next key is the one bound.
+TEST_F(KeyCaptureX11, AClickOnTheOwnerLeavesTheKeyboardWithTheCapture) {
+  if (!xtest_window_manager_runs()) GTEST_SKIP() << "no window manager to move the focus on a click";
+  capture_once(true);
 }
 
 }  // namespace

@@ -28,9 +28,11 @@ constexpr char BOX_END = '\x1e';
 constexpr const char* RUNNER_LINE = "Runner: started";
 constexpr const char* PROGRAM = "/opt/vantorin/vantorin";
 constexpr unsigned LAUNCH_SECONDS_MAX = 20;
-constexpr const char* TEXT_UNREADABLE_ROM =
-    "The ROM could not be read or its save folder could not be created. Check the ROM path and that AppData is "
-    "writable.";
+// Names the folder the data folders go in, as the launch's home has it.
+std::string unreadable_rom_text(const std::string& data_home) {
+  return "The ROM could not be read or its save folder could not be created. Check the ROM path and that " +
+         data_home + "/Vantorin is writable.";
+}
 
 struct LaunchRun {
   int exit_code = -1;
@@ -310,9 +312,7 @@ TEST(DesktopLaunch, ReadFailuresAreToldAndEndWithOne) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_FALSE(r.runner_called);
   ASSERT_EQ(r.boxes.size(), 1u);
-  EXPECT_EQ(r.boxes[0].text,
-            "The ROM could not be read or its save folder could not be created. Check the ROM path and that AppData "
-            "is writable.");
+  EXPECT_EQ(r.boxes[0].text, unreadable_rom_text(home.data()));
 
   // A log that cannot be opened: something else has its name.
   write_text(home.path("Game.gba"), "abc");
@@ -386,7 +386,7 @@ TEST(DesktopLaunch, OnlyARegularFileOfAtMost32MiBIsHashed) {
     }
     EXPECT_EQ(r.exit_code, 1) << c.name << " (-1: the launch hung)";
     ASSERT_EQ(r.boxes.size(), 1u) << c.name;
-    EXPECT_EQ(r.boxes[0].text, TEXT_UNREADABLE_ROM) << c.name;
+    EXPECT_EQ(r.boxes[0].text, unreadable_rom_text(home.data())) << c.name;
   }
   EXPECT_EQ(launcher_save_folder(home.path("pipe.gba").c_str()), nullptr);
 }

@@ -101,7 +101,9 @@ TEST(SpawnFailure, IsToldInABoxOwnedByTheWindow) {
   EXPECT_EQ(launcher_spawn(owner, "/x.gba", 0), 0);
   ASSERT_EQ(fake.boxes.size(), 1u);
   EXPECT_EQ(fake.boxes[0].title, "Vantorin");
-  EXPECT_EQ(fake.boxes[0].text, "The game window could not be started. Extract the complete ZIP and try again.");
+  EXPECT_EQ(fake.boxes[0].text, "The game window could not be started: " + fake.executable +
+                                    " could not be run. Check that the program's file is still in place and may be "
+                                    "run, then try again.");
   EXPECT_EQ(fake.boxes[0].icon, PLATFORM_BOX_ERROR);
   EXPECT_TRUE(fake.boxes[0].owned);
 
@@ -123,6 +125,9 @@ case "$ZENITY_MODE" in
   cancel) exit 1 ;;
   error) exit 5 ;;
   hang) exec sleep 30 ;;
+  stubborn) trap '' TERM; sleep 30 & echo $! > "$ZENITY_PID.child"; wait; exit 0 ;;
+  fail) exit 255 ;;
+  crash) kill -SEGV $$ ;;
   nodisplay) echo "(zenity:1): Gtk-WARNING **: cannot open display: :0" >&2; exit 1 ;;
 esac
 exit 9
@@ -235,6 +240,39 @@ TEST_F(Picker, QuitWhileOpenEndsTheChooserAndIsDeliveredAgain) {
   expect_gone_and_quit_queued();
 }
 
+// A chooser that ignores the request to close is made to, after a grace
+// period, with whatever it started.
+TEST_F(Picker, AChooserThatIgnoresSigtermIsKilledWithItsChildren) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  use_stub("stubborn");
+  std::thread quitter = quit_once_open();
+  const auto start = std::chrono::steady_clock::now();
+  int cancelled = -1;
+  char* path = launcher_pick_rom(nullptr, &cancelled);
+  quitter.join();
+  EXPECT_EQ(path, nullptr);
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  ASSERT_TRUE(wait_for_file(home.path("pid.txt.child")));
+  const pid_t sleeper = static_cast<pid_t>(std::atol(read_text(home.path("pid.txt.child")).c_str()));
+  ASSERT_GT(sleeper, 0);
+  // The orphaned child, once killed, is reaped by whoever adopted it, or
+  // left a zombie.
+  auto ended = [sleeper] {
+    const std::string stat = read_text("/proc/" + std::to_string(sleeper) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos || stat.compare(close, 3, ") Z") == 0;
+  };
+  bool gone = false;
+  for (int i = 0; i < 200 && !gone; ++i) {
+    gone = ended();
+    if (!gone) usleep(10000);
+  }
+  if (!gone) kill(sleeper, SIGKILL);
+  EXPECT_TRUE(gone) << "the chooser's child outlived it";
+  expect_gone_and_quit_queued();
+}
+
 // ---------------------------------------------------------------- message boxes
 
 class Box : public Picker {
@@ -291,7 +329,9 @@ TEST_F(Box, WithoutADisplayTheMessageGoesToStandardError) {
     bool display;
   };
   for (const Case& c : {Case{"no display named", "ok", false}, Case{"zenity finds no display", "nodisplay", true},
-                        Case{"no zenity, no display for SDL", nullptr, true}}) {
+                        Case{"no zenity, no display for SDL", nullptr, true},
+                        Case{"zenity fails, no display for SDL", "fail", true},
+                        Case{"zenity crashes, no display for SDL", "crash", true}}) {
     SCOPED_TRACE(c.name);
     std::remove(home.path("args.txt").c_str());
     use_stub(c.mode);

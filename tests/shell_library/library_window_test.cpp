@@ -30,7 +30,19 @@ constexpr int CLIENT_H = 560 - STRIP;
 constexpr unsigned HANG_SECONDS = 30;
 
 std::vector<SDL_Event> script;
+// Pushed a while after the script, when not empty.
+std::vector<SDL_Event> later;
+constexpr Uint32 LATER_MS = 1300;
 uint32_t library_window = 0;
+
+// SDL stamps each event with the time it is pushed.
+void push_later() {
+  SDL_Delay(LATER_MS);
+  for (SDL_Event e : later) {
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) e.key.windowID = library_window;
+    SDL_PushEvent(&e);
+  }
+}
 
 int push_script(void*, SDL_Event* shown) {
   if (shown->type != SDL_WINDOWEVENT || shown->window.event != SDL_WINDOWEVENT_SHOWN || library_window) return 0;
@@ -38,9 +50,12 @@ int push_script(void*, SDL_Event* shown) {
   for (SDL_Event e : script) {
     if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) e.button.windowID = library_window;
     if (e.type == SDL_KEYDOWN) e.key.windowID = library_window;
+    if (e.type == SDL_KEYUP) e.key.windowID = library_window;
     if (e.type == SDL_DROPFILE) e.drop.windowID = library_window;
+    if (e.type == SDL_WINDOWEVENT) e.window.windowID = library_window;
     SDL_PushEvent(&e);
   }
+  if (!later.empty()) push_later();
   return 0;
 }
 
@@ -64,6 +79,24 @@ void key(SDL_Keycode sym, int repeat) {
   script.push_back(e);
 }
 
+// Return by its scancode: SDL's keymap, which SDL_GetScancodeFromKey reads,
+// is empty until the window's SDL starts.
+SDL_Event return_key(Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = SDLK_RETURN;
+  e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+  return e;
+}
+
+void window_event(SDL_WindowEventID event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = static_cast<Uint8>(event);
+  script.push_back(e);
+}
+
 void drop(const std::string& path) {
   SDL_Event e{};
   e.type = SDL_DROPFILE;
@@ -83,6 +116,7 @@ class LibraryWindowRun : public testing::Test {
   void SetUp() override {
     shell_store_set_path(settings_file.c_str());
     script.clear();
+    later.clear();
     library_window = 0;
     // A file browser that notes the folder it was asked to open.
     mkdir(home.path("bin").c_str(), 0700);
@@ -106,7 +140,7 @@ class LibraryWindowRun : public testing::Test {
   int run() {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    script.push_back(quit);
+    (later.empty() ? script : later).push_back(quit);
     SDL_AddEventWatch(push_script, nullptr);
     const int result = library_run();
     // The stand-in browser may still be writing.
@@ -190,6 +224,32 @@ TEST_F(LibraryWindowRun, EnterDoubleClickAndTheButtonsActOnTheSelectedRow) {
   EXPECT_EQ(read_text(home.path("opened")), b_folder + "\n");
 }
 
+// Enter held starts a game, whose window takes the focus; SDL lets go of
+// Enter as the focus leaves. Back with the focus, a held Enter repeats at
+// once and still counts as held; one let go over the game window does not,
+// and the next Enter plays.
+TEST_F(LibraryWindowRun, AnEnterLetGoElsewhereIsUpWhenTheFocusComesBack) {
+  const std::string a = rom("a.gba");
+  write_text(settings_file, "[Software\\Vantorin\\Library]\nCount=1\nGame0=" + a + "\n");
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "still held" : "let go");
+    script.clear();
+    later.clear();
+    library_window = 0;
+    desktop.spawned.clear();
+    script.push_back(return_key(SDL_KEYDOWN));
+    script.push_back(return_key(SDL_KEYUP));
+    window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    if (held) script.push_back(return_key(SDL_KEYDOWN));  // the next repeat, right after the focus
+    later.push_back(return_key(SDL_KEYDOWN));
+    ASSERT_EQ(run(), 0);
+    SDL_DelEventWatch(push_script, nullptr);
+    const size_t games = held ? 1u : 2u;
+    EXPECT_EQ(desktop.spawned, std::vector<std::vector<std::string>>(games, game(a)));
+  }
+}
+
 // An entry that is no ROM file (here a pipe) is told at once by Resume State
 // and Save folder, never waited on; a quick state that is the ROM itself is
 // refused before any game starts.
@@ -211,9 +271,8 @@ TEST_F(LibraryWindowRun, EntriesThatCannotBeResumedAreToldAtOnce) {
   ASSERT_EQ(run(), 0);
   alarm(0);
 
-  const char* unreadable =
-      "The ROM could not be read or its save folder could not be created. Check the ROM path and that AppData is "
-      "writable.";
+  const std::string unreadable = "The ROM could not be read or its save folder could not be created. Check the "
+                                 "ROM path and that " + home.data() + "/Vantorin is writable.";
   ASSERT_EQ(desktop.boxes.size(), 3u);
   EXPECT_EQ(desktop.boxes[0].text, unreadable);
   EXPECT_EQ(desktop.boxes[1].text, unreadable);

@@ -105,6 +105,7 @@ TEST_F(MenuBar, HoverOpensSubMenusAndAReleaseChooses) {
   row_centre(1, item(CMD_BIND_BUTTON + 3), &x, &y);
   EXPECT_EQ(shell_menu_track_motion(view, bar, &track, x, y), MENU_TRACK_OPEN);
   EXPECT_EQ(track.hot[1], item(CMD_BIND_BUTTON + 3));
+  EXPECT_EQ(shell_menu_track_press(view, bar, &track, x, y), MENU_TRACK_OPEN);
   EXPECT_EQ(shell_menu_track_release(view, bar, &track, x, y), CMD_BIND_BUTTON + 3);
 
   // Back on a plain row of the first popup: the sub-menu closes.
@@ -124,10 +125,12 @@ TEST_F(MenuBar, GreyedItemsAndSeparatorsAreNotChosen) {
   shell_menu_track_open(view, bar, &track, popup_named("&State"), 0);
   int x = 0, y = 0;
   row_centre(0, item(CMD_QUICK_SAVE), &x, &y);
+  shell_menu_track_press(view, bar, &track, x, y);
   EXPECT_EQ(shell_menu_track_release(view, bar, &track, x, y), MENU_TRACK_OPEN);
   row_centre(0, item(CMD_QUICK_SAVE) + 2, &x, &y);  // the separator
   shell_menu_track_motion(view, bar, &track, x, y);
   EXPECT_EQ(track.hot[0], MENU_NO_ITEM);
+  shell_menu_track_press(view, bar, &track, x, y);
   EXPECT_EQ(shell_menu_track_release(view, bar, &track, x, y), MENU_TRACK_OPEN);
   // The keyboard steps over the separator; Enter on a greyed item does nothing.
   EXPECT_EQ(shell_menu_track_key(view, bar, &track, MENU_KEY_DOWN), MENU_TRACK_OPEN);
@@ -166,3 +169,44 @@ TEST_F(MenuBar, KeysWalkTheMenus) {
 }
 
 }  // namespace
+
+// On a window cut down to its strip a popup is moved up over the strip and
+// under the pointer: the release of the click that opened it must not choose
+// the row it lands on, nor may a press dragged onto another row.
+TEST(MenuBarShortWindow, OnlyAPressAndReleaseOnOneRowChoose) {
+  ShellMenu menu{};
+  shell_build_menu(&menu, 1);
+  shell_bind_game(nullptr, nullptr, nullptr, nullptr, nullptr);
+  shell_refresh_menu(&menu, nullptr);
+  for (int32_t height : {25, 60, 100, 150}) {
+    const MenuView view{&menu, 1.0f, 268, height, seven_per_byte};
+    MenuBarLayout bar{};
+    shell_menu_bar_layout(view, &bar);
+    for (int b = 0; b < bar.count; ++b) {
+      if (menu.items[bar.item[b]].kind != MENU_ITEM_POPUP) continue;
+      SCOPED_TRACE(std::string(menu.items[bar.item[b]].label) + " at 268x" + std::to_string(height));
+      const int cx = bar.rect[b].x + bar.rect[b].w / 2, cy = bar.strip_h / 2;
+      MenuTrack track{};
+      shell_menu_track_open(view, bar, &track, bar.item[b], 0);
+      ASSERT_EQ(track.depth, 1);
+      shell_menu_track_motion(view, bar, &track, cx, cy);
+      // The opening click's release, wherever the popup now lies.
+      EXPECT_EQ(shell_menu_track_release(view, bar, &track, cx, cy), MENU_TRACK_OPEN);
+      // A press on one row released on another chooses neither.
+      int rows[2], n = 0;
+      for (int i = shell_menu_next_child(&menu, bar.item[b], MENU_NO_ITEM); i != MENU_NO_ITEM && n < 2;
+           i = shell_menu_next_child(&menu, bar.item[b], i))
+        if (menu.items[i].kind == MENU_ITEM_COMMAND && !menu.items[i].greyed) rows[n++] = i;
+      if (n < 2) continue;
+      const MenuRect a = shell_menu_row_rect(view, track.popup[0], track.rect[0], rows[0]);
+      const MenuRect c = shell_menu_row_rect(view, track.popup[0], track.rect[0], rows[1]);
+      if (a.y < 0 || c.y + c.h > height) continue;
+      EXPECT_EQ(shell_menu_track_press(view, bar, &track, a.x + 2, a.y + a.h / 2), MENU_TRACK_OPEN);
+      EXPECT_EQ(shell_menu_track_release(view, bar, &track, c.x + 2, c.y + c.h / 2), MENU_TRACK_OPEN);
+      // A whole click on a row chooses it.
+      EXPECT_EQ(shell_menu_track_press(view, bar, &track, c.x + 2, c.y + c.h / 2), MENU_TRACK_OPEN);
+      EXPECT_EQ(shell_menu_track_release(view, bar, &track, c.x + 2, c.y + c.h / 2), menu.items[rows[1]].id);
+    }
+  }
+  shell_unbind_game();
+}

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,6 +141,7 @@ class ShellX11 : public testing::Test {
   std::string home;
   std::string real_zenity;
   pid_t child = -1;
+  bool stand_ins_only = false;  // PATH holds the stand-ins alone: no system zenity
 
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
@@ -183,9 +186,10 @@ class ShellX11 : public testing::Test {
   // PATH, its standard error into <home>/<name>.err.
   pid_t start(const std::vector<std::string>& args, const std::string& name) {
     const char* path = std::getenv("PATH");
+    const std::string search = stand_ins_only ? home + "/bin" : home + "/bin:" + std::string(path ? path : "");
     std::vector<std::string> env = {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                     "XDG_CONFIG_HOME=" + home + "/config", "XDG_DATA_HOME=" + home + "/data",
-                                    "PATH=" + home + "/bin:" + std::string(path ? path : "")};
+                                    "PATH=" + search};
     // In a sanitized build the GL driver's allocations under X11 are
     // reported from a module unloaded by then, which no suppression can
     // name; the program's own leaks are checked by the dummy-driver tests.
@@ -212,6 +216,16 @@ class ShellX11 : public testing::Test {
   std::string open_child(const std::vector<std::string>& args, const std::string& name, const std::string& title) {
     child = start(args, name);
     return child > 0 ? window_of(child, title) : std::string();
+  }
+
+  // The windows titled exactly `title`, from the whole tree: SDL's own box
+  // names itself in a text type xdotool cannot read.
+  static std::vector<unsigned long> titled(const std::string& title) {
+    std::istringstream lines(sh("xwininfo -root -tree | grep -F '\"" + title + "\": (' | awk '{print $1}'"));
+    std::vector<unsigned long> found;
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty()) found.push_back(std::stoul(line, nullptr, 16));
+    return found;
   }
 
   static std::string window_of(pid_t pid, const std::string& name) {
@@ -297,6 +311,9 @@ TEST_F(ShellX11, RomLibrary) {
   click(g, button_x(0), buttons_y);  // Add ROM...: the stand-in picks the cartridge
   EXPECT_TRUE(wait_for([&] { return stored().find("Game0=" + CARTRIDGE) != std::string::npos; }))
       << stored() << log("zenity.log") << log("library.err");
+  // The chooser is kept over the library by the window manager.
+  EXPECT_NE(log("zenity.log").find("--file-selection"), std::string::npos);
+  EXPECT_NE(log("zenity.log").find("--attach=" + window), std::string::npos) << log("zenity.log");
   usleep(300000);
   screenshot("shell-x11-library-listed.png");
 
@@ -376,6 +393,108 @@ TEST_F(ShellX11, SigtermWhileABoxIsOpenEndsEverything) {
   }
 }
 
+// Without zenity, or with a zenity that fails at once, the box is still
+// shown (SDL's own), and a box still open when the program is asked to end
+// goes with it: the game, the library and a launcher refused as "already
+// running" end within 2 s and leave nothing behind.
+TEST_F(ShellX11, ABoxShowsAndEndsWithItsProgramWhateverZenityDoes) {
+  store_library(CARTRIDGE);
+  struct Zenity {
+    const char* name;
+    bool on_path;
+    bool real;
+  };
+  std::vector<Zenity> zenities = {{"no zenity", false, false}, {"a zenity that exits 255", true, false}};
+  if (!real_zenity.empty()) zenities.push_back({"zenity", true, true});
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* window;
+    const char* box;  // the box's title
+  };
+  const Case cases[] = {
+      {"game", {"--rom", CARTRIDGE}, "^Vantorin$", "FE8 help"},
+      {"library", {}, "^Vantorin - ROM Library$", "Resume State"},
+      {"launcher", {"--desktop-rom", CARTRIDGE}, "", "Vantorin"},
+  };
+  for (const Zenity& z : zenities) {
+    SCOPED_TRACE(z.name);
+    stand_ins_only = !z.on_path;
+    std::remove((home + "/bin/zenity").c_str());
+    if (z.on_path && z.real) write_zenity(true);
+    if (z.on_path && !z.real) write_stub("zenity", "exit 255\n");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      unsigned long box = 0;
+      pid_t game = -1;
+      if (c.window[0] == '\0') {
+        // A game of the ROM runs; a second launch of it is refused in a box.
+        game = start(c.args, "first");
+        ASSERT_GT(game, 0);
+        const std::string first = window_of(game, "^Vantorin$");
+        ASSERT_FALSE(first.empty()) << log("first.err");
+        child = start(c.args, c.name);
+        ASSERT_GT(child, 0);
+        wait_for([&] {
+          for (unsigned long w : titled(c.box))
+            if (w != std::stoul(first)) box = w;
+          return box != 0;
+        });
+      } else {
+        const std::string window = open_child(c.args, c.name, c.window);
+        ASSERT_FALSE(window.empty()) << log(std::string(c.name) + ".err");
+        ASSERT_TRUE(focus(window));
+        usleep(500000);
+        const Geometry g = geometry(window);
+        if (c.args.empty()) {
+          click(g, 16 + 126 * 2 + 58, g.h - 50 + 16);  // Resume State without a quick save
+        } else {
+          const MenuRect help = MenuGeometry(1, g.w, g.h).bar_item("&Help");
+          click(g, help.x + help.w / 2, help.h / 2);
+        }
+        wait_for([&] {
+          const std::vector<unsigned long> found = titled(c.box);
+          box = found.empty() ? 0 : found[0];
+          return box != 0;
+        });
+      }
+      EXPECT_NE(box, 0u) << "no box; " << log(std::string(c.name) + ".err");
+      screenshot(std::string("shell-x11-box-") + c.name + "-" + (z.on_path ? z.real ? "zenity" : "failing" : "none") +
+                 ".png");
+      EXPECT_EQ(wait_exit(child, 0), -1) << "the program did not wait for its box";
+      kill(child, SIGTERM);
+      EXPECT_NE(wait_exit(child, 2000), -1) << "still running 2 s after SIGTERM";
+      // The launcher's game ends too; nothing else may run then.
+      if (game > 0) {
+        kill(game, SIGTERM);
+        EXPECT_NE(wait_exit(game), -1);
+      }
+      // Ended ones that came to this process (the reaper) are reaped first.
+      EXPECT_TRUE(wait_for(
+          [] {
+            while (waitpid(-1, nullptr, WNOHANG) > 0) {
+            }
+            return xtest_descendants().empty();
+          },
+          1000))
+          << "a process was left behind";
+      // The box went with its program.
+      if (box != 0) {
+        EXPECT_TRUE(wait_for(
+            [&] {
+              const std::vector<unsigned long> found = titled(c.box);
+              return std::find(found.begin(), found.end(), box) == found.end();
+            },
+            2000))
+            << "the box outlived its program";
+      }
+      xtest_end_all();
+      child = -1;
+    }
+  }
+  stand_ins_only = false;
+}
+
 // With a window manager, a click that activates the game window is a click:
 // on the strip it opens the menu at once.
 TEST_F(ShellX11, OneClickOnAnInactiveGameWindowsStripOpensTheMenu) {
@@ -425,9 +544,87 @@ TEST_F(ShellX11, HoldingEnterOnTheLibraryListStartsOneGame) {
   EXPECT_EQ(sh("xdotool search --onlyvisible --name '^Vantorin$' | wc -l"), "1");
 }
 
-// However narrow the user makes a window, the strip's items all stay in it.
+// Enter held on the list starts a game, whose window takes the focus and
+// sees Enter let go. Back on the library, one press of Enter starts the
+// game once more (here refused as already running).
+TEST_F(ShellX11, AnEnterLetGoOverTheGameStillWorksInTheLibrary) {
+  if (!xtest_window_manager_runs()) GTEST_SKIP() << "no window manager";
+  store_library(CARTRIDGE);
+  const std::string library = open_child({}, "library", "^Vantorin - ROM Library$");
+  ASSERT_FALSE(library.empty()) << log("library.err");
+  ASSERT_TRUE(focus(library));
+  sh("xdotool keydown Return");
+  const std::string game = xtest_find_window("--name '^Vantorin$'");
+  ASSERT_FALSE(game.empty()) << log("library.err") << log("zenity.log");
+  EXPECT_TRUE(wait_for([&] { return xtest_focused_window() == game; }, 3000));
+  sh("sleep 0.5");
+  sh("xdotool keyup Return");
+  sh("sleep 0.5");
+  ASSERT_TRUE(focus(library));
+  sh("xdotool sleep 0.5 key Return");
+  EXPECT_TRUE(wait_for([&] { return log("zenity.log").find("already running") != std::string::npos; }, 5000))
+      << "the Enter did nothing; " << log("zenity.log") << log("library.err");
+}
+
 // A size counts once this many reads in a row have shown it.
 constexpr int SETTLED_READS = 3;
+
+// A game window cut down to little more than its strip: a popup taller
+// than the window is moved up over the strip, under the pointer, and one
+// click on a menu must only open it. Quick save would write the quick
+// state, Settings would store a switch, File would start a chooser or a
+// library or end the game.
+TEST_F(ShellX11, OneClickOnAShortWindowsMenuRunsNoCommand) {
+  if (!xtest_window_manager_runs()) GTEST_SKIP() << "no window manager";
+  const std::string quick = home + "/quick.ss";
+  for (const int asked_h : {60, 100}) {
+    SCOPED_TRACE("268x" + std::to_string(asked_h));
+    const std::string window = open_child({"--rom", CARTRIDGE, "--quick-state", quick}, "game", "^Vantorin$");
+    ASSERT_FALSE(window.empty()) << log("game.err");
+    ASSERT_TRUE(focus(window));
+    const Geometry maximised = geometry(window);
+    sh("xdotool mousemove --window " + window + " " + std::to_string(maximised.w / 2) +
+       " -8 click --repeat 2 --delay 80 1");
+    ASSERT_TRUE(wait_for([&] { return geometry(window).w < maximised.w; }, 3000)) << "not restored";
+    int settled = 0;
+    wait_for(
+        [&] {
+          sh("xdotool windowsize " + window + " 268 " + std::to_string(asked_h));
+          const Geometry now = geometry(window);
+          settled = now.h == asked_h && now.w <= 300 ? settled + 1 : 0;
+          return settled >= SETTLED_READS;
+        },
+        8000);
+    const Geometry g = geometry(window);
+    ASSERT_EQ(g.h, asked_h) << "the window kept " << g.w << "x" << g.h;
+    usleep(500000);
+    const std::string settings_before = stored();
+    MenuGeometry menu(1, g.w, g.h);
+    // At least the State popup covers the point of the click.
+    EXPECT_LT(menu.open({"&State"}).rect[0].y, MENU_STRIP_HEIGHT / 2);
+    for (const char* label : {"&State", "&Settings", "&File"}) {
+      SCOPED_TRACE(label);
+      const MenuRect item = menu.bar_item(label);
+      ASSERT_GT(item.w, 0);
+      ASSERT_LE(item.x + item.w, g.w);
+      click(g, item.x + item.w / 2, item.h / 2);
+      usleep(500000);
+      screenshot(std::string("shell-x11-short-") + (label + 1) + "-" + std::to_string(asked_h) + ".png");
+      sh("xdotool key Escape sleep 0.3");
+      EXPECT_EQ(wait_exit(child, 0), -1) << "the game ended";
+      if (child < 0) break;
+    }
+    usleep(500000);
+    EXPECT_FALSE(std::filesystem::exists(quick)) << "a quick save was made";
+    EXPECT_EQ(stored(), settings_before) << "a setting was stored";
+    EXPECT_EQ(log("zenity.log"), "") << "a dialog was opened";
+    EXPECT_EQ(sh("xdotool search --onlyvisible --name '^Vantorin - ROM Library$'"), "") << "the library was started";
+    xtest_end_all();
+    child = -1;
+  }
+}
+
+// However narrow the user makes a window, the strip's items all stay in it.
 
 TEST_F(ShellX11, LeastWidthHoldsEveryMenuItem) {
   if (!xtest_window_manager_runs()) GTEST_SKIP() << "no window manager (it alone keeps the least size)";
