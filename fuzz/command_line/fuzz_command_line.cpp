@@ -28,6 +28,7 @@
 #include "host/option_paths.h"
 #include "platform/file_checks.h"
 #include "platform/mgba.h"
+#include "fuzz_checks.h"
 
 namespace fs = std::filesystem;
 
@@ -35,35 +36,7 @@ namespace {
 
 constexpr size_t MAX_ARGUMENTS = 32;
 
-// Names the broken rule before the trap, so that a crash report says which.
-#define require(condition) require_at(condition, #condition, __LINE__)
-void require_at(bool condition, const char* text, int line) {
-  if (condition) return;
-  std::fprintf(stderr, "%s:%d: %s does not hold\n", __FILE__, line, text);
-  __builtin_trap();
-}
-
-// Each write of the store or a save is made durable with fsync; in memory
-// that costs nothing, on a disk it would be most of each run.
-std::string fuzz_folder_root() {
-  std::error_code ignored;
-  if (fs::is_directory("/dev/shm", ignored) && access("/dev/shm", W_OK) == 0) return "/dev/shm";
-  return fs::temp_directory_path().string();
-}
-
-const std::string& work_folder() {
-  // Never freed: the handler that removes it runs at exit.
-  static const std::string* folder = [] {
-    std::string pattern = fuzz_folder_root() + "/vantorin-fuzz-cli-XXXXXX";
-    require(mkdtemp(pattern.data()) != nullptr);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(work_folder(), ignored);
-    });
-    return new std::string(pattern);
-  }();
-  return *folder;
-}
+const std::string& work_folder() { return fuzz_work_folder("cli"); }
 
 void put_file(const char* name, const uint8_t* data, size_t size) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);

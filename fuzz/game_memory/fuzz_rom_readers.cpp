@@ -17,22 +17,13 @@
 #include "game/rom_text.h"
 #include "game/swap.h"
 #include "memory_input.h"
+#include "fuzz_checks.h"
 
 namespace {
 
 // Far above what any one read needs (a portrait is two blobs of a few KiB,
 // an item a record, a lock list and two messages), far below a runaway loop.
 constexpr uint64_t READ_LIMIT = 4u << 20;
-
-// Names the broken rule before the trap, so that a crash report says which.
-#define require(condition) require_at(condition, #condition, __LINE__)
-void require_at(bool condition, const char* text, int line) {
-  if (condition) return;
-  std::fprintf(stderr, "%s:%d: %s does not hold\n", __FILE__, line, text);
-  __builtin_trap();
-}
-
-bool ends_within(const char* text, size_t capacity) { return std::memchr(text, '\0', capacity) != nullptr; }
 
 bool is_profile_row(const GameProfile* profile) {
   for (const GameProfile& row : GAME_PROFILES)
@@ -74,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(in.reads <= READ_LIMIT);
   require(info.id == (word & 0xFF) && info.uses == word >> 8);
   if (found) {
-    require(ends_within(info.name, sizeof info.name));
-    require(ends_within(info.description, sizeof info.description));
+    require(fuzz_ends_within(info.name, sizeof info.name));
+    require(fuzz_ends_within(info.description, sizeof info.description));
     require(info.range_min <= 15 && info.range_max <= 15);
     require(info.lock_kind <= LOCK_KIND_UNKNOWN);
     require(info.movable <= 1);

@@ -23,6 +23,7 @@
 #include "mapview/hud_extract.h"
 #include "mapview/terrain.h"
 #include "memory_input.h"
+#include "fuzz_checks.h"
 
 namespace {
 
@@ -35,16 +36,6 @@ constexpr int CANVAS_H = 224;
 // screen, so that the camera may stand anywhere.
 constexpr uint16_t HUD_FALLBACK_MAP_W = 30;
 constexpr uint16_t HUD_FALLBACK_MAP_H = 20;
-
-// Names the broken rule before the trap, so that a crash report says which.
-#define require(condition) require_at(condition, #condition, __LINE__)
-void require_at(bool condition, const char* text, int line) {
-  if (condition) return;
-  std::fprintf(stderr, "%s:%d: %s does not hold\n", __FILE__, line, text);
-  __builtin_trap();
-}
-
-bool ends_within(const char* text, size_t capacity) { return std::memchr(text, '\0', capacity) != nullptr; }
 
 struct Work {
   MapSnapshot snapshot;
@@ -74,12 +65,12 @@ void check_roster(const RosterSnapshot& r) {
   for (int i = 0; i < r.unit_count; ++i) {
     const RosterUnit& u = r.units[i];
     require(mem_ewram_fits(u.record_addr, 1) || mem_iwram_fits(u.record_addr, 1));
-    require(ends_within(u.name, sizeof u.name) && ends_within(u.class_name, sizeof u.class_name));
-    require(ends_within(u.description, sizeof u.description));
-    require(ends_within(u.class_description, sizeof u.class_description));
+    require(fuzz_ends_within(u.name, sizeof u.name) && fuzz_ends_within(u.class_name, sizeof u.class_name));
+    require(fuzz_ends_within(u.description, sizeof u.description));
+    require(fuzz_ends_within(u.class_description, sizeof u.class_description));
     require(u.status <= 15);
     for (uint8_t p : u.portrait) require(p < PORTRAIT_PALETTE_SIZE);
-    for (const ItemInfo& info : u.item_infos) require(ends_within(info.name, sizeof info.name));
+    for (const ItemInfo& info : u.item_infos) require(fuzz_ends_within(info.name, sizeof info.name));
   }
 }
 

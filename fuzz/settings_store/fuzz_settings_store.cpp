@@ -18,40 +18,13 @@
 #include "shared/settings.h"
 #include "shell/library.h"
 #include "shell/settings_store.h"
+#include "fuzz_checks.h"
 
 namespace {
 
 constexpr const char* PROBE_KEY = "FuzzProbe";
 
-// Names the broken rule before the trap, so that a crash report says which.
-#define require(condition) require_at(condition, #condition, __LINE__)
-void require_at(bool condition, const char* text, int line) {
-  if (condition) return;
-  std::fprintf(stderr, "%s:%d: %s does not hold\n", __FILE__, line, text);
-  __builtin_trap();
-}
-
-// Each write of the store or a save is made durable with fsync; in memory
-// that costs nothing, on a disk it would be most of each run.
-std::string fuzz_folder_root() {
-  std::error_code ignored;
-  if (std::filesystem::is_directory("/dev/shm", ignored) && access("/dev/shm", W_OK) == 0) return "/dev/shm";
-  return std::filesystem::temp_directory_path().string();
-}
-
-const std::string& work_folder() {
-  // Never freed: the handler that removes it runs at exit.
-  static const std::string* folder = [] {
-    std::string pattern = fuzz_folder_root() + "/vantorin-fuzz-settings-XXXXXX";
-    require(mkdtemp(pattern.data()) != nullptr);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(work_folder(), ignored);
-    });
-    return new std::string(pattern);
-  }();
-  return *folder;
-}
+const std::string& work_folder() { return fuzz_work_folder("settings"); }
 
 // Every file a run left (set-aside copies, temporary files) goes, so that
 // each input starts from the file alone.

@@ -17,18 +17,12 @@
 #include "game/roster.h"
 #include "game/stats_core.h"
 #include "platform/mgba.h"
+#include "fuzz_checks.h"
 
 namespace {
 
 constexpr uint32_t UNIT_SIZE = 72;
 constexpr uint32_t ARMY_BYTES = UNIT_SIZE * ARMY_UNIT_COUNT;
-
-#define require(condition) require_at(condition, #condition, __LINE__)
-void require_at(bool condition, const char* text, int line) {
-  if (condition) return;
-  std::fprintf(stderr, "%s:%d: %s does not hold\n", __FILE__, line, text);
-  __builtin_trap();
-}
 
 void discard_log(struct mLogger*, int, enum mLogLevel, const char*, va_list) {}
 struct mLogger silent_logger = {discard_log, nullptr};
