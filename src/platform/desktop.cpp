@@ -143,14 +143,9 @@ DialogEnd run_dialog(const char* const* argv, int with_errors, PlatformWaitTurn 
 PlatformPickResult system_pick_file(const char* const* argv, PlatformWaitTurn turn, void* context, char** path) {
   *path = nullptr;
   DialogRun run;
-  switch (run_dialog(argv, 0, turn, context, &run)) {
-    case DIALOG_NOT_STARTED:
-      return PLATFORM_PICK_FAILED;
-    case DIALOG_STOPPED:
-      return PLATFORM_PICK_CANCELLED;
-    case DIALOG_EXITED:
-      break;
-  }
+  const DialogEnd end = run_dialog(argv, 0, turn, context, &run);
+  if (end == DIALOG_NOT_STARTED) return PLATFORM_PICK_FAILED;
+  if (end == DIALOG_STOPPED) return PLATFORM_PICK_CANCELLED;
   if (!WIFEXITED(run.status)) return PLATFORM_PICK_FAILED;
   if (WEXITSTATUS(run.status) == 1) return PLATFORM_PICK_CANCELLED;
   if (WEXITSTATUS(run.status) != 0 || run.overflow) return PLATFORM_PICK_FAILED;
@@ -192,14 +187,9 @@ BoxOutcome zenity_box(SDL_Window* owner, const char* kind, int plain, const char
   if (owner_id) argv.push_back(attach_arg.c_str());
   argv.push_back(nullptr);
   DialogRun run;
-  switch (run_dialog(argv.data(), 1, turn, context, &run)) {
-    case DIALOG_NOT_STARTED:
-      return BOX_NO_ZENITY;
-    case DIALOG_STOPPED:
-      return BOX_ANSWERED_NO;
-    case DIALOG_EXITED:
-      break;
-  }
+  const DialogEnd end = run_dialog(argv.data(), 1, turn, context, &run);
+  if (end == DIALOG_NOT_STARTED) return BOX_NO_ZENITY;
+  if (end == DIALOG_STOPPED) return BOX_ANSWERED_NO;
   if (!WIFEXITED(run.status)) return BOX_UNSHOWN;
   // GTK tells a missing display only in words, and zenity then ends as if
   // the box had been closed.
@@ -244,14 +234,9 @@ BoxOutcome sdl_box(Uint32 flags, const char* title, const char* text, int questi
   const char* argv[] = {program,     SDL_BOX_ROLE,      flags_arg.c_str(), question ? "1" : "0", parent_arg.c_str(),
                         title ? title : "", text ? text : "", nullptr};
   DialogRun run;
-  switch (run_dialog(argv, 0, turn, context, &run)) {
-    case DIALOG_NOT_STARTED:
-      return sdl_box_here(flags, title, text, question);
-    case DIALOG_STOPPED:
-      return BOX_ANSWERED_NO;
-    case DIALOG_EXITED:
-      break;
-  }
+  const DialogEnd end = run_dialog(argv, 0, turn, context, &run);
+  if (end == DIALOG_NOT_STARTED) return sdl_box_here(flags, title, text, question);
+  if (end == DIALOG_STOPPED) return BOX_ANSWERED_NO;
   if (!WIFEXITED(run.status)) return BOX_UNSHOWN;
   switch (WEXITSTATUS(run.status)) {
     case SDL_BOX_EXIT_YES:
