@@ -68,7 +68,7 @@ void armory_usability_text(const RosterSnapshot* roster, const RosterUnit* unit,
                            size_t size) {
   if (!out || size == 0) return;
   if (!item || item->id == 0) {
-    std::snprintf(out, size, "Unknown item");
+    std::snprintf(out, size, "%s", ROM_UNKNOWN_ITEM_NAME);
     return;
   }
   if (!unit) {
