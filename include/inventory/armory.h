@@ -21,6 +21,8 @@ void armory_draw(InventoryState* state, const RosterSnapshot* roster, uint32_t* 
 int32_t armory_dispatch(InventoryState* state, const RosterSnapshot* roster, int32_t* code, int32_t* index);
 // Ends a drag; a drag that carried an item drops the move with it.
 void armory_cancel_drag(InventoryState* state);
+// Ends a drag but keeps the move it started, for the release to drop.
+void armory_forget_drag(InventoryState* state);
 // Ends the drag, the move, the drop hover and the exchange popup.
 void armory_cancel_all(InventoryState* state);
 // What armory_toggle_pin did.
@@ -32,6 +34,8 @@ enum PinResult : int32_t {
 // Pins the unit, or unpins it when pinned, keeping the scrolling roster's
 // cards in place.
 int32_t armory_toggle_pin(InventoryState* state, const RosterSnapshot* roster, int32_t unit_index);
+// Unpins every unit.
+void armory_clear_pins(InventoryState* state);
 // Drops pins whose unit is gone and duplicate pins.
 void armory_prune_pins(InventoryState* state, const RosterSnapshot* roster);
 

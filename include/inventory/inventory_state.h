@@ -205,3 +205,5 @@ const RosterUnit* inv_recipient(const InventoryState* state, const RosterSnapsho
 void inv_hover_clear(InventoryState* state);
 // Ends the move under way, saying why in the status line.
 void inv_drop_move(InventoryState* state, const char* message);
+// Selects the item in the slot, its details shown from the top.
+void inv_select(InventoryState* state, SlotRef ref);

@@ -246,7 +246,7 @@ void draw_row(const Browser& b, int32_t list_index, int32_t k) {
   const int32_t item_x = l.column_x[COLUMN_ITEM], item_w = l.column_w[COLUMN_ITEM];
   armory_fill_rect(c, item_x + 9, ty + 5, 4, 8, TYPE_CHIP_COLOUR[armory_type_chip(info)]);
   if (item_w > 26)
-    armory_text(c, item_x + 21, ty, item_w - 26, 20, info ? info->name : "Unknown item", ARMORY_COLOUR_TEXT,
+    armory_text(c, item_x + 21, ty, item_w - 26, 20, info ? info->name : ROM_UNKNOWN_ITEM_NAME, ARMORY_COLOUR_TEXT,
                 NAME_TEXT_SIZE, selected ? 1 : 0, 0);
   char text[ARMORY_TEXT_MAX];
   uint32_t colour = 0;

@@ -45,12 +45,6 @@ struct Command {
   int32_t result;
 };
 
-void select_ref(InventoryState* state, SlotRef ref) {
-  state->selected_ref = ref;
-  state->selected = 1;
-  state->details_scroll = 0;
-}
-
 void reset_browse_position(InventoryState* state) {
   state->supply_scroll = 0;
   state->list_scroll = 0;
@@ -109,7 +103,7 @@ Step slot_click(Command& c) {
     inv_set_message(s, MSG_EMPTY_SLOT);
     return Step::Done;
   }
-  select_ref(s, ref);
+  inv_select(s, ref);
   if (s->undo_count == 0) inv_set_message(s, MSG_SELECT_HINT);
   return Step::Done;
 }
@@ -191,7 +185,7 @@ Step quick_transfer(Command& c) {
   if (!inv_item_at_ref(c.roster, ref)) return Step::Done;
   armory_cancel_drag(s);
   s->moving = 0;
-  select_ref(s, ref);
+  inv_select(s, ref);
   *c.code = in_loadout_of(ref, c.recipient) ? INV_HIT_STORE : INV_HIT_GIVE;
   return Step::Again;
 }
@@ -244,6 +238,111 @@ Step pin(Command& c) {
   return Step::Done;
 }
 
+// A unit row selects the recipient; with a move under way it gives to it.
+Step unit_row(Command& c) {
+  InventoryState* s = c.state;
+  const int32_t index = *c.index;
+  c.result = 0;
+  if (!unit_index_valid(c.roster, index)) return Step::Done;
+  if (s->usable_by) reset_browse_position(s);
+  inv_hover_clear(s);
+  s->details_scroll = 0;
+  if (!s->moving) return Step::Done;  // the game loop makes it the recipient
+  s->recipient = index;
+  *c.code = INV_HIT_GIVE;
+  return Step::Again;
+}
+
+// The sort column, the type chip, "Usable by" and Clear: what the browser
+// shows changes, so it starts again from the top.
+Step narrow(Command& c) {
+  InventoryState* s = c.state;
+  const int32_t index = *c.index;
+  switch (*c.code) {
+    case INV_HIT_SORT_COLUMN:
+      if (index < 0 || index >= SORT_COLUMN_KEYS) return Step::Done;
+      s->sort_reverse = index == s->sort_key ? 1 - s->sort_reverse : 0;
+      s->sort_key = index;
+      reset_browse_position(s);
+      inv_hover_clear(s);
+      inv_list_build(s, c.roster);
+      return Step::Done;
+    case INV_HIT_TYPE_CHIP:
+      if (index >= 0 && index < TYPE_CHIP_COUNT) s->type_filter = index;
+      break;
+    case INV_HIT_USABLE_BY:
+      s->usable_by = 1 - s->usable_by;
+      break;
+    default:  // Clear filters
+      s->type_filter = 0;
+      s->usable_by = 0;
+      s->search[0] = '\0';
+      s->roster_scroll = 0;
+      break;
+  }
+  reset_browse_position(s);
+  inv_hover_clear(s);
+  return Step::Done;
+}
+
+// A card's slot: the destination of a move under way, or a selection.
+Step card_slot(Command& c) {
+  InventoryState* s = c.state;
+  const int32_t index = *c.index;
+  if (!unit_slot_index_valid(c.roster, index)) return Step::Done;
+  if (s->moving) {
+    s->recipient = index / UNIT_ITEM_SLOTS;
+    rewrite(c, INV_HIT_RECIPIENT_SLOT, index % UNIT_ITEM_SLOTS);
+    return Step::Again;
+  }
+  SlotRef ref = inv_hit_to_ref(s, c.roster, *c.code, index);
+  if (inv_item_at_ref(c.roster, ref)) inv_select(s, ref);
+  return Step::Done;
+}
+
+// Unpin all and the pinned section's pages; neither during a drag.
+Step pin_section(Command& c) {
+  InventoryState* s = c.state;
+  if (s->dragging) return Step::Done;
+  if (*c.code == INV_HIT_UNPIN_ALL) {
+    armory_clear_pins(s);
+    s->roster_scroll = 0;
+    inv_set_message(s, MSG_UNPIN_ALL);
+  } else {
+    s->pin_page = std::clamp(*c.index, 0, std::max(0, s->pin_count - 1));
+  }
+  inv_hover_clear(s);
+  return Step::Done;
+}
+
+// The view tabs, the details panel, "Browse supply" and the stats mode.
+Step switch_view(Command& c) {
+  InventoryState* s = c.state;
+  switch (*c.code) {
+    case INV_HIT_TAB_BY_ITEM:
+    case INV_HIT_TAB_BY_UNIT:
+      armory_cancel_all(s);
+      s->view = *c.code == INV_HIT_TAB_BY_UNIT ? ARMORY_VIEW_BY_UNIT : ARMORY_VIEW_BY_ITEM;
+      break;
+    case INV_HIT_DETAILS_TOGGLE:
+      s->details_open = 1 - s->details_open;
+      armory_cancel_all(s);
+      break;
+    case INV_HIT_BROWSE_SUPPLY:
+      s->view = ARMORY_VIEW_BY_ITEM;
+      s->supply_only = 1;
+      inv_list_build(s, c.roster);
+      reset_browse_position(s);
+      break;
+    default:  // the stats mode
+      s->stats_mode = s->stats_mode == STATS_MODE_BASE ? STATS_MODE_TOTAL : STATS_MODE_BASE;
+      inv_set_message(s, s->stats_mode == STATS_MODE_BASE ? MSG_STATS_BASE : MSG_STATS_TOTAL);
+      break;
+  }
+  inv_hover_clear(s);
+  return Step::Done;
+}
+
 // One pass over the current code and index.
 Step dispatch_pass(Command& c) {
   InventoryState* s = c.state;
@@ -254,15 +353,7 @@ Step dispatch_pass(Command& c) {
   switch (code) {
     case INV_HIT_UNIT_ROW:
     case INV_HIT_UNIT_ROW_DETAIL:
-      c.result = 0;
-      if (!unit_index_valid(c.roster, index)) return Step::Done;
-      if (s->usable_by) reset_browse_position(s);
-      inv_hover_clear(s);
-      s->details_scroll = 0;
-      if (!s->moving) return Step::Done;  // the game loop makes it the recipient
-      s->recipient = index;
-      *c.code = INV_HIT_GIVE;
-      return Step::Again;
+      return unit_row(c);
     case INV_HIT_RECIPIENT_SLOT:
     case INV_HIT_LIST_ROW:
       return slot_click(c);
@@ -279,33 +370,11 @@ Step dispatch_pass(Command& c) {
       }
       return Step::Done;
     case INV_HIT_SORT_COLUMN:
-      if (index < 0 || index >= SORT_COLUMN_KEYS) return Step::Done;
-      s->sort_reverse = index == s->sort_key ? 1 - s->sort_reverse : 0;
-      s->sort_key = index;
-      reset_browse_position(s);
-      inv_hover_clear(s);
-      inv_list_build(s, c.roster);
-      return Step::Done;
-    case INV_HIT_SEARCH:
-      return Step::Done;
     case INV_HIT_TYPE_CHIP:
-      if (index >= 0 && index < TYPE_CHIP_COUNT) s->type_filter = index;
-      reset_browse_position(s);
-      inv_hover_clear(s);
-      return Step::Done;
     case INV_HIT_USABLE_BY:
-      s->usable_by = 1 - s->usable_by;
-      reset_browse_position(s);
-      inv_hover_clear(s);
-      return Step::Done;
     case INV_HIT_CLEAR_FILTERS:
-      s->type_filter = 0;
-      s->usable_by = 0;
-      s->search[0] = '\0';
-      s->list_scroll = 0;
-      s->roster_scroll = 0;
-      s->supply_scroll = 0;
-      inv_hover_clear(s);
+      return narrow(c);
+    case INV_HIT_SEARCH:
       return Step::Done;
     case INV_HIT_MOVE_SWAP:
     case INV_HIT_GIVE:
@@ -315,68 +384,30 @@ Step dispatch_pass(Command& c) {
       armory_cancel_all(s);
       inv_set_message(s, INV_MSG_MOVE_CANCELLED);
       return Step::Done;
+    case INV_HIT_POPUP_OUTSIDE:
+      armory_cancel_all(s);
+      inv_set_message(s, MSG_SWAP_CANCELLED);
+      return Step::Done;
     case INV_HIT_ROW_ACTION:
     case INV_HIT_SLOT_ACTION:
       return quick_transfer(c);
     case INV_HIT_TAB_BY_ITEM:
     case INV_HIT_TAB_BY_UNIT:
-      armory_cancel_all(s);
-      s->view = code == INV_HIT_TAB_BY_UNIT ? ARMORY_VIEW_BY_UNIT : ARMORY_VIEW_BY_ITEM;
-      inv_hover_clear(s);
-      return Step::Done;
+    case INV_HIT_DETAILS_TOGGLE:
+    case INV_HIT_BROWSE_SUPPLY:
+    case INV_HIT_STATS_MODE:
+      return switch_view(c);
     case INV_HIT_UNIT_SLOT:
-      if (!unit_slot_index_valid(c.roster, index)) return Step::Done;
-      if (s->moving) {
-        s->recipient = index / UNIT_ITEM_SLOTS;
-        rewrite(c, INV_HIT_RECIPIENT_SLOT, index % UNIT_ITEM_SLOTS);
-        return Step::Again;
-      } else {
-        SlotRef ref = inv_hit_to_ref(s, c.roster, code, index);
-        if (inv_item_at_ref(c.roster, ref)) select_ref(s, ref);
-      }
-      return Step::Done;
+      return card_slot(c);
     case INV_HIT_COMPARE:
       return compare(c);
-    case INV_HIT_DETAILS_TOGGLE:
-      s->details_open = 1 - s->details_open;
-      armory_cancel_all(s);
-      inv_hover_clear(s);
-      return Step::Done;
     case INV_HIT_POPUP_ROW:
       return popup_row(c);
-    case INV_HIT_POPUP_OUTSIDE:
-      armory_cancel_all(s);
-      inv_set_message(s, MSG_SWAP_CANCELLED);
-      return Step::Done;
-    case INV_HIT_BROWSE_SUPPLY:
-      s->view = ARMORY_VIEW_BY_ITEM;
-      s->supply_only = 1;
-      inv_list_build(s, c.roster);
-      reset_browse_position(s);
-      inv_hover_clear(s);
-      return Step::Done;
-    case INV_HIT_STATS_MODE:
-      s->stats_mode = s->stats_mode == STATS_MODE_BASE ? STATS_MODE_TOTAL : STATS_MODE_BASE;
-      inv_set_message(s, s->stats_mode == STATS_MODE_BASE ? MSG_STATS_BASE : MSG_STATS_TOTAL);
-      inv_hover_clear(s);
-      return Step::Done;
     case INV_HIT_PIN:
       return pin(c);
     case INV_HIT_UNPIN_ALL:
-      if (s->dragging) return Step::Done;
-      std::memset(s->pins, 0, sizeof s->pins);
-      s->pin_count = 0;
-      s->pin_page = 0;
-      s->roster_scroll = 0;
-      inv_set_message(s, MSG_UNPIN_ALL);
-      inv_hover_clear(s);
-      return Step::Done;
     case INV_HIT_PIN_PAGE:
-      if (s->dragging) return Step::Done;
-      s->pin_page = index < 0 ? 0 : index;
-      if (s->pin_page > s->pin_count - 1) s->pin_page = s->pin_count > 0 ? s->pin_count - 1 : 0;
-      inv_hover_clear(s);
-      return Step::Done;
+      return pin_section(c);
     default:  // none, supply toggle, density, close, undo and unknown codes
       c.result = 0;
       return Step::Done;
@@ -393,13 +424,18 @@ int32_t armory_dispatch(InventoryState* state, const RosterSnapshot* roster, int
   return 1;
 }
 
-void armory_cancel_drag(InventoryState* state) {
+void armory_forget_drag(InventoryState* state) {
   if (!state) return;
-  if (state->dragging) state->moving = 0;
   state->drag_armed = 0;
   state->dragging = 0;
   state->drop_code = INV_HIT_NONE;
   state->drop_index = -1;
+}
+
+void armory_cancel_drag(InventoryState* state) {
+  if (!state) return;
+  if (state->dragging) state->moving = 0;
+  armory_forget_drag(state);
 }
 
 void armory_cancel_all(InventoryState* state) {
@@ -408,6 +444,13 @@ void armory_cancel_all(InventoryState* state) {
   state->moving = 0;
   state->drop_hover_valid = 0;
   state->popup_open = 0;
+}
+
+void armory_clear_pins(InventoryState* state) {
+  if (!state) return;
+  std::memset(state->pins, 0, sizeof state->pins);
+  state->pin_count = 0;
+  state->pin_page = 0;
 }
 
 int32_t armory_toggle_pin(InventoryState* state, const RosterSnapshot* roster, int32_t unit_index) {

@@ -25,8 +25,6 @@ constexpr int32_t COMPARE_MIN_ROOM = 120;
 constexpr int32_t COMPARE_FULL_ROOM = 220;
 constexpr int32_t DESCRIPTION_MIN_ROOM = 28;
 
-constexpr const char* NO_CHARACTER_DESCRIPTION = "No character description is available in this ROM.";
-constexpr const char* NO_CLASS_DESCRIPTION = "No class description is available in this ROM.";
 constexpr const char* NO_ITEM_DESCRIPTION = "No description provided by this ROM.";
 constexpr const char* BROWSE_HINT =
     "Browse the army's equipment or drag between loadout slots. Inspecting an item never changes the inventory.";
@@ -221,7 +219,7 @@ const char* inv_hover_description(const InventoryState* state, const RosterSnaps
     if (u.record_addr != state->hover_unit) continue;
     if (name) *name = character ? u.name : u.class_name;
     const char* text = character ? u.description : u.class_description;
-    return text[0] ? text : character ? NO_CHARACTER_DESCRIPTION : NO_CLASS_DESCRIPTION;
+    return text[0] ? text : character ? ROM_NO_CHARACTER_DESCRIPTION : ROM_NO_CLASS_DESCRIPTION;
   }
   return nullptr;
 }

@@ -108,10 +108,7 @@ void armory_motion(InventoryState* state, const RosterSnapshot* roster, int32_t 
 int32_t armory_release(InventoryState* state, const RosterSnapshot* roster, int32_t* code, int32_t* index) {
   if (!state || !roster || !code || !index) return 1;
   const bool was_dragging = state->dragging != 0;
-  state->drag_armed = 0;
-  state->dragging = 0;
-  state->drop_code = INV_HIT_NONE;
-  state->drop_index = -1;
+  armory_forget_drag(state);
   // A plain click, or a press that never travelled far enough.
   if (!was_dragging) return 1;
   if (inv_item_at_ref(roster, state->drag_ref) != state->drag_word) {

@@ -178,7 +178,7 @@ void draw_supply(const View& v) {
     const bool selected = s->selected && slot_ref_equal(s->selected_ref, e.ref);
     if (k % 2 == 1 || selected)
       armory_fill_rect(c, px + 4, y, pw - 8, 31, selected ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
-    armory_text(c, px + 12, y + 5, pw - 74, 20, info ? info->name : "Unknown item", ARMORY_COLOUR_TEXT, 12.0f,
+    armory_text(c, px + 12, y + 5, pw - 74, 20, info ? info->name : ROM_UNKNOWN_ITEM_NAME, ARMORY_COLOUR_TEXT, 12.0f,
                 selected ? 1 : 0, 0);
     const char* label = nullptr;
     uint32_t colour = 0;

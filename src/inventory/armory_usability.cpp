@@ -27,14 +27,10 @@ int single_lock_id(const ItemInfo* item) {
 void lock_text(const RosterSnapshot* roster, const RosterUnit* unit, const ItemInfo* item, char* out, size_t size) {
   const bool by_character = item->lock_kind == LOCK_KIND_CHARACTER;
   const bool by_class = item->lock_kind == LOCK_KIND_CLASS;
-  if (!by_character && !by_class) {
-    std::snprintf(out, size, "Use restricted");
-    return;
-  }
-  // The unit is on the list, so one of the attribute rules refused it:
-  // naming the list's holder would name the unit itself.
-  uint8_t own = by_character ? unit->character_id : unit->class_id;
-  if (own && rom_item_lock_has(item, own)) {
+  // A unit on the list was refused by one of the attribute rules: naming
+  // the list's holder would name the unit itself.
+  const uint8_t own = by_character ? unit->character_id : unit->class_id;
+  if ((!by_character && !by_class) || (own && rom_item_lock_has(item, own))) {
     std::snprintf(out, size, "Use restricted");
     return;
   }
@@ -51,15 +47,14 @@ void lock_text(const RosterSnapshot* roster, const RosterUnit* unit, const ItemI
 }
 
 void rank_text(const RosterUnit* unit, const ItemInfo* item, char* out, size_t size) {
-  if (item->weapon_type >= WEAPON_TYPE_COUNT) {
-    std::snprintf(out, size, "Needs %c \xC2\xB7 has %c", armory_rank_letter(item->required_rank), '-');
-  } else if (unit->ranks[item->weapon_type] == 0) {
+  if (item->weapon_type < WEAPON_TYPE_COUNT && unit->ranks[item->weapon_type] == 0) {
     bool typed = item->attributes & (ITEM_ATTR_WEAPON | ITEM_ATTR_STAFF);
     std::snprintf(out, size, "No %s proficiency", typed ? WEAPON_TYPE_WORD[item->weapon_type] : "item");
-  } else {
-    std::snprintf(out, size, "Needs %c \xC2\xB7 has %c", armory_rank_letter(item->required_rank),
-                  armory_rank_letter(unit->ranks[item->weapon_type]));
+    return;
   }
+  // A weapon type the unit has no rank slot for shows a dash as its rank.
+  const char has = item->weapon_type < WEAPON_TYPE_COUNT ? armory_rank_letter(unit->ranks[item->weapon_type]) : '-';
+  std::snprintf(out, size, "Needs %c \xC2\xB7 has %c", armory_rank_letter(item->required_rank), has);
 }
 
 }  // namespace
@@ -68,7 +63,7 @@ void armory_usability_text(const RosterSnapshot* roster, const RosterUnit* unit,
                            size_t size) {
   if (!out || size == 0) return;
   if (!item || item->id == 0) {
-    std::snprintf(out, size, "Unknown item");
+    std::snprintf(out, size, "%s", ROM_UNKNOWN_ITEM_NAME);
     return;
   }
   if (!unit) {

@@ -129,6 +129,13 @@ void inv_drop_move(InventoryState* state, const char* message) {
   inv_set_message(state, message);
 }
 
+void inv_select(InventoryState* state, SlotRef ref) {
+  if (!state) return;
+  state->selected_ref = ref;
+  state->selected = 1;
+  state->details_scroll = 0;
+}
+
 void inv_open(InventoryState* state, const RosterSnapshot* roster) {
   if (!state) return;
   state->open = 1;
@@ -147,9 +154,7 @@ void inv_open(InventoryState* state, const RosterSnapshot* roster) {
   state->highlight_frames = 0;
   state->roster_scroll = 0;
   state->supply_scroll = 0;
-  std::memset(state->pins, 0, sizeof state->pins);
-  state->pin_count = 0;
-  state->pin_page = 0;
+  armory_clear_pins(state);
   state->search_focused = 0;
   state->details_scroll = 0;
   state->sort_reverse = 0;

@@ -61,9 +61,7 @@ void armory_report_transfer(InventoryState* state, const RosterSnapshot* roster,
                   REPORT_NAME_MAX, inv_owner_name(roster, to));
   }
   state->last_transfer_ref = to;
-  state->selected_ref = to;
-  state->selected = 1;
-  state->details_scroll = 0;
+  inv_select(state, to);
   state->highlight_frames = TRANSFER_HIGHLIGHT_FRAMES;
   state->drop_hover_valid = 0;
   state->popup_open = 0;

@@ -18,15 +18,6 @@
 
 namespace {
 
-// The records one pass works on, under the names the session gives them.
-struct Pass {
-  MapViewSession& map;
-  GameData& game;
-  SessionPictures& pictures;
-  const MapViewRun& run;
-  MapPassTicks ticks;
-};
-
 // What each MapChange forgets besides the view state and the cached picture.
 // A state load or a settings change usually leaves the game on the same map:
 // what was learned of it stays unless the next pass finds the map or its
@@ -46,11 +37,11 @@ constexpr std::array<MapForgetting, MAP_CHANGE_COUNT> MAP_FORGETTING = {{
     {true, false, false, false, false},  // new map
 }};
 
-uint32_t profile_tileset(const Pass* s) { return s->game.profile ? s->game.profile->tileset_addr : 0; }
+uint32_t profile_tileset(const GameData& game) { return game.profile ? game.profile->tileset_addr : 0; }
 
-MapIdentity identity_of(const Pass* s) {
-  return MapIdentity{s->game.snapshot.map_id, s->game.snapshot.map_w, s->game.snapshot.map_h,
-                     s->game.snapshot.metatile_rows, profile_tileset(s)};
+MapIdentity identity_of(const GameData& game) {
+  return MapIdentity{game.snapshot.map_id, game.snapshot.map_w, game.snapshot.map_h, game.snapshot.metatile_rows,
+                     profile_tileset(game)};
 }
 
 bool same_identity(const MapIdentity& a, const MapIdentity& b) {
@@ -58,60 +49,60 @@ bool same_identity(const MapIdentity& a, const MapIdentity& b) {
          a.tileset_addr == b.tileset_addr;
 }
 
-void probe_hp_bars(Pass* s) {
-  if (s->game.snapshot.flags & SNAP_HP_BARS) {
-    s->map.hp_bars_known = 1;
-  } else if (s->map.hp_bars_known) {
-    s->game.snapshot.flags |= SNAP_HP_BARS;
-  } else if (xmap_detect_hp_bars(&s->game.map_reader, &s->game.snapshot)) {
-    s->map.hp_bars_known = 1;
+void probe_hp_bars(MapViewSession& map, GameData& game) {
+  if (game.snapshot.flags & SNAP_HP_BARS) {
+    map.hp_bars_known = 1;
+  } else if (map.hp_bars_known) {
+    game.snapshot.flags |= SNAP_HP_BARS;
+  } else if (xmap_detect_hp_bars(&game.map_reader, &game.snapshot)) {
+    map.hp_bars_known = 1;
     std::fprintf(stderr, "Extended unit HP bars detected\n");
-    s->game.snapshot.flags |= SNAP_HP_BARS;
+    game.snapshot.flags |= SNAP_HP_BARS;
   }
 }
 
-MapRenderDesc build_render_desc(Pass* s) {
+MapRenderDesc build_render_desc(MapViewSession& map, const GameData& game) {
   MapRenderDesc d{};
-  map_pass_place(&d, &s->game.snapshot);
-  d.metatile_rows = s->game.snapshot.metatile_rows;
-  d.fog_rows = s->game.snapshot.fog_rows;
-  d.tileset = profile_tileset(s);
+  map_pass_place(&d, &game.snapshot);
+  d.metatile_rows = game.snapshot.metatile_rows;
+  d.fog_rows = game.snapshot.fog_rows;
+  d.tileset = profile_tileset(game);
   d.bg_tile_base = TERRAIN_BG_TILE_BASE;
   d.bg_palette_base = TERRAIN_BG_PALETTE_BASE;
-  d.learning = &s->map.learning;
-  d.cache = s->map.tile_cache;
+  d.learning = &map.learning;
+  d.cache = map.tile_cache;
   return d;
 }
 
-bool cached_render_fits_canvas(const Pass* s) {
-  return s->map.cached_render_valid && s->map.cached_render.pixels &&
-         s->map.cached_render.width == s->pictures.canvas_w && s->map.cached_render.height == s->pictures.canvas_h;
+bool cached_render_fits_canvas(const MapViewSession& map, const SessionPictures& pictures) {
+  return map.cached_render_valid && map.cached_render.pixels && map.cached_render.width == pictures.canvas_w &&
+         map.cached_render.height == pictures.canvas_h;
 }
 
-size_t canvas_pixels(const Pass* s) {
-  return static_cast<size_t>(s->pictures.canvas_w) * static_cast<size_t>(s->pictures.canvas_h);
+size_t canvas_pixels(const SessionPictures& pictures) {
+  return static_cast<size_t>(pictures.canvas_w) * static_cast<size_t>(pictures.canvas_h);
 }
 
-void restore_cached_render(Pass* s) {
-  std::memcpy(s->pictures.canvas, s->map.cached_render.pixels, canvas_pixels(s) * sizeof(uint32_t));
+void restore_cached_render(const MapViewSession& map, SessionPictures& pictures) {
+  std::memcpy(pictures.canvas, map.cached_render.pixels, canvas_pixels(pictures) * sizeof(uint32_t));
 }
 
 // Grown only, never shrunk, so a steady canvas costs one copy per pass and no
 // allocation. A failed growth keeps the previous picture.
-void save_cached_render(Pass* s, const FramePlacement& placement) {
-  const size_t needed = canvas_pixels(s);
-  CachedRender& c = s->map.cached_render;
+void save_cached_render(MapViewSession& map, const SessionPictures& pictures, const FramePlacement& placement) {
+  const size_t needed = canvas_pixels(pictures);
+  CachedRender& c = map.cached_render;
   if (c.capacity < needed) {
     auto* grown = static_cast<uint32_t*>(std::realloc(c.pixels, needed * sizeof(uint32_t)));
     if (!grown) return;
     c.pixels = grown;
     c.capacity = needed;
   }
-  std::memcpy(c.pixels, s->pictures.canvas, needed * sizeof(uint32_t));
-  c.width = s->pictures.canvas_w;
-  c.height = s->pictures.canvas_h;
+  std::memcpy(c.pixels, pictures.canvas, needed * sizeof(uint32_t));
+  c.width = pictures.canvas_w;
+  c.height = pictures.canvas_h;
   c.placement = placement;
-  s->map.cached_render_valid = 1;
+  map.cached_render_valid = 1;
 }
 
 uint64_t ticks() { return SDL_GetPerformanceCounter(); }
@@ -119,118 +110,115 @@ uint64_t ticks() { return SDL_GetPerformanceCounter(); }
 // Learning, rendering and alignment of one enabled pass that is not the
 // frozen shortcut. Returns whether the map is shown; *placement is the
 // pass's placement and match.
-int learn_and_render(Pass* s, FramePlacement* placement) {
-  const unsigned learned =
-      terrain_learn_palettes(&s->game.map_reader, &s->map.render_desc, s->pictures.frame, GBA_SCREEN_W);
+int learn_and_render(MapViewSession& map, const GameData& game, SessionPictures& pictures, const MapViewRun& run,
+                     MapPassTicks& spent, FramePlacement* placement) {
+  const unsigned learned = terrain_learn_palettes(&game.map_reader, &map.render_desc, pictures.frame, GBA_SCREEN_W);
   if (learned > 0) {
     std::fprintf(stderr, "Terrain palette: learned %u bank%s (normal=%04X fog=%04X)\n", learned,
-                 learned == 1 ? "" : "s", s->map.learning.learned[0], s->map.learning.learned[1]);
+                 learned == 1 ? "" : "s", map.learning.learned[0], map.learning.learned[1]);
   }
 
   uint64_t start = ticks();
-  const bool rendered = terrain_render_map(&s->game.map_reader, &s->map.render_desc, &s->map.viewport,
-                                           s->pictures.canvas, s->pictures.canvas_w);
-  s->ticks.terrain += ticks() - start;
+  const bool rendered =
+      terrain_render_map(&game.map_reader, &map.render_desc, &map.viewport, pictures.canvas, pictures.canvas_w);
+  spent.terrain += ticks() - start;
 
   int map_like = 0;
   if (rendered) {
-    const bool camera_moved = s->map.prev_camera_known && (s->game.snapshot.camera_x != s->map.prev_camera_x ||
-                                                       s->game.snapshot.camera_y != s->map.prev_camera_y);
+    const bool camera_moved = map.prev_camera_known && (game.snapshot.camera_x != map.prev_camera_x ||
+                                                        game.snapshot.camera_y != map.prev_camera_y);
     const int radius = camera_moved ? XMAP_FOLLOW_RADIUS : 0;
     start = ticks();
-    *placement = align_find_offset(s->pictures.frame, GBA_SCREEN_W, GBA_SCREEN_H, GBA_SCREEN_W, s->pictures.canvas,
-                                   s->pictures.canvas_w, s->pictures.canvas_h, s->pictures.canvas_w,
-                                   s->map.viewport.gba_x, s->map.viewport.gba_y, radius);
-    s->ticks.alignment += ticks() - start;
+    *placement =
+        align_find_offset(pictures.frame, GBA_SCREEN_W, GBA_SCREEN_H, GBA_SCREEN_W, pictures.canvas, pictures.canvas_w,
+                          pictures.canvas_h, pictures.canvas_w, map.viewport.gba_x, map.viewport.gba_y, radius);
+    spent.alignment += ticks() - start;
     map_like = placement->match >= XMAP_MATCH_MAP_LIKE;
   } else {
-    *placement = FramePlacement{s->pictures.gba_origin_x, s->pictures.gba_origin_y, 0};
+    *placement = FramePlacement{pictures.gba_origin_x, pictures.gba_origin_y, 0};
   }
   // The game's range squares cover so much of the map that the picture no
   // longer matches it, yet it is still the map.
-  if (xmap_range_overlay_available(&s->game.snapshot)) map_like = 1;
+  if (xmap_range_overlay_available(&game.snapshot)) map_like = 1;
 
-  const int32_t before = s->map.view_state.state;
+  const int32_t before = map.view_state.state;
   const int32_t state =
-      xmap_view_state_update(&s->map.view_state, rendered ? 1 : 0, map_like, s->game.snapshot.windows_visible != 0);
+      xmap_view_state_update(&map.view_state, rendered ? 1 : 0, map_like, game.snapshot.windows_visible != 0);
   int shown = state == XMAP_STATE_ACTIVE;
-  s->map.last_pass_active = shown;
+  map.last_pass_active = shown;
 
-  if (state == XMAP_STATE_FROZEN && s->map.cached_render_valid) {
+  if (state == XMAP_STATE_FROZEN && map.cached_render_valid) {
     // A cached picture of another size would not line up with this canvas;
     // without it the pass shows no map.
-    if (cached_render_fits_canvas(s)) {
-      restore_cached_render(s);
-      *placement = s->map.cached_render.placement;
+    if (cached_render_fits_canvas(map, pictures)) {
+      restore_cached_render(map, pictures);
+      *placement = map.cached_render.placement;
       shown = 1;
     }
   } else if (state == XMAP_STATE_ACTIVE) {
     start = ticks();
-    xmap_draw_range_overlay(&s->game.map_reader, &s->game.snapshot, &s->map.viewport, s->pictures.canvas,
-                            s->pictures.canvas_w);
-    const int sprites = xmap_draw_units(&s->game.map_reader, &s->game.snapshot, &s->map.viewport, s->pictures.canvas,
-                                        s->pictures.canvas_w, s->run.frame_index);
-    s->ticks.units += ticks() - start;
-    s->map.sprites_drawn = sprites > 0 ? static_cast<uint32_t>(sprites) : 0;
-    save_cached_render(s, *placement);
+    xmap_draw_range_overlay(&game.map_reader, &game.snapshot, &map.viewport, pictures.canvas, pictures.canvas_w);
+    const int sprites = xmap_draw_units(&game.map_reader, &game.snapshot, &map.viewport, pictures.canvas,
+                                        pictures.canvas_w, run.frame_index);
+    spent.units += ticks() - start;
+    map.sprites_drawn = sprites > 0 ? static_cast<uint32_t>(sprites) : 0;
+    save_cached_render(map, pictures, *placement);
     // The picture matched the map, so these are the map's own colours.
-    s->map.map_palette_digest = terrain_learned_palette_digest(&s->game.map_reader, &s->map.render_desc);
+    map.map_palette_digest = terrain_learned_palette_digest(&game.map_reader, &map.render_desc);
   }
 
   // The placement holds the alignment's match, the cached picture's when
   // that is shown, and 0 when nothing was rendered.
   if (state != before)
-    std::fprintf(stderr, "Extended renderer %s (visual match %u%%)\n", xmap_view_state_name(state),
-                 placement->match);
-  if (s->run.terrain_drawn) s->run.terrain_drawn(s->run.context);
+    std::fprintf(stderr, "Extended renderer %s (visual match %u%%)\n", xmap_view_state_name(state), placement->match);
+  if (run.terrain_drawn) run.terrain_drawn(run.context);
   return shown;
 }
 
 // One enabled pass; returns whether the map is shown.
-int enabled_pass(Pass* s, FramePlacement* placement) {
-  const MapIdentity identity = identity_of(s);
-  bool same_map = s->map.map_identity_known && same_identity(identity, s->map.map_identity);
+int enabled_pass(MapViewSession& map, const GameData& game, SessionPictures& pictures, const MapViewRun& run,
+                 MapPassTicks& spent, FramePlacement* placement) {
+  const MapIdentity identity = identity_of(game);
+  bool same_map = map.map_identity_known && same_identity(identity, map.map_identity);
 
-  const MapHeader header = snap_header_of(&s->game.snapshot);
-  const bool follow = s->map.prev_camera_known && same_map && s->map.last_pass_active &&
-                      s->game.snapshot.input_lock == 0 && s->game.snapshot.chapter_byte15 == 0 &&
-                      s->game.snapshot.windows_visible == 0;
+  const MapHeader header = snap_header_of(&game.snapshot);
+  const bool follow = map.prev_camera_known && same_map && map.last_pass_active && game.snapshot.input_lock == 0 &&
+                      game.snapshot.chapter_byte15 == 0 && game.snapshot.windows_visible == 0;
   if (follow) {
-    xmap_viewport_follow(&s->map.map_mouse.origin_x, &s->map.map_mouse.origin_y, &header, &s->map.viewport,
-                         s->pictures.gba_origin_x, s->pictures.gba_origin_y, s->map.prev_camera_x,
-                         s->map.prev_camera_y);
+    xmap_viewport_follow(&map.map_mouse.origin_x, &map.map_mouse.origin_y, &header, &map.viewport,
+                         pictures.gba_origin_x, pictures.gba_origin_y, map.prev_camera_x, map.prev_camera_y);
   } else {
-    xmap_viewport_clamp(&s->map.map_mouse.origin_x, &s->map.map_mouse.origin_y, &header, &s->map.viewport,
-                        s->pictures.gba_origin_x, s->pictures.gba_origin_y);
+    xmap_viewport_clamp(&map.map_mouse.origin_x, &map.map_mouse.origin_y, &header, &map.viewport, pictures.gba_origin_x,
+                        pictures.gba_origin_y);
   }
 
-  s->map.render_desc = build_render_desc(s);
-  if (same_map && s->map.map_recheck)
-    same_map = terrain_learned_palette_digest(&s->game.map_reader, &s->map.render_desc) == s->map.map_palette_digest;
-  s->map.map_recheck = 0;
+  map.render_desc = build_render_desc(map, game);
+  if (same_map && map.map_recheck)
+    same_map = terrain_learned_palette_digest(&game.map_reader, &map.render_desc) == map.map_palette_digest;
+  map.map_recheck = 0;
   if (!same_map) {
-    map_pass_forget(&s->map, MAP_CHANGE_NEW_MAP);
-    s->map.map_identity = identity;
-    s->map.map_identity_known = 1;
+    map_pass_forget(&map, MAP_CHANGE_NEW_MAP);
+    map.map_identity = identity;
+    map.map_identity_known = 1;
   }
 
   int shown = 0;
-  if (s->game.snapshot.windows_visible && s->map.view_state.state == XMAP_STATE_FROZEN &&
-      cached_render_fits_canvas(s)) {
+  if (game.snapshot.windows_visible && map.view_state.state == XMAP_STATE_FROZEN &&
+      cached_render_fits_canvas(map, pictures)) {
     // The game covers its map: show the last good picture, and learn nothing
     // from a frame that is mostly windows.
-    restore_cached_render(s);
-    xmap_view_state_update(&s->map.view_state, 1, 0, 1);
-    *placement = s->map.cached_render.placement;
+    restore_cached_render(map, pictures);
+    xmap_view_state_update(&map.view_state, 1, 0, 1);
+    *placement = map.cached_render.placement;
     shown = 1;
-    s->map.last_pass_active = 0;
+    map.last_pass_active = 0;
   } else {
-    shown = learn_and_render(s, placement);
+    shown = learn_and_render(map, game, pictures, run, spent, placement);
   }
 
-  s->map.prev_camera_x = s->game.snapshot.camera_x;
-  s->map.prev_camera_y = s->game.snapshot.camera_y;
-  s->map.prev_camera_known = 1;
+  map.prev_camera_x = game.snapshot.camera_x;
+  map.prev_camera_y = game.snapshot.camera_y;
+  map.prev_camera_known = 1;
   return shown;
 }
 
@@ -276,50 +264,49 @@ void map_pass_forget(MapViewSession* map, MapChange change) {
 }
 
 MapPassTicks map_pass_draw(MapViewSession* map, GameData* game, SessionPictures* pictures, const MapViewRun* run) {
-  Pass pass{*map, *game, *pictures, *run, MapPassTicks{}};
-  Pass* s = &pass;
-  s->map.map_shown = 0;
-  s->map.sprites_drawn = 0;
+  MapPassTicks spent{};
+  map->map_shown = 0;
+  map->sprites_drawn = 0;
 
-  if (s->game.snapshot_ok) probe_hp_bars(s);
+  if (game->snapshot_ok) probe_hp_bars(*map, *game);
 
-  const int enabled = s->run.settings->extended && s->game.snapshot_ok && !s->run.inventory_open;
-  FramePlacement placement{s->pictures.gba_origin_x, s->pictures.gba_origin_y, 0};
+  const int enabled = run->settings->extended && game->snapshot_ok && !run->inventory_open;
+  FramePlacement placement{pictures->gba_origin_x, pictures->gba_origin_y, 0};
   int shown = 0;
   if (enabled) {
-    shown = enabled_pass(s, &placement);
+    shown = enabled_pass(*map, *game, *pictures, *run, spent, &placement);
   } else {
-    xmap_view_state_reset(&s->map.view_state);
-    s->map.prev_camera_known = 0;
-    s->map.last_pass_active = 0;
+    xmap_view_state_reset(&map->view_state);
+    map->prev_camera_known = 0;
+    map->last_pass_active = 0;
   }
 
-  if (!s->map.last_pass_active) {
-    xmap_mouse_stop_walk(&s->map.map_mouse);
-    s->map.map_mouse.panning = 0;
+  if (!map->last_pass_active) {
+    xmap_mouse_stop_walk(&map->map_mouse);
+    map->map_mouse.panning = 0;
   }
 
   if (!shown) {
-    map_view_centre(&s->map, &s->pictures);
-    s->map.cached_render_valid = 0;
-    s->map.prev_camera_known = 0;
-    s->map.map_mouse.origin_x = 0;
-    s->map.map_mouse.origin_y = 0;
-    canvas_fill(s->pictures.canvas, s->pictures.canvas_w, s->pictures.canvas_h, XMAP_BACKDROP);
-    if (s->game.rom_is_fe8 && !s->map.inactive_reported) {
+    map_view_centre(map, pictures);
+    map->cached_render_valid = 0;
+    map->prev_camera_known = 0;
+    map->map_mouse.origin_x = 0;
+    map->map_mouse.origin_y = 0;
+    canvas_fill(pictures->canvas, pictures->canvas_w, pictures->canvas_h, XMAP_BACKDROP);
+    if (game->rom_is_fe8 && !map->inactive_reported) {
       std::fprintf(stderr, "Extended renderer inactive: no validated tactical-map state\n");
-      s->map.inactive_reported = 1;
+      map->inactive_reported = 1;
     }
   }
-  s->map.map_shown = shown;
+  map->map_shown = shown;
 
-  placement = xmap_frame_placement(shown, s->pictures.canvas_w, s->pictures.canvas_h, &placement);
-  const LetterboxFrame output = display_letterbox_frame(s->run.display);
-  const int hud_enabled = s->game.snapshot_ok && s->map.last_pass_active && !s->run.inventory_open;
-  const uint32_t* picture = hud_build_overlay(s->map.hud, &output, &s->game.map_reader, &s->game.snapshot,
-                                              s->pictures.frame, hud_enabled, placement.x, placement.y);
-  canvas_blit_frame(s->pictures.canvas, s->pictures.canvas_w, s->pictures.canvas_h, picture, placement.x, placement.y);
-  return s->ticks;
+  placement = xmap_frame_placement(shown, pictures->canvas_w, pictures->canvas_h, &placement);
+  const LetterboxFrame output = display_letterbox_frame(run->display);
+  const int hud_enabled = game->snapshot_ok && map->last_pass_active && !run->inventory_open;
+  const uint32_t* picture = hud_build_overlay(map->hud, &output, &game->map_reader, &game->snapshot, pictures->frame,
+                                              hud_enabled, placement.x, placement.y);
+  canvas_blit_frame(pictures->canvas, pictures->canvas_w, pictures->canvas_h, picture, placement.x, placement.y);
+  return spent;
 }
 
 int map_view_init(MapViewSession* map) {
