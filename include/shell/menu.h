@@ -33,6 +33,9 @@ void shell_bind_game_files(const char* rom_path, const char* save_path);
 // 1 when `path` is the same file as `rom` or `save` by the command line's
 // rule (file_same), so a state must not be written to or read from it.
 int shell_state_target_refused(const char* path, const char* rom, const char* save);
+// The same rule for a state command: 1 when refused, which standard error
+// is told.
+int shell_refuse_state_target(const char* path, const char* rom, const char* save);
 // Runs before a popup of the game window's menu is shown over the last
 // picture: the system cursor shows over the menu, so the game takes its own
 // arrow off that picture. Null clears it; shell_unbind_game clears it too.

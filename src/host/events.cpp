@@ -43,9 +43,7 @@ KeyOutcome dispatch(const GameSession* s, const KeyEvent& key) {
 // link to the running ROM or its battery save while the game ran, and a key
 // must never write a state over them or read one from them.
 int quick_state_refused(const GameSession* s) {
-  if (!shell_state_target_refused(s->options.quick_state, s->options.rom, s->options.save)) return 0;
-  std::fprintf(stderr, "Refused state file '%s': it is the game's ROM or battery save\n", s->options.quick_state);
-  return 1;
+  return shell_refuse_state_target(s->options.quick_state, s->options.rom, s->options.save);
 }
 
 void apply_keys(GameSession* s, const KeyOutcome& k) {

@@ -15,13 +15,18 @@ void hide_system_cursor(GameSession* s) {
   s->input.system_cursor_hidden = 1;
 }
 
+// Over the picture the program's own arrow stands in for the system cursor.
+void show_pointer_at(GameSession* s, int cx, int cy) {
+  s->input.pointer_in_canvas = 1;
+  s->input.pointer_x = cx;
+  s->input.pointer_y = cy;
+  hide_system_cursor(s);
+}
+
 void on_motion(GameSession* s, int x, int y) {
   int cx = 0, cy = 0;
   if (pointer_followed(s) && display_canvas_contains(&s->display, x, y, &cx, &cy)) {
-    s->input.pointer_in_canvas = 1;
-    s->input.pointer_x = cx;
-    s->input.pointer_y = cy;
-    hide_system_cursor(s);
+    show_pointer_at(s, cx, cy);
     return;
   }
   s->input.pointer_in_canvas = 0;
@@ -34,10 +39,7 @@ void on_enter(GameSession* s) {
   int wx = 0, wy = 0, cx = 0, cy = 0;
   SDL_GetMouseState(&wx, &wy);
   if (!display_window_to_canvas(&s->display, wx, wy, &cx, &cy)) return;
-  s->input.pointer_in_canvas = 1;
-  s->input.pointer_x = cx;
-  s->input.pointer_y = cy;
-  hide_system_cursor(s);
+  show_pointer_at(s, cx, cy);
 }
 
 void on_leave(GameSession* s) {

@@ -169,9 +169,10 @@ void import_neighbour_save(const char* rom, const std::string& folder, const std
   const int looked = fstat(in, &st) == 0;
   if (!looked || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > BATTERY_SAVE_MAX) {
     close(in);
-    if (looked) refuse_import(source, S_ISREG(st.st_mode) ? std::strerror(EFBIG)
-                                      : S_ISDIR(st.st_mode) ? std::strerror(EISDIR)
-                                                            : "Not a regular file");
+    if (looked)
+      refuse_import(source, file_error_text(S_ISREG(st.st_mode)   ? EFBIG
+                                            : S_ISDIR(st.st_mode) ? EISDIR
+                                                                  : FILE_ERROR_NOT_REGULAR));
     return;
   }
   std::string temporary = folder + IMPORT_TEMPORARY;

@@ -89,10 +89,7 @@ void push_quit() {
 // battery save, whatever the chooser let the user pick.
 int run_state_callback(ShellStateCallback callback, const char* path) {
   if (!callback || !path) return 0;
-  if (shell_state_target_refused(path, shell_binding.rom_path, shell_binding.save_path)) {
-    std::fprintf(stderr, "Refused state file '%s': it is the game's ROM or battery save\n", path);
-    return 0;
-  }
+  if (shell_refuse_state_target(path, shell_binding.rom_path, shell_binding.save_path)) return 0;
   return callback(shell_binding.core, path);
 }
 
@@ -182,6 +179,12 @@ void bind_key(SDL_Window* window, Settings* settings, int32_t* entry) {
 
 int shell_state_target_refused(const char* path, const char* rom, const char* save) {
   return path && ((rom && file_same(path, rom)) || (save && file_same(path, save)));
+}
+
+int shell_refuse_state_target(const char* path, const char* rom, const char* save) {
+  if (!shell_state_target_refused(path, rom, save)) return 0;
+  std::fprintf(stderr, "Refused state file '%s': it is the game's ROM or battery save\n", path);
+  return 1;
 }
 
 int shell_command(SDL_Window* window, int id, Settings* settings) {
