@@ -38,6 +38,9 @@ void shell_modal_end(ShellModal* modal);
 // closes it too.
 void shell_show_box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text);
 int shell_ask(SDL_Window* owner, const char* title, const char* text);
+// 1 while a quit request waits in SDL's queue, as one that closed a box
+// leaves it: the launcher then ends rather than go on to the game.
+int shell_quit_waiting();
 // A file chooser (argv as for PlatformDesktop's pick_file) run the same way;
 // a quit request ends it as a cancel.
 PlatformPickResult shell_pick_file(SDL_Window* owner, const char* const* argv, char** path);

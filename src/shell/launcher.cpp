@@ -270,6 +270,11 @@ int desktop_launch(char* program, const char* rom, int resume, GameRunner runner
   // if the process ends abruptly.
   std::setvbuf(stderr, nullptr, _IONBF, 0);
   import_neighbour_save(rom, folder, save);
+  // Asked to end while the import's box was up: the game is not started.
+  if (shell_quit_waiting()) {
+    close(lock);
+    return 0;
+  }
   desktop_running = 1;
 
   std::vector<char*> args = {program, const_cast<char*>("--rom"), const_cast<char*>(rom), const_cast<char*>("--save"),

@@ -45,7 +45,9 @@ void with_modal(SDL_Window* owner, Show show) {
   shell_modal_begin(&modal, owner);
   show(&modal);
   shell_modal_end(&modal);
-  if (own_events) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  // A quit request must outlive the box: SDL's events then stay up, so that
+  // it stays queued for the caller and for a game that starts after all.
+  if (own_events && !modal.quit) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 }  // namespace
@@ -78,6 +80,10 @@ int shell_ask(SDL_Window* owner, const char* title, const char* text) {
     answer = platform_desktop()->ask(owner, title, text, modal_wait_turn, modal);
   });
   return answer;
+}
+
+int shell_quit_waiting() {
+  return SDL_WasInit(SDL_INIT_EVENTS) && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
 }
 
 void shell_modal_begin(ShellModal* modal, SDL_Window* owner) {

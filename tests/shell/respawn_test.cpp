@@ -353,7 +353,8 @@ TEST_F(Box, QuitWhileOpenEndsTheBoxAndIsDeliveredAgain) {
   expect_gone_and_quit_queued();
 }
 
-// Before SDL runs (the launcher's boxes), SIGTERM closes the box too.
+// Before SDL runs (the launcher's boxes), SIGTERM closes the box too, and
+// the request is kept.
 TEST_F(Box, SigtermBeforeSdlRunsClosesTheBox) {
   ASSERT_EQ(SDL_WasInit(SDL_INIT_EVENTS), 0u);
   use_stub("hang");
@@ -365,7 +366,10 @@ TEST_F(Box, SigtermBeforeSdlRunsClosesTheBox) {
   const pid_t zenity = static_cast<pid_t>(std::atol(read_text(home.path("pid.txt")).c_str()));
   ASSERT_GT(zenity, 0);
   EXPECT_EQ(kill(zenity, 0), -1);
-  EXPECT_EQ(SDL_WasInit(SDL_INIT_EVENTS), 0u);
+  // The request outlives the box, for the launcher and the game to see.
+  EXPECT_EQ(shell_quit_waiting(), 1);
+  expect_gone_and_quit_queued();
+  EXPECT_EQ(shell_quit_waiting(), 0);
 }
 
 // ---------------------------------------------------------------- the save folder

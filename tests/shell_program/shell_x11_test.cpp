@@ -495,6 +495,65 @@ TEST_F(ShellX11, ABoxShowsAndEndsWithItsProgramWhateverZenityDoes) {
   stand_ins_only = false;
 }
 
+// A desktop launch's box shown before the game's own SDL runs (the save
+// beside the ROM not brought in, a battery save that cannot be kept) closes
+// on SIGTERM as any box does, and the request is not lost with it: the
+// launch ends within 2 s, and no game plays on in its place. Whatever shows
+// the box, zenity or SDL's own.
+TEST_F(ShellX11, SigtermOnALaunchersBoxBeforeTheGameStartsNoGame) {
+  const std::string rom = home + "/game.gba";
+  std::filesystem::copy_file(CARTRIDGE, rom);
+  std::ofstream(home + "/game.sav", std::ios::binary) << std::string(1 << 20, '\x5a');
+  std::vector<bool> real = {false};
+  if (!real_zenity.empty()) real.push_back(true);
+  for (bool with_zenity : real) {
+    SCOPED_TRACE(with_zenity ? "zenity" : "SDL's box");
+    stand_ins_only = !with_zenity;
+    std::remove((home + "/bin/zenity").c_str());
+    if (with_zenity) write_zenity(true);
+    child = start({rom}, "launcher");
+    ASSERT_GT(child, 0);
+    std::vector<unsigned long> boxes;
+    EXPECT_TRUE(wait_for([&] { return !(boxes = titled("Vantorin")).empty(); })) << log("launcher.err");
+    kill(child, SIGTERM);
+    EXPECT_EQ(wait_exit(child, 2000), 0) << "still running 2 s after SIGTERM";
+    EXPECT_TRUE(wait_for(
+        [] {
+          while (waitpid(-1, nullptr, WNOHANG) > 0) {
+          }
+          return xtest_descendants().empty();
+        },
+        1000))
+        << "a process was left behind";
+    std::filesystem::path folder;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home + "/data", ignored))
+      if (entry.path().filename() == "startup.log") folder = entry.path().parent_path();
+    const std::string startup = read_all((folder / "startup.log").string());
+    EXPECT_NE(startup.find("not brought in"), std::string::npos) << startup;
+    EXPECT_EQ(startup.find("Starting libmGBA core"), std::string::npos) << "the game started after the quit";
+    xtest_end_all();
+    child = -1;
+
+    // The game's own start tells of a battery save it cannot keep before its
+    // window exists: the request then ends the game at its first pass.
+    ASSERT_FALSE(folder.empty());
+    std::filesystem::rename(home + "/game.sav", home + "/game.sav.aside");
+    std::ofstream((folder / "cartridge.sav").string(), std::ios::binary) << std::string(1 << 20, '\x5a');
+    child = start({rom}, "game");
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(wait_for([&] { return !titled("Vantorin").empty(); })) << log("game.err");
+    kill(child, SIGTERM);
+    EXPECT_EQ(wait_exit(child, 2000), 0) << "still running 2 s after SIGTERM";
+    EXPECT_NE(read_all((folder / "startup.log").string()).find("cannot be kept"), std::string::npos);
+    xtest_end_all();
+    child = -1;
+    std::filesystem::remove(folder / "cartridge.sav");
+    std::filesystem::rename(home + "/game.sav.aside", home + "/game.sav");
+  }
+  stand_ins_only = false;
+}
+
 // With a window manager, a click that activates the game window is a click:
 // on the strip it opens the menu at once.
 TEST_F(ShellX11, OneClickOnAnInactiveGameWindowsStripOpensTheMenu) {
