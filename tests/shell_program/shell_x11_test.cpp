@@ -228,6 +228,18 @@ class ShellX11 : public testing::Test {
     return found;
   }
 
+  // Nothing this test started still runs within a second; ended ones that
+  // came to this process (the reaper) are reaped first.
+  static bool nothing_left() {
+    return wait_for(
+        [] {
+          while (waitpid(-1, nullptr, WNOHANG) > 0) {
+          }
+          return xtest_descendants().empty();
+        },
+        1000);
+  }
+
   static std::string window_of(pid_t pid, const std::string& name) {
     return xtest_find_window("--pid " + std::to_string(pid) + " --name '" + name + "'");
   }
@@ -469,15 +481,7 @@ TEST_F(ShellX11, ABoxShowsAndEndsWithItsProgramWhateverZenityDoes) {
         kill(game, SIGTERM);
         EXPECT_NE(wait_exit(game), -1);
       }
-      // Ended ones that came to this process (the reaper) are reaped first.
-      EXPECT_TRUE(wait_for(
-          [] {
-            while (waitpid(-1, nullptr, WNOHANG) > 0) {
-            }
-            return xtest_descendants().empty();
-          },
-          1000))
-          << "a process was left behind";
+      EXPECT_TRUE(nothing_left()) << "a process was left behind";
       // The box went with its program.
       if (box != 0) {
         EXPECT_TRUE(wait_for(
@@ -517,14 +521,7 @@ TEST_F(ShellX11, SigtermOnALaunchersBoxBeforeTheGameStartsNoGame) {
     EXPECT_TRUE(wait_for([&] { return !(boxes = titled("Vantorin")).empty(); })) << log("launcher.err");
     kill(child, SIGTERM);
     EXPECT_EQ(wait_exit(child, 2000), 0) << "still running 2 s after SIGTERM";
-    EXPECT_TRUE(wait_for(
-        [] {
-          while (waitpid(-1, nullptr, WNOHANG) > 0) {
-          }
-          return xtest_descendants().empty();
-        },
-        1000))
-        << "a process was left behind";
+    EXPECT_TRUE(nothing_left()) << "a process was left behind";
     std::filesystem::path folder;
     std::error_code ignored;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home + "/data", ignored))
