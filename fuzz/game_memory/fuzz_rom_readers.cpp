@@ -41,10 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const GameProfile* selected = profile_select(&reader);
   require(selected == nullptr || is_profile_row(selected));
   (void)profile_rom_is_fe8(&reader);
-  const uint8_t choice = in.control[0] & 3;
-  const GameProfile* profile = choice < GAME_PROFILE_COUNT ? &GAME_PROFILES[choice]
-                               : selected                  ? selected
-                                                           : profile_default();
+  const GameProfile* profile = memory_input_profile(&in, selected);
   require(profile != nullptr);
 
   uint32_t convoy = 0, capacity = 0;

@@ -99,10 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Work& w = *work;
 
   const GameProfile* selected = profile_select(&reader);
-  const uint8_t choice = in.control[0] & 3;
-  const GameProfile* profile = choice < GAME_PROFILE_COUNT ? &GAME_PROFILES[choice]
-                               : selected                  ? selected
-                                                           : profile_default();
+  const GameProfile* profile = memory_input_profile(&in, selected);
 
   // The map: snapshot, terrain learned from a frame and drawn.
   std::memset(&w.snapshot, 0, sizeof w.snapshot);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/memory.h"
+#include "game/profile.h"
 
 constexpr size_t MEMORY_INPUT_CONTROL_BYTES = 8;
 constexpr uint32_t MEMORY_INPUT_PAGE = 0x1000;
@@ -44,6 +45,14 @@ inline uint8_t memory_input_read8(void* context, uint32_t address) {
 }
 
 inline ByteReader memory_input_reader(MemoryInput* in) { return ByteReader{in, memory_input_read8}; }
+
+// The build the readers run under: the table's row the first control byte
+// names, else the one recognised in the memory, else the default.
+inline const GameProfile* memory_input_profile(const MemoryInput* in, const GameProfile* recognised) {
+  const uint8_t choice = in->control[0] & 3;
+  if (choice < GAME_PROFILE_COUNT) return &GAME_PROFILES[choice];
+  return recognised ? recognised : profile_default();
+}
 
 // Copies `length` bytes to `address` on; addresses wrap at 32 bits.
 inline void memory_input_put(MemoryInput* in, uint32_t address, const uint8_t* bytes, size_t length) {

@@ -392,8 +392,8 @@ void on_event(LibraryWindow* w, SDL_Event* e) {
       // of the keyboard): the window keeps them down meanwhile.
       if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         for (size_t i = 0; i < SDL_NUM_SCANCODES; ++i) w->keys_down[i] |= w->just_released[i];
+        w->focused = 0;
       }
-      if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) w->focused = 0;
       // Only a focus that comes back counts: a second report of the same
       // focus must not start the wait for repeats over.
       if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !w->focused) {

@@ -57,6 +57,17 @@ class BatterySaveFile : public testing::Test {
   // save to be flushed twice over (the same save failing again is not told
   // again), and closes the core too when `close`. The limit is lifted again
   // before it returns what was printed.
+  // A save that could not reach the file: told once as too large, the status
+  // tells the loss, and the file still holds what it held.
+  void expect_told_once_as_too_large(const std::string& log, const std::string& kept) {
+    const std::string line = "Unable to write save '" + save_ + "': File too large\n";
+    ASSERT_THAT(log, testing::HasSubstr(line));
+    EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+    EXPECT_EQ(status_.unwritten, 1);
+    EXPECT_EQ(status_.error, EFBIG);
+    EXPECT_TRUE(read_all(save_) == kept);
+  }
+
   std::string play_on_a_full_disk(bool close) {
     struct rlimit saved_limit {};
     EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
@@ -129,12 +140,7 @@ TEST_F(BatterySaveFile, ASaveThatNeverReachesTheFileIsToldOnce) {
   std::ofstream(save_, std::ios::binary) << old;
   const std::string log = play_on_a_full_disk(true);
 
-  const std::string line = "Unable to write save '" + save_ + "': File too large\n";
-  ASSERT_THAT(log, testing::HasSubstr(line));
-  EXPECT_EQ(log.find(line), log.rfind(line)) << log;
-  EXPECT_EQ(status_.unwritten, 1);
-  EXPECT_EQ(status_.error, EFBIG);
-  EXPECT_TRUE(read_all(save_) == old);
+  expect_told_once_as_too_large(log, old);
 }
 
 TEST_F(BatterySaveFile, AFileTooLongToBeASaveIsRefusedAndLeftAlone) {
@@ -193,12 +199,7 @@ TEST_F(BatterySaveFile, ASaveThatCannotBeKeptIsToldOnceTheGameSaves) {
   test_core_destroy(core_);
   core_ = nullptr;
   const std::string log = testing::internal::GetCapturedStderr();
-  const std::string line = "Unable to write save '" + save_ + "': File too large\n";
-  ASSERT_THAT(log, testing::HasSubstr(line));
-  EXPECT_EQ(log.find(line), log.rfind(line)) << log;
-  EXPECT_EQ(status_.unwritten, 1);
-  EXPECT_EQ(status_.error, EFBIG);
-  EXPECT_TRUE(read_all(save_) == longer);
+  expect_told_once_as_too_large(log, longer);
 }
 
 }  // namespace

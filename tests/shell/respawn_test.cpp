@@ -161,6 +161,20 @@ class Picker : public testing::Test {
       SDL_PushEvent(&quit);
     });
   }
+  // The ROM chooser, in the given stand-in mode, while the user quits: it
+  // ends within seconds as a cancel.
+  void pick_while_the_user_quits(const char* mode) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    use_stub(mode);
+    std::thread quitter = quit_once_open();
+    const auto start = std::chrono::steady_clock::now();
+    int cancelled = -1;
+    char* path = launcher_pick_rom(nullptr, &cancelled);
+    quitter.join();
+    EXPECT_EQ(path, nullptr);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  }
   // The stand-in is gone and reaped, and the quit is queued again.
   void expect_gone_and_quit_queued() {
     const pid_t zenity = static_cast<pid_t>(std::atol(read_text(home.path("pid.txt")).c_str()));
@@ -226,33 +240,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, PickerOutcome,
                          [](const testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Picker, QuitWhileOpenEndsTheChooserAndIsDeliveredAgain) {
-  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
-  use_stub("hang");
-  std::thread quitter = quit_once_open();
-  const auto start = std::chrono::steady_clock::now();
-  int cancelled = -1;
-  char* path = launcher_pick_rom(nullptr, &cancelled);
-  quitter.join();
-  EXPECT_EQ(path, nullptr);
-  EXPECT_EQ(cancelled, 1);
+  ASSERT_NO_FATAL_FAILURE(pick_while_the_user_quits("hang"));
   EXPECT_TRUE(fake.boxes.empty());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   expect_gone_and_quit_queued();
 }
 
 // A chooser that ignores the request to close is made to, after a grace
 // period, with whatever it started.
 TEST_F(Picker, AChooserThatIgnoresSigtermIsKilledWithItsChildren) {
-  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
-  use_stub("stubborn");
-  std::thread quitter = quit_once_open();
-  const auto start = std::chrono::steady_clock::now();
-  int cancelled = -1;
-  char* path = launcher_pick_rom(nullptr, &cancelled);
-  quitter.join();
-  EXPECT_EQ(path, nullptr);
-  EXPECT_EQ(cancelled, 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  ASSERT_NO_FATAL_FAILURE(pick_while_the_user_quits("stubborn"));
   ASSERT_TRUE(wait_for_file(home.path("pid.txt.child")));
   const pid_t sleeper = static_cast<pid_t>(std::atol(read_text(home.path("pid.txt.child")).c_str()));
   ASSERT_GT(sleeper, 0);
