@@ -47,6 +47,7 @@ struct MenuTrack {
   int32_t popup[MENU_DEPTH_MAX];
   MenuRect rect[MENU_DEPTH_MAX];
   int32_t hot[MENU_DEPTH_MAX];
+  int32_t scroll[MENU_DEPTH_MAX];  // pixels of a cut popup's rows above its top
   int32_t bar_item;  // the bar item shown pressed; MENU_NO_ITEM none
   int32_t pressed;   // the row a press inside a popup landed on; MENU_NO_ITEM none
 };
@@ -71,12 +72,17 @@ void shell_menu_bar_layout(const MenuView& view, MenuBarLayout* bar);
 int32_t shell_menu_bar_width(const MenuView& view);
 // The bar item under an output point, or MENU_NO_ITEM.
 int shell_menu_bar_hit(const MenuBarLayout& bar, int x, int y);
-// A popup's size; placed at (x, y) and moved to stay inside the output.
+// A popup's size; placed at (x, y) and moved to stay inside the output
+// below the strip, never over it: where it does not fit there it is cut to
+// the room left, and its rows scroll.
 MenuRect shell_menu_popup_rect(const MenuView& view, int popup, int x, int y);
-// The row of an item inside its popup's rectangle.
-MenuRect shell_menu_row_rect(const MenuView& view, int popup, const MenuRect& rect, int item);
+// The height of all of a popup's rows and its border, cut or not.
+int32_t shell_menu_popup_height(const MenuView& view, int popup);
+// The row of an item inside its popup's rectangle, `scroll` pixels of rows
+// above its top.
+MenuRect shell_menu_row_rect(const MenuView& view, int popup, const MenuRect& rect, int item, int32_t scroll = 0);
 // The item of a popup under an output point, or MENU_NO_ITEM.
-int shell_menu_row_at(const MenuView& view, int popup, const MenuRect& rect, int x, int y);
+int shell_menu_row_at(const MenuView& view, int popup, const MenuRect& rect, int x, int y, int32_t scroll = 0);
 
 // Opens a bar item's popup with nothing highlighted (with_first_row: its
 // first row, as the keyboard opens it).
@@ -88,9 +94,12 @@ int shell_menu_track_press(const MenuView& view, const MenuBarLayout& bar, MenuT
 // that same row: the release of the click that opened a popup never does.
 int shell_menu_track_release(const MenuView& view, const MenuBarLayout& bar, MenuTrack* track, int x, int y);
 int shell_menu_track_key(const MenuView& view, const MenuBarLayout& bar, MenuTrack* track, MenuKey key);
+// The wheel over a cut popup scrolls its rows, `steps` rows up (> 0) or down.
+int shell_menu_track_wheel(const MenuView& view, const MenuBarLayout& bar, MenuTrack* track, int x, int y, int steps);
 
 // Drawing into 32-bit pixels in the canvas's channel order (R, G, B, A in
-// memory), through the UI text renderer.
+// memory), through the UI text renderer. The bar's labels show their access
+// letter underlined.
 void shell_menu_draw_strip(const MenuView& view, const MenuBarLayout& bar, int pressed, uint32_t* pixels, int w,
                            int h);
-void shell_menu_draw_popup(const MenuView& view, int popup, int hot, uint32_t* pixels, int w, int h);
+void shell_menu_draw_popup(const MenuView& view, int popup, int hot, int32_t scroll, uint32_t* pixels, int w, int h);

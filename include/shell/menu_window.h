@@ -9,6 +9,8 @@
 #include "shell/menu_bar.h"
 
 struct SDL_Window;
+struct SDL_KeyboardEvent;
+struct Settings;
 
 struct ShellMenuWindow {
   ShellMenu menu;
@@ -41,3 +43,13 @@ int shell_menu_window_on_strip(const ShellMenuWindow* mw, int x, int y);
 // A press at a window point on the strip: opens the item's popup and tracks
 // it until it closes. Returns the command chosen, or 0.
 int shell_menu_window_click(ShellMenuWindow* mw, int x, int y);
+// The bar item a key press opens, as a desktop menu bar's keys do, or
+// MENU_NO_ITEM: Alt with the letter a label marks with '&', or F10 for the
+// first item. A key bound to a GBA button or a hotkey in `settings` (F10,
+// or the Alt held) stays the game's; without a modifier every other key is
+// the game's too.
+int shell_menu_key_item(const ShellMenu* menu, const Settings* settings, const SDL_KeyboardEvent& key);
+// Opens a bar item from the keyboard, its first row highlighted, and tracks
+// it until it closes; a command of the bar itself is chosen at once. Returns
+// the command chosen, or 0.
+int shell_menu_window_open(ShellMenuWindow* mw, int item);

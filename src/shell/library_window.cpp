@@ -416,6 +416,12 @@ void on_event(LibraryWindow* w, SDL_Event* e) {
       SDL_free(e->drop.file);
       return;
     case SDL_KEYDOWN:
+      if (const int item = shell_menu_key_item(&w->menu.menu, nullptr, e->key); item != MENU_NO_ITEM) {
+        const int id = shell_menu_window_open(&w->menu, item);
+        if (id > 0) menu_command(w, id);
+        w->dirty = 1;
+        return;
+      }
       on_key(w, e->key);
       return;
     case SDL_KEYUP:

@@ -59,6 +59,17 @@ int strip_event(const SDL_Event& e) {
   return 1;
 }
 
+// A key press that opens a menu (Alt with a label's letter, F10): the game
+// never sees it. 1 when taken.
+int menu_key_event(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN || e.key.windowID != SDL_GetWindowID(game_menu.menu.window)) return 0;
+  const int item = shell_menu_key_item(&game_menu.menu.menu, shell_binding.settings, e.key);
+  if (item == MENU_NO_ITEM) return 0;
+  const int id = shell_menu_window_open(&game_menu.menu, item);
+  if (id > 0 && shell_binding.settings) shell_command(game_menu.menu.window, id, shell_binding.settings);
+  return 1;
+}
+
 }  // namespace
 
 void shell_bind_game(Settings* settings, struct mCore* core, ShellStateCallback save_state,
@@ -111,7 +122,7 @@ int shell_poll_event(SDL_Event* event) {
       return 0;
     }
     if (!game_menu.attached) return 1;
-    if (strip_event(*event)) continue;
+    if (strip_event(*event) || menu_key_event(*event)) continue;
     display_map_mouse_event(game_menu.display, event);
     return 1;
   }

@@ -49,10 +49,23 @@ int step_row(const MenuView& view, int popup, int from, int step) {
   return rows[(at + step + n) % n];
 }
 
+// Scrolls a cut popup just enough that its highlighted row shows whole.
+void reveal_hot(const MenuView& view, MenuTrack* track, int level) {
+  const int hot = track->hot[level];
+  if (hot == MENU_NO_ITEM) return;
+  const MenuRect& rect = track->rect[level];
+  const int32_t border = shell_menu_scaled(view, MENU_POPUP_BORDER);
+  const MenuRect row = shell_menu_row_rect(view, track->popup[level], rect, hot, track->scroll[level]);
+  int32_t& scroll = track->scroll[level];
+  if (row.y < rect.y + border) scroll -= rect.y + border - row.y;
+  if (row.y + row.h > rect.y + rect.h - border) scroll += row.y + row.h - (rect.y + rect.h - border);
+  scroll = std::clamp(scroll, 0, std::max(0, shell_menu_popup_height(view, track->popup[level]) - rect.h));
+}
+
 void open_sub(const MenuView& view, MenuTrack* track, int level, int item, int with_first_row) {
   if (level + 1 >= MENU_DEPTH_MAX) return;
   const MenuRect& parent = track->rect[level];
-  const MenuRect row = shell_menu_row_rect(view, track->popup[level], parent, item);
+  const MenuRect row = shell_menu_row_rect(view, track->popup[level], parent, item, track->scroll[level]);
   const int border = shell_menu_scaled(view, MENU_POPUP_BORDER);
   MenuRect rect = shell_menu_popup_rect(view, item, 0, row.y - border);
   // Beside the parent, to the right when there is room, else to the left.
@@ -62,6 +75,7 @@ void open_sub(const MenuView& view, MenuTrack* track, int level, int item, int w
   track->popup[level + 1] = item;
   track->rect[level + 1] = rect;
   track->hot[level + 1] = with_first_row ? step_row(view, item, MENU_NO_ITEM, 1) : MENU_NO_ITEM;
+  track->scroll[level + 1] = 0;
   track->depth = level + 2;
 }
 
@@ -114,28 +128,39 @@ int shell_menu_bar_hit(const MenuBarLayout& bar, int x, int y) {
   return MENU_NO_ITEM;
 }
 
+int32_t shell_menu_popup_height(const MenuView& view, int popup) {
+  int32_t h = 2 * shell_menu_scaled(view, MENU_POPUP_BORDER);
+  for (int i = shell_menu_next_child(view.menu, popup, MENU_NO_ITEM); i != MENU_NO_ITEM;
+       i = shell_menu_next_child(view.menu, popup, i))
+    h += row_height(view, i);
+  return h;
+}
+
 MenuRect shell_menu_popup_rect(const MenuView& view, int popup, int x, int y) {
   const int32_t border = shell_menu_scaled(view, MENU_POPUP_BORDER);
-  int32_t text_w = 0, h = 2 * border;
+  int32_t text_w = 0;
   for (int i = shell_menu_next_child(view.menu, popup, MENU_NO_ITEM); i != MENU_NO_ITEM;
-       i = shell_menu_next_child(view.menu, popup, i)) {
+       i = shell_menu_next_child(view.menu, popup, i))
     if (item_of(view, i).kind != MENU_ITEM_SEPARATOR) text_w = std::max(text_w, label_width(view, i));
-    h += row_height(view, i);
-  }
   const int32_t w = std::max(shell_menu_scaled(view, MENU_POPUP_MIN_WIDTH),
                              2 * border + shell_menu_scaled(view, MENU_TICK_COLUMN) + text_w +
                                  shell_menu_scaled(view, MENU_ARROW_COLUMN));
-  MenuRect rect{x, y, w, h};
+  MenuRect rect{x, y, w, shell_menu_popup_height(view, popup)};
   if (rect.x + rect.w > view.output_w) rect.x = view.output_w - rect.w;
   if (rect.y + rect.h > view.output_h) rect.y = view.output_h - rect.h;
   rect.x = std::max(0, rect.x);
-  rect.y = std::max(0, rect.y);
+  // A popup over the strip would take a click meant for a bar item (a
+  // double click on it, or the click that closes it) as a choice of the
+  // row lying there.
+  const int32_t top = shell_menu_scaled(view, MENU_STRIP_HEIGHT);
+  rect.y = std::max(top, rect.y);
+  rect.h = std::clamp(view.output_h - rect.y, 0, rect.h);
   return rect;
 }
 
-MenuRect shell_menu_row_rect(const MenuView& view, int popup, const MenuRect& rect, int item) {
+MenuRect shell_menu_row_rect(const MenuView& view, int popup, const MenuRect& rect, int item, int32_t scroll) {
   const int32_t border = shell_menu_scaled(view, MENU_POPUP_BORDER);
-  int32_t y = rect.y + border;
+  int32_t y = rect.y + border - scroll;
   for (int i = shell_menu_next_child(view.menu, popup, MENU_NO_ITEM); i != MENU_NO_ITEM;
        i = shell_menu_next_child(view.menu, popup, i)) {
     const int32_t h = row_height(view, i);
@@ -145,11 +170,11 @@ MenuRect shell_menu_row_rect(const MenuView& view, int popup, const MenuRect& re
   return MenuRect{};
 }
 
-int shell_menu_row_at(const MenuView& view, int popup, const MenuRect& rect, int x, int y) {
+int shell_menu_row_at(const MenuView& view, int popup, const MenuRect& rect, int x, int y, int32_t scroll) {
   if (!contains(rect, x, y)) return MENU_NO_ITEM;
   for (int i = shell_menu_next_child(view.menu, popup, MENU_NO_ITEM); i != MENU_NO_ITEM;
        i = shell_menu_next_child(view.menu, popup, i))
-    if (contains(shell_menu_row_rect(view, popup, rect, i), x, y)) return i;
+    if (contains(shell_menu_row_rect(view, popup, rect, i, scroll), x, y)) return i;
   return MENU_NO_ITEM;
 }
 
@@ -174,7 +199,7 @@ int shell_menu_track_motion(const MenuView& view, const MenuBarLayout& bar, Menu
   if (!track) return MENU_TRACK_CLOSED;
   const int level = level_at(*track, x, y);
   if (level >= 0) {
-    const int row = shell_menu_row_at(view, track->popup[level], track->rect[level], x, y);
+    const int row = shell_menu_row_at(view, track->popup[level], track->rect[level], x, y, track->scroll[level]);
     if (is_popup(view, row)) {
       if (!(track->depth > level + 1 && track->popup[level + 1] == row)) open_sub(view, track, level, row, 0);
       return MENU_TRACK_OPEN;
@@ -197,7 +222,7 @@ int shell_menu_track_press(const MenuView& view, const MenuBarLayout& bar, MenuT
   const int level = level_at(*track, x, y);
   track->pressed = MENU_NO_ITEM;
   if (level >= 0) {
-    track->pressed = shell_menu_row_at(view, track->popup[level], track->rect[level], x, y);
+    track->pressed = shell_menu_row_at(view, track->popup[level], track->rect[level], x, y, track->scroll[level]);
     return MENU_TRACK_OPEN;
   }
   const int on_bar = shell_menu_bar_hit(bar, x, y);
@@ -210,12 +235,11 @@ int shell_menu_track_press(const MenuView& view, const MenuBarLayout& bar, MenuT
 int shell_menu_track_release(const MenuView& view, const MenuBarLayout&, MenuTrack* track, int x, int y) {
   if (!track) return MENU_TRACK_CLOSED;
   const int level = level_at(*track, x, y);
-  // A popup taller than a short window covers the strip, so the release of
-  // the click that opened it may land on a row it never pressed.
+  // A press dragged from one row to another chooses neither.
   const int pressed = track->pressed;
   track->pressed = MENU_NO_ITEM;
   if (level < 0) return MENU_TRACK_OPEN;
-  const int row = shell_menu_row_at(view, track->popup[level], track->rect[level], x, y);
+  const int row = shell_menu_row_at(view, track->popup[level], track->rect[level], x, y, track->scroll[level]);
   return row == pressed && is_choosable(view, row) ? item_of(view, row).id : MENU_TRACK_OPEN;
 }
 
@@ -241,6 +265,7 @@ int shell_menu_track_key(const MenuView& view, const MenuBarLayout& bar, MenuTra
     case MENU_KEY_UP:
     case MENU_KEY_DOWN:
       track->hot[level] = step_row(view, track->popup[level], hot, key == MENU_KEY_UP ? -1 : 1);
+      reveal_hot(view, track, level);
       break;
     case MENU_KEY_RIGHT:
       if (is_popup(view, hot)) {
@@ -266,5 +291,16 @@ int shell_menu_track_key(const MenuView& view, const MenuBarLayout& bar, MenuTra
     case MENU_KEY_ESCAPE:
       break;
   }
+  return MENU_TRACK_OPEN;
+}
+
+int shell_menu_track_wheel(const MenuView& view, const MenuBarLayout&, MenuTrack* track, int x, int y, int steps) {
+  if (!track) return MENU_TRACK_CLOSED;
+  const int level = level_at(*track, x, y);
+  if (level < 0) return MENU_TRACK_OPEN;
+  const int32_t most = std::max(0, shell_menu_popup_height(view, track->popup[level]) - track->rect[level].h);
+  track->scroll[level] = std::clamp(track->scroll[level] - steps * shell_menu_scaled(view, MENU_ROW_HEIGHT), 0, most);
+  // The sub-menus of rows that moved away go.
+  track->depth = level + 1;
   return MENU_TRACK_OPEN;
 }

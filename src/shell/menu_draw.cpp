@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "shell/menu_bar.h"
 #include "shell/surface.h"
@@ -60,6 +61,34 @@ void arrow(const ShellSurface& t, int cx, int cy, int unit, uint32_t colour) {
   for (int i = 0; i < half; ++i) shell_fill(t, cx - half / 2 + i, cy - (half - i), 1, 2 * (half - i), colour);
 }
 
+// A small triangle pointing up (dir -1) or down (dir 1), on a cut popup's
+// edge where more rows lie.
+void scroll_mark(const ShellSurface& t, int cx, int cy, int dir, int unit, uint32_t colour) {
+  const int half = 3 * unit;
+  for (int i = 0; i < half; ++i) shell_fill(t, cx - (half - i), cy + dir * (i - half / 2), 2 * (half - i), 1, colour);
+}
+
+// The bar label's access letter underlined: the byte after its first
+// single '&'.
+void underline_access(const MenuView& view, const ShellSurface& t, const char* text, int x, int y, int h,
+                      uint32_t colour) {
+  char visible[MENU_LABEL_SIZE];
+  shell_menu_visible_label(text, visible, sizeof visible);
+  size_t at = 0;
+  for (const char* p = text; *p; ++p, ++at) {
+    if (*p != '&') continue;
+    if (p[1] != '&') break;
+    ++p;
+  }
+  if (at >= std::strlen(visible) || !view.measure) return;
+  char before[MENU_LABEL_SIZE] = {}, letter[2] = {visible[at], '\0'};
+  std::memcpy(before, visible, at);
+  const float size = MENU_TEXT_SIZE * view.scale;
+  const int top = y + std::max(0, (h - uitext_pixel_size(size)) / 2 - shell_menu_scaled(view, 2));
+  shell_fill(t, x + view.measure(before, size), top + uitext_pixel_size(size) + shell_menu_scaled(view, 1),
+             std::max(1, view.measure(letter, size)), shell_menu_scaled(view, 1), colour);
+}
+
 }  // namespace
 
 void shell_menu_draw_strip(const MenuView& view, const MenuBarLayout& bar, int pressed, uint32_t* pixels, int w,
@@ -76,22 +105,22 @@ void shell_menu_draw_strip(const MenuView& view, const MenuBarLayout& bar, int p
       frame(t, MenuRect{r.x, r.y, r.w, r.h - 1}, PRESSED_EDGE);
     }
     label(view, t, view.menu->items[bar.item[i]].label, r.x + pad, r.y, r.w - pad, r.h, TEXT);
+    underline_access(view, t, view.menu->items[bar.item[i]].label, r.x + pad, r.y, r.h, TEXT);
   }
 }
 
-void shell_menu_draw_popup(const MenuView& view, int popup, int hot, uint32_t* pixels, int w, int h) {
+void shell_menu_draw_popup(const MenuView& view, int popup, int hot, int32_t scroll, uint32_t* pixels, int w, int h) {
   if (!view.menu || !pixels || w <= 0 || h <= 0) return;
   const ShellSurface t{pixels, w, h};
   const MenuRect rect{0, 0, w, h};
   shell_fill(t, 0, 0, w, h, POPUP_BACKGROUND);
-  frame(t, rect, POPUP_EDGE);
   const int tick_w = shell_menu_scaled(view, MENU_TICK_COLUMN);
   const int arrow_w = shell_menu_scaled(view, MENU_ARROW_COLUMN);
   const int unit = std::max(1, shell_menu_scaled(view, 1));
   for (int i = shell_menu_next_child(view.menu, popup, MENU_NO_ITEM); i != MENU_NO_ITEM;
        i = shell_menu_next_child(view.menu, popup, i)) {
     const MenuItem& item = view.menu->items[i];
-    const MenuRect r = shell_menu_row_rect(view, popup, rect, i);
+    const MenuRect r = shell_menu_row_rect(view, popup, rect, i, scroll);
     if (item.kind == MENU_ITEM_SEPARATOR) {
       shell_fill(t, r.x + tick_w, r.y + r.h / 2, r.w - tick_w - unit * 4, unit, SEPARATOR_RULE);
       continue;
@@ -102,4 +131,8 @@ void shell_menu_draw_popup(const MenuView& view, int popup, int hot, uint32_t* p
     if (item.kind == MENU_ITEM_POPUP) arrow(t, r.x + r.w - arrow_w / 2, r.y + r.h / 2, unit, colour);
     label(view, t, item.label, r.x + tick_w, r.y, r.w - tick_w - arrow_w, r.h, colour);
   }
+  // Rows scrolled under the edge are drawn over by it.
+  frame(t, rect, POPUP_EDGE);
+  if (scroll > 0) scroll_mark(t, w / 2, 4 * unit, -1, unit, TEXT);
+  if (scroll + h < shell_menu_popup_height(view, popup)) scroll_mark(t, w / 2, h - 4 * unit, 1, unit, TEXT);
 }

@@ -2,11 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "shared/settings.h"
 #include "uitext/text.h"
 
 namespace {
@@ -36,7 +38,7 @@ void show(ShellMenuWindow* mw, const MenuTrack& track) {
   for (int i = 0; i < track.depth; ++i) {
     const MenuRect& r = track.rect[i];
     pixels[i].assign(static_cast<size_t>(r.w) * static_cast<size_t>(r.h), 0);
-    shell_menu_draw_popup(view, track.popup[i], track.hot[i], pixels[i].data(), r.w, r.h);
+    shell_menu_draw_popup(view, track.popup[i], track.hot[i], track.scroll[i], pixels[i].data(), r.w, r.h);
     layers[i] = DisplayLayer{pixels[i].data(), r.x, r.y, r.w, r.h};
   }
   if (mw->pressed != track.bar_item) {
@@ -71,6 +73,31 @@ int key_of(SDL_Keycode sym, MenuKey* key) {
     default:
       return 0;
   }
+}
+
+// The letter a bar label marks with '&', lower case, or 0.
+int access_letter(const char* label) {
+  for (const char* p = label; *p; ++p) {
+    if (*p != '&') continue;
+    if (p[1] != '&') return std::tolower(static_cast<unsigned char>(p[1]));
+    ++p;
+  }
+  return 0;
+}
+
+// The next bar item after `after` (going round; MENU_NO_ITEM: from the
+// first) whose label marks `letter`, or MENU_NO_ITEM.
+int access_item(const ShellMenu* menu, int letter, int after) {
+  int first = MENU_NO_ITEM, passed = after == MENU_NO_ITEM;
+  for (int i = shell_menu_next_child(menu, MENU_NO_ITEM, MENU_NO_ITEM); i != MENU_NO_ITEM;
+       i = shell_menu_next_child(menu, MENU_NO_ITEM, i)) {
+    if (access_letter(menu->items[i].label) == letter) {
+      if (passed) return i;
+      if (first == MENU_NO_ITEM) first = i;
+    }
+    if (i == after) passed = 1;
+  }
+  return first;
 }
 
 struct Tracking {
@@ -108,7 +135,22 @@ int track_event(Tracking* t, const SDL_Event& e) {
       if (e.button.windowID != t->window_id) return MENU_TRACK_OPEN;
       return shell_menu_track_release(view, mw->bar, &t->track, output_x(mw, e.button.x),
                                       output_x(mw, e.button.y));
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.windowID != t->window_id) return MENU_TRACK_OPEN;
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      const int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      return shell_menu_track_wheel(view, mw->bar, &t->track, output_x(mw, x), output_x(mw, y), steps);
+    }
     case SDL_KEYDOWN: {
+      // Alt with a letter moves to the next item marking it, as two labels
+      // may share one (State and Settings).
+      if (shell_menu_key_item(&mw->menu, nullptr, e.key) != MENU_NO_ITEM && e.key.keysym.sym != SDLK_F10) {
+        const int item = access_item(&mw->menu, e.key.keysym.sym, t->track.bar_item);
+        if (mw->menu.items[item].kind == MENU_ITEM_COMMAND) return mw->menu.items[item].id;
+        shell_menu_track_open(view, mw->bar, &t->track, item, 1);
+        return MENU_TRACK_OPEN;
+      }
       MenuKey key;
       if (!key_of(e.key.keysym.sym, &key)) return MENU_TRACK_OPEN;
       return shell_menu_track_key(view, mw->bar, &t->track, key);
@@ -118,7 +160,60 @@ int track_event(Tracking* t, const SDL_Event& e) {
   }
 }
 
+// Shows a bar item's popup and tracks it until it closes: the command
+// chosen, or 0.
+int track_popup(ShellMenuWindow* mw, int item, int with_first_row) {
+  if (mw->before_popup) mw->before_popup(mw->context, &mw->menu);
+  Tracking t{mw, {}, SDL_GetWindowID(mw->window), 0, {}};
+  shell_menu_track_open(view_of(mw), mw->bar, &t.track, item, with_first_row);
+  show(mw, t.track);
+  int result = MENU_TRACK_OPEN;
+  while (result == MENU_TRACK_OPEN) {
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, TRACK_WAIT_MS)) continue;
+    const MenuTrack before = t.track;
+    result = track_event(&t, e);
+    const int exposed = e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED;
+    if (result == MENU_TRACK_OPEN && (exposed || std::memcmp(&before, &t.track, sizeof before) != 0)) {
+      if (t.track.bar_item != before.bar_item && mw->before_popup) mw->before_popup(mw->context, &mw->menu);
+      show(mw, t.track);
+    }
+  }
+  // The popup goes before the command runs: a dialog it opens sits over the
+  // plain picture.
+  mw->pressed = MENU_NO_ITEM;
+  draw_strip(mw);
+  if (mw->present) mw->present(mw->context, nullptr, 0);
+  for (SDL_Event& e : t.released) SDL_PushEvent(&e);
+  if (t.quit) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  }
+  return result > 0 ? result : 0;
+}
+
+// 1 when the key is bound to a GBA button or a hotkey.
+int game_key(const Settings* settings, SDL_Scancode code) {
+  return settings && (settings_button_mask(settings, code) || settings_hotkey_mask(settings, code));
+}
+
 }  // namespace
+
+int shell_menu_key_item(const ShellMenu* menu, const Settings* settings, const SDL_KeyboardEvent& key) {
+  if (!menu || key.type != SDL_KEYDOWN || key.repeat) return MENU_NO_ITEM;
+  const uint16_t mod = key.keysym.mod;
+  if (mod & (KMOD_CTRL | KMOD_GUI)) return MENU_NO_ITEM;
+  const SDL_Keycode sym = key.keysym.sym;
+  if (sym == SDLK_F10 && !(mod & (KMOD_ALT | KMOD_SHIFT)))
+    return game_key(settings, SDL_SCANCODE_F10) ? MENU_NO_ITEM : shell_menu_next_child(menu, MENU_NO_ITEM, MENU_NO_ITEM);
+  if (!(mod & KMOD_ALT) || sym < SDLK_a || sym > SDLK_z) return MENU_NO_ITEM;
+  // An Alt held as a game key is the game's, with whatever it is pressed with.
+  if (((mod & KMOD_LALT) && game_key(settings, SDL_SCANCODE_LALT)) ||
+      ((mod & KMOD_RALT) && game_key(settings, SDL_SCANCODE_RALT)))
+    return MENU_NO_ITEM;
+  return access_item(menu, sym, MENU_NO_ITEM);
+}
 
 void shell_menu_window_init(ShellMenuWindow* mw, SDL_Window* window, int in_game) {
   if (!mw) return;
@@ -175,32 +270,12 @@ int shell_menu_window_click(ShellMenuWindow* mw, int x, int y) {
   if (item == MENU_NO_ITEM) return 0;
   // A command of the bar itself runs on the click.
   if (mw->menu.items[item].kind == MENU_ITEM_COMMAND) return mw->menu.items[item].id;
-  if (mw->before_popup) mw->before_popup(mw->context, &mw->menu);
-  Tracking t{mw, {}, SDL_GetWindowID(mw->window), 0, {}};
-  shell_menu_track_open(view_of(mw), mw->bar, &t.track, item, 0);
-  show(mw, t.track);
-  int result = MENU_TRACK_OPEN;
-  while (result == MENU_TRACK_OPEN) {
-    SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, TRACK_WAIT_MS)) continue;
-    const MenuTrack before = t.track;
-    result = track_event(&t, e);
-    const int exposed = e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED;
-    if (result == MENU_TRACK_OPEN && (exposed || std::memcmp(&before, &t.track, sizeof before) != 0)) {
-      if (t.track.bar_item != before.bar_item && mw->before_popup) mw->before_popup(mw->context, &mw->menu);
-      show(mw, t.track);
-    }
-  }
-  // The popup goes before the command runs: a dialog it opens sits over the
-  // plain picture.
-  mw->pressed = MENU_NO_ITEM;
-  draw_strip(mw);
-  if (mw->present) mw->present(mw->context, nullptr, 0);
-  for (SDL_Event& e : t.released) SDL_PushEvent(&e);
-  if (t.quit) {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-  }
-  return result > 0 ? result : 0;
+  return track_popup(mw, item, 0);
+}
+
+int shell_menu_window_open(ShellMenuWindow* mw, int item) {
+  if (!mw || !mw->strip || item < 0 || item >= mw->menu.count || mw->menu.items[item].parent != MENU_NO_ITEM)
+    return 0;
+  if (mw->menu.items[item].kind == MENU_ITEM_COMMAND) return mw->menu.items[item].id;
+  return track_popup(mw, item, 1);
 }

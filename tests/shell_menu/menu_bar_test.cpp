@@ -1,11 +1,16 @@
 // The drawn menu's geometry and tracking, with text 7 pixels a byte.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "shared/settings.h"
 #include "shell/menu.h"
 #include "shell/menu_bar.h"
+#include "shell/menu_window.h"
 
 namespace {
 
@@ -170,10 +175,11 @@ TEST_F(MenuBar, KeysWalkTheMenus) {
 
 }  // namespace
 
-// On a window cut down to its strip a popup is moved up over the strip and
-// under the pointer: the release of the click that opened it must not choose
-// the row it lands on, nor may a press dragged onto another row.
-TEST(MenuBarShortWindow, OnlyAPressAndReleaseOnOneRowChoose) {
+// However short the window, a popup lies below the strip and never over
+// it: a second press on the open menu's label (a double click, a second
+// click, the click that closes it) closes the menu, a press on Armory or
+// Help runs that command, and no row of the popup is chosen. A press dragged from one row to another chooses neither.
+TEST(MenuBarShortWindow, LabelsStayTheBarsAndOnlyAWholeClickOnARowChooses) {
   ShellMenu menu{};
   shell_build_menu(&menu, 1);
   shell_bind_game(nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -184,14 +190,34 @@ TEST(MenuBarShortWindow, OnlyAPressAndReleaseOnOneRowChoose) {
     shell_menu_bar_layout(view, &bar);
     for (int b = 0; b < bar.count; ++b) {
       if (menu.items[bar.item[b]].kind != MENU_ITEM_POPUP) continue;
-      SCOPED_TRACE(std::string(menu.items[bar.item[b]].label) + " at 268x" + std::to_string(height));
-      const int cx = bar.rect[b].x + bar.rect[b].w / 2, cy = bar.strip_h / 2;
+      const std::string open = menu.items[bar.item[b]].label;
+      for (int l = 0; l < bar.count; ++l) {
+        const MenuItem& label = menu.items[bar.item[l]];
+        SCOPED_TRACE(open + " open, press on " + label.label + " at 268x" + std::to_string(height));
+        const int cx = bar.rect[l].x + bar.rect[l].w / 2, cy = bar.strip_h / 2;
+        const int ox = bar.rect[b].x + bar.rect[b].w / 2;
+        MenuTrack track{};
+        // The opening click's press has opened the popup; its release follows.
+        shell_menu_track_open(view, bar, &track, bar.item[b], 0);
+        ASSERT_EQ(track.depth, 1);
+        EXPECT_GE(track.rect[0].y, bar.strip_h);
+        EXPECT_LE(track.rect[0].y + track.rect[0].h, height);
+        shell_menu_track_motion(view, bar, &track, ox, cy);
+        EXPECT_EQ(shell_menu_track_release(view, bar, &track, ox, cy), MENU_TRACK_OPEN);
+        // The pointer on another menu's label opens that one, as on a desktop.
+        shell_menu_track_motion(view, bar, &track, cx, cy);
+        if (label.kind == MENU_ITEM_POPUP) {
+          EXPECT_EQ(track.bar_item, bar.item[l]);
+          EXPECT_GE(track.rect[0].y, bar.strip_h);
+        }
+        EXPECT_EQ(shell_menu_track_press(view, bar, &track, cx, cy),
+                  label.kind == MENU_ITEM_POPUP ? MENU_TRACK_CLOSED : label.id);
+        // The release of that press chooses nothing.
+        EXPECT_LE(shell_menu_track_release(view, bar, &track, cx, cy), MENU_TRACK_OPEN);
+      }
+      SCOPED_TRACE(open + " at 268x" + std::to_string(height));
       MenuTrack track{};
       shell_menu_track_open(view, bar, &track, bar.item[b], 0);
-      ASSERT_EQ(track.depth, 1);
-      shell_menu_track_motion(view, bar, &track, cx, cy);
-      // The opening click's release, wherever the popup now lies.
-      EXPECT_EQ(shell_menu_track_release(view, bar, &track, cx, cy), MENU_TRACK_OPEN);
       // A press on one row released on another chooses neither.
       int rows[2], n = 0;
       for (int i = shell_menu_next_child(&menu, bar.item[b], MENU_NO_ITEM); i != MENU_NO_ITEM && n < 2;
@@ -200,7 +226,7 @@ TEST(MenuBarShortWindow, OnlyAPressAndReleaseOnOneRowChoose) {
       if (n < 2) continue;
       const MenuRect a = shell_menu_row_rect(view, track.popup[0], track.rect[0], rows[0]);
       const MenuRect c = shell_menu_row_rect(view, track.popup[0], track.rect[0], rows[1]);
-      if (a.y < 0 || c.y + c.h > height) continue;
+      if (c.y + c.h > height) continue;
       EXPECT_EQ(shell_menu_track_press(view, bar, &track, a.x + 2, a.y + a.h / 2), MENU_TRACK_OPEN);
       EXPECT_EQ(shell_menu_track_release(view, bar, &track, c.x + 2, c.y + c.h / 2), MENU_TRACK_OPEN);
       // A whole click on a row chooses it.
@@ -209,4 +235,208 @@ TEST(MenuBarShortWindow, OnlyAPressAndReleaseOnOneRowChoose) {
     }
   }
   shell_unbind_game();
+}
+
+// A popup cut by a short window scrolls: the keys bring every row into
+// view, where a click chooses it, and the wheel scrolls within its rows;
+// sub-menus stay below the strip too.
+TEST(MenuBarShortWindow, CutPopupsScrollToEveryRow) {
+  ShellMenu menu{};
+  shell_build_menu(&menu, 1);
+  shell_bind_game(nullptr, nullptr, nullptr, nullptr, nullptr);
+  shell_refresh_menu(&menu, nullptr);
+  for (int32_t height : {60, 100, 150}) {
+    const MenuView view{&menu, 1.0f, 268, height, seven_per_byte};
+    MenuBarLayout bar{};
+    shell_menu_bar_layout(view, &bar);
+    for (int b = 0; b < bar.count; ++b) {
+      if (menu.items[bar.item[b]].kind != MENU_ITEM_POPUP) continue;
+      SCOPED_TRACE(std::string(menu.items[bar.item[b]].label) + " at 268x" + std::to_string(height));
+      MenuTrack track{};
+      shell_menu_track_open(view, bar, &track, bar.item[b], 1);
+      const MenuRect& rect = track.rect[0];
+      const int32_t full = shell_menu_popup_height(view, bar.item[b]);
+      EXPECT_EQ(rect.h, std::min(full, height - bar.strip_h));
+      const int first = track.hot[0];
+      do {
+        const MenuRect row = shell_menu_row_rect(view, track.popup[0], rect, track.hot[0], track.scroll[0]);
+        EXPECT_GE(row.y, rect.y);
+        EXPECT_LE(row.y + row.h, rect.y + rect.h);
+        if (menu.items[track.hot[0]].kind == MENU_ITEM_COMMAND) {
+          MenuTrack click = track;
+          shell_menu_track_press(view, bar, &click, row.x + 2, row.y + row.h / 2);
+          EXPECT_EQ(shell_menu_track_release(view, bar, &click, row.x + 2, row.y + row.h / 2),
+                    menu.items[track.hot[0]].id);
+        } else {
+          // A sub-menu opened from a scrolled row keeps below the strip.
+          MenuTrack sub = track;
+          shell_menu_track_key(view, bar, &sub, MENU_KEY_RIGHT);
+          ASSERT_EQ(sub.depth, 2);
+          EXPECT_GE(sub.rect[1].y, bar.strip_h);
+          EXPECT_LE(sub.rect[1].y + sub.rect[1].h, height);
+        }
+        shell_menu_track_key(view, bar, &track, MENU_KEY_DOWN);
+      } while (track.hot[0] != first);
+      // The wheel: down to the last rows and back up, never past either end.
+      shell_menu_track_wheel(view, bar, &track, rect.x + 2, rect.y + 2, -100);
+      EXPECT_EQ(track.scroll[0], full - rect.h);
+      shell_menu_track_wheel(view, bar, &track, rect.x + 2, rect.y + 2, 100);
+      EXPECT_EQ(track.scroll[0], 0);
+    }
+  }
+  shell_unbind_game();
+}
+
+namespace {
+
+SDL_KeyboardEvent key_press(SDL_Keycode sym, uint16_t mod, int repeat = 0) {
+  SDL_KeyboardEvent key{};
+  key.type = SDL_KEYDOWN;
+  key.repeat = static_cast<Uint8>(repeat);
+  key.keysym.sym = sym;
+  key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+  key.keysym.mod = mod;
+  return key;
+}
+
+}  // namespace
+
+// Alt with a label's marked letter, or F10, opens a menu; with no modifier
+// every key stays the game's, and a key the game is bound to keeps it.
+TEST(MenuKeys, AltWithALabelsLetterOrF10OpenIt) {
+  struct Case {
+    const char* name;
+    int in_game;
+    SDL_Keycode sym;
+    uint16_t mod;
+    int repeat;
+    int bound;      // scancode bound to a GBA button (L) first, or 0
+    const char* opens;  // the bar label, or null for none
+  };
+  const Case cases[] = {
+      {"Alt+F", 1, SDLK_f, KMOD_LALT, 0, 0, "&File"},
+      {"Alt+S", 1, SDLK_s, KMOD_LALT, 0, 0, "&State"},
+      {"AltGr side Alt+S", 1, SDLK_s, KMOD_RALT, 0, 0, "&State"},
+      {"Alt+Shift+S", 1, SDLK_s, KMOD_LALT | KMOD_LSHIFT, 0, 0, "&State"},
+      {"Alt+A runs Armory", 1, SDLK_a, KMOD_LALT, 0, 0, "&Armory"},
+      {"Alt+H runs Help", 1, SDLK_h, KMOD_LALT, 0, 0, "&Help"},
+      {"F10", 1, SDLK_F10, KMOD_NONE, 0, 0, "&File"},
+      {"F10 with Num Lock on", 1, SDLK_F10, KMOD_NUM, 0, 0, "&File"},
+      {"plain S is R", 1, SDLK_s, KMOD_NONE, 0, 0, nullptr},
+      {"plain A is L", 1, SDLK_a, KMOD_NONE, 0, 0, nullptr},
+      {"plain F", 1, SDLK_f, KMOD_NONE, 0, 0, nullptr},
+      {"Alt with an unmarked letter", 1, SDLK_t, KMOD_LALT, 0, 0, nullptr},
+      {"Alt+Return", 1, SDLK_RETURN, KMOD_LALT, 0, 0, nullptr},
+      {"Ctrl+Alt+S", 1, SDLK_s, KMOD_LALT | KMOD_LCTRL, 0, 0, nullptr},
+      {"Alt+S repeated", 1, SDLK_s, KMOD_LALT, 1, 0, nullptr},
+      {"Shift+F10", 1, SDLK_F10, KMOD_LSHIFT, 0, 0, nullptr},
+      {"F10 bound as a game key", 1, SDLK_F10, KMOD_NONE, 0, SDL_SCANCODE_F10, nullptr},
+      {"Alt bound as a game key", 1, SDLK_s, KMOD_LALT, 0, SDL_SCANCODE_LALT, nullptr},
+      {"the other Alt bound", 1, SDLK_s, KMOD_RALT, 0, SDL_SCANCODE_LALT, "&State"},
+      {"library Alt+S", 0, SDLK_s, KMOD_LALT, 0, 0, "&Settings"},
+      {"library Alt+A", 0, SDLK_a, KMOD_LALT, 0, 0, nullptr},
+      {"library F10", 0, SDLK_F10, KMOD_NONE, 0, 0, "&File"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShellMenu menu{};
+    shell_build_menu(&menu, c.in_game);
+    Settings settings{};
+    settings_init_defaults(&settings);
+    if (c.bound) settings.binding[9] = c.bound;
+    const int item = shell_menu_key_item(&menu, &settings, key_press(c.sym, c.mod, c.repeat));
+    EXPECT_STREQ(item == MENU_NO_ITEM ? "none" : menu.items[item].label, c.opens ? c.opens : "none");
+  }
+  // A hotkey on F10 keeps it too.
+  ShellMenu menu{};
+  shell_build_menu(&menu, 1);
+  Settings settings{};
+  settings_init_defaults(&settings);
+  settings.hotkey[HOTKEY_QUICK_SAVE] = SDL_SCANCODE_F10;
+  EXPECT_EQ(shell_menu_key_item(&menu, &settings, key_press(SDLK_F10, KMOD_NONE)), MENU_NO_ITEM);
+  SDL_KeyboardEvent up = key_press(SDLK_s, KMOD_LALT);
+  up.type = SDL_KEYUP;
+  EXPECT_EQ(shell_menu_key_item(&menu, &settings, up), MENU_NO_ITEM);
+}
+
+// A menu opened from the keyboard has its first row highlighted, so the
+// desktop's Alt+S, Return runs Quick save; arrows, Return and Escape then
+// work as in a popup opened by the pointer.
+TEST(MenuKeys, AMenuOpenedFromTheKeyboardStartsOnItsFirstRow) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("Vantorin", 0, 0, 480, 320, SDL_WINDOW_SHOWN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  shell_bind_game(nullptr, nullptr, nullptr, nullptr, nullptr);
+  ShellMenuWindow mw{};
+  shell_menu_window_init(&mw, window, 1);
+  ASSERT_EQ(shell_menu_window_update(&mw, 480, 320, 1.0f), 1);
+  struct Case {
+    const char* name;
+    const char* opened;
+    std::vector<SDL_Keycode> keys;  // Alt with a letter, plain otherwise
+    int chosen;
+  };
+  const Case cases[] = {
+      {"Alt+S, Return", "&State", {SDLK_RETURN}, CMD_QUICK_SAVE},
+      {"Alt+S, Down, Return", "&State", {SDLK_DOWN, SDLK_RETURN}, CMD_QUICK_LOAD},
+      {"F10, Return", "&File", {SDLK_RETURN}, CMD_OPEN_ROM},
+      {"F10, Right, Right, Return", "&File", {SDLK_RIGHT, SDLK_RIGHT, SDLK_RETURN}, CMD_TOGGLE_AUDIO},
+      {"Alt+S, Escape", "&State", {SDLK_ESCAPE}, 0},
+      {"Alt+S twice goes on to Settings, which marks S too", "&State", {SDLK_s, SDLK_RETURN}, CMD_TOGGLE_AUDIO},
+      {"Alt+S thrice comes round to State", "&State", {SDLK_s, SDLK_s, SDLK_RETURN}, CMD_QUICK_SAVE},
+      {"Alt+H from an open menu", "&File", {SDLK_h}, CMD_HELP},
+      {"Alt+A", "&Armory", {}, CMD_ARMORY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // Escape last: a menu that took nothing closes rather than waits.
+    std::vector<SDL_Keycode> keys = c.keys;
+    keys.push_back(SDLK_ESCAPE);
+    for (SDL_Keycode sym : keys) {
+      SDL_Event e{};
+      e.key = key_press(sym, sym >= SDLK_a && sym <= SDLK_z ? KMOD_LALT : KMOD_NONE);
+      e.key.windowID = SDL_GetWindowID(window);
+      SDL_PushEvent(&e);
+    }
+    int item = MENU_NO_ITEM;
+    for (int i = shell_menu_next_child(&mw.menu, MENU_NO_ITEM, MENU_NO_ITEM); i != MENU_NO_ITEM;
+         i = shell_menu_next_child(&mw.menu, MENU_NO_ITEM, i))
+      if (std::strcmp(mw.menu.items[i].label, c.opened) == 0) item = i;
+    EXPECT_EQ(shell_menu_window_open(&mw, item), c.chosen);
+  }
+  shell_menu_window_free(&mw);
+  shell_unbind_game();
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+// The bar shows each label's access letter underlined: a run of text colour
+// as wide as the letter, which no glyph stroke of the font is at a measure
+// of 20 pixels a byte.
+TEST(MenuBarDrawing, EachLabelsAccessLetterIsUnderlined) {
+  for (int in_game : {1, 0}) {
+    ShellMenu menu{};
+    shell_build_menu(&menu, in_game);
+    const MenuView view{&menu, 1.0f, 640, 200, [](const char* text, float) {
+                          return 20 * static_cast<int32_t>(std::strlen(text));
+                        }};
+    MenuBarLayout bar{};
+    shell_menu_bar_layout(view, &bar);
+    std::vector<uint32_t> pixels(static_cast<size_t>(view.output_w) * bar.strip_h);
+    shell_menu_draw_strip(view, bar, MENU_NO_ITEM, pixels.data(), view.output_w, bar.strip_h);
+    const uint32_t text = 0xff000000u;  // black, opaque
+    for (int i = 0; i < bar.count; ++i) {
+      SCOPED_TRACE(menu.items[bar.item[i]].label);
+      const int x0 = bar.rect[i].x + MENU_BAR_PAD;
+      int underlined = 0;
+      for (int y = 0; y < bar.strip_h && !underlined; ++y) {
+        int run = 0;
+        for (int x = x0; x < x0 + 20; ++x) run += pixels[static_cast<size_t>(y) * view.output_w + x] == text;
+        underlined = run == 20;
+      }
+      EXPECT_TRUE(underlined);
+    }
+  }
 }

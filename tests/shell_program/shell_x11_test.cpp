@@ -626,8 +626,8 @@ TEST_F(ShellX11, AnEnterLetGoOverTheGameStillWorksInTheLibrary) {
 constexpr int SETTLED_READS = 3;
 
 // A game window cut down to little more than its strip: a popup taller
-// than the window is moved up over the strip, under the pointer, and one
-// click on a menu must only open it. Quick save would write the quick
+// than the room below the strip is cut there, never moved over it, and
+// one click on a menu must only open it. Quick save would write the quick
 // state, Settings would store a switch, File would start a chooser or a
 // library or end the game.
 TEST_F(ShellX11, OneClickOnAShortWindowsMenuRunsNoCommand) {
@@ -656,8 +656,8 @@ TEST_F(ShellX11, OneClickOnAShortWindowsMenuRunsNoCommand) {
     usleep(500000);
     const std::string settings_before = stored();
     MenuGeometry menu(1, g.w, g.h);
-    // At least the State popup covers the point of the click.
-    EXPECT_LT(menu.open({"&State"}).rect[0].y, MENU_STRIP_HEIGHT / 2);
+    // The State popup does not fit below the strip.
+    EXPECT_LT(menu.open({"&State"}).rect[0].h, shell_menu_popup_height(menu.view, menu.find_popup("&State")));
     for (const char* label : {"&State", "&Settings", "&File"}) {
       SCOPED_TRACE(label);
       const MenuRect item = menu.bar_item(label);
