@@ -118,8 +118,7 @@ void present(GameSession* s) {
 }  // namespace
 
 PassEnd app_run_pass(GameSession* s) {
-  const InventoryLoop inventory = app_inventory_loop(s);
-  inventory_pass_begin(&inventory);
+  app_inventory_pass_begin(s);
   if (state_generation != s->pacing.last_state_generation) on_state_loaded(s);
   if (display_on_resize(&s->display) && !on_resize(s)) return PASS_END_LOOP;
   if (s->settings.change_counter != s->pacing.last_change_counter) apply_settings(s);
@@ -156,7 +155,7 @@ PassEnd app_run_pass(GameSession* s) {
   game_data_read_snapshot(&s->game);
   s->pacing.perf.snapshot += SDL_GetPerformanceCounter() - snapshot_start;
   app_map_pass_draw(s);
-  inventory_pass_draw(&inventory);
+  app_inventory_pass_draw(s);
   pointer_pass_draw(s);
 
   present(s);
