@@ -36,7 +36,17 @@ struct GameData {
 // game_data_start_stats, so that the caller can report the build between.
 void game_data_init(GameData* data, struct mCore* core);
 void game_data_start_stats(GameData* data, struct mCore* core);
-// Reads the map snapshot of this moment; snapshot_ok says whether it holds.
+// Tests again whether the core runs the supported game (rom_is_fe8).
+void game_data_recognise(GameData* data);
+// Reads the tactical map's header of this moment; header_ok says whether it
+// holds (never for a game that is not the supported one).
+void game_data_read_header(GameData* data);
+// Reads the map snapshot of this moment; snapshot_ok says whether it holds
+// (never for a game that is not the supported one).
 void game_data_read_snapshot(GameData* data);
+// The map view found the game's HP bars drawn over its units (the snapshot's
+// own test sees only the ROM's hook): the snapshot says so until the next
+// read.
+void game_data_note_hp_bars(GameData* data);
 // Destroys the stats core.
 void game_data_free(GameData* data);

@@ -1,5 +1,6 @@
 // The runner's calls into the inventory manager: the session's records it
-// works on, lent for one call, and what the runner does with the outcome.
+// works on and the display switch it asks for, lent for one call, and what
+// the runner does with the outcome.
 #pragma once
 
 #include <cstdint>
@@ -21,5 +22,9 @@ int app_inventory_try_auto_open(GameSession* session);
 // The I key over the session: opens the manager when closed, closes it
 // when open.
 void app_inventory_toggle(GameSession* session);
+// The manager's steps of the pass over the session (inventory_pass_begin,
+// inventory_pass_draw), each lent the records as they are at that point.
+void app_inventory_pass_begin(GameSession* session);
+void app_inventory_pass_draw(GameSession* session);
 // A click action of the open manager over the session.
 void app_inventory_click(GameSession* session, int32_t code, int32_t index);

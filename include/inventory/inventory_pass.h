@@ -1,6 +1,6 @@
 // The inventory manager's share of the runner's pass: its three openings and
-// its closings, the display switch to native resolution and back, its events
-// while open, and its hover and drawing over the canvas.
+// its closings, which ask the runner for the display at its own resolution
+// and back, its events while open, and its hover and drawing over the canvas.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,7 @@
 #include "inventory/inventory_state.h"
 #include "inventory/transfer.h"
 #include "inventory/undo_journal.h"
-#include "mapview/map_pass.h"
 #include "shared/pictures.h"
-#include "shared/settings.h"
 
 union SDL_Event;
 
@@ -32,19 +30,26 @@ void inventory_session_init(InventorySession* inventory, int32_t open_when_ready
 // The game ran on: the transfers made so far can no longer be undone.
 void inventory_forget_undo(InventorySession* inventory);
 
+// The runner's switch of the display, which the manager's openings and
+// closings ask for: `native` 1 for the display's own resolution with the
+// window at least ARMORY_MIN_WIDTH x ARMORY_MIN_HEIGHT, 0 for the scaled
+// picture with the window's minimum as it was; the canvas follows. 1 when
+// the display and the canvas switched; the manager reports a failure.
+using InventoryDisplaySwitch = int (*)(void* runner, int32_t native);
+
 // What the manager's calls read of the run and work on, lent by the runner
 // for one call: its own record, the game data its transfers change, the
-// canvas it draws on (which follows the display on a switch, through the
-// map view), the display it switches, and where the pointer is.
+// canvas it draws on, the window the pointer is over, where the pointer is,
+// and the runner's display switch.
 struct InventoryLoop {
   InventorySession& inventory;
   GameData& game;
-  SessionPictures& pictures;
-  MapViewSession& map;  // the viewport on a display switch
+  const SessionPictures& pictures;
   struct mCore* core;
-  Display& display;
-  const Settings& settings;
+  const Display& display;
   int32_t pointer_x, pointer_y;  // on the canvas
+  InventoryDisplaySwitch switch_display;
+  void* runner;  // what switch_display is given
 };
 
 // What a call of the manager leaves the runner to do, as bits.

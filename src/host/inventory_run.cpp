@@ -2,9 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include "host/canvas.h"
 #include "host/keyboard.h"
 #include "host/pacing.h"
 #include "host/session.h"
+#include "inventory/armory_layout.h"
 #include "inventory/inventory_input.h"
 #include "mapview/map_mouse.h"
 
@@ -12,11 +14,35 @@ namespace {
 
 static_assert(INV_SCANCODE_I == KEYBOARD_INVENTORY_SCANCODE);
 
+// The manager's display switch (InventoryDisplaySwitch): native resolution
+// and no filter while it is open, the scaled picture and the chosen filter
+// after. 0 when the mode or the canvas could not follow; the steps before
+// stay done.
+int switch_display(void* runner, int32_t native) {
+  GameSession* s = static_cast<GameSession*>(runner);
+  InventoryState* inv = &s->inventory.inv;
+  // The window's own minimum is kept aside only while the Armory is not on
+  // the display, so that a second request never keeps the Armory's instead.
+  if (s->display.window && native && !inv->armory_active) {
+    display_minimum_size(&s->display, &inv->saved_min_width, &inv->saved_min_height);
+    display_set_minimum_size(&s->display, ARMORY_MIN_WIDTH, ARMORY_MIN_HEIGHT);
+  } else if (s->display.window && !native && inv->armory_active) {
+    // A window that had no minimum reports 0 x 0, which the display turns
+    // into 1 x 1 (SDL refuses a zero side).
+    display_set_minimum_size(&s->display, inv->saved_min_width, inv->saved_min_height);
+  }
+  if (!display_set_mode(&s->display, native ? DISPLAY_MODE_NATIVE : DISPLAY_MODE_SCALED) || !app_resize_canvas(s))
+    return 0;
+  app_centre_viewport(s);
+  display_set_filter(&s->display, native ? 0 : s->settings.filter);
+  return 1;
+}
+
 }  // namespace
 
 InventoryLoop app_inventory_loop(GameSession* s) {
-  return InventoryLoop{s->inventory, s->game,     s->pictures,      s->map,          s->core,
-                       s->display,   s->settings, s->input.pointer_x, s->input.pointer_y};
+  return InventoryLoop{s->inventory,       s->game,           s->pictures,    s->core, s->display,
+                       s->input.pointer_x, s->input.pointer_y, switch_display, s};
 }
 
 int app_inventory_outcome(GameSession* s, uint32_t outcome) {
@@ -43,6 +69,16 @@ void app_inventory_toggle(GameSession* s) {
   const InventoryLoop inventory = app_inventory_loop(s);
   app_inventory_outcome(s, s->inventory.inv.open ? inventory_close_by_key(&inventory)
                                                  : inventory_open_by_key(&inventory));
+}
+
+void app_inventory_pass_begin(GameSession* s) {
+  const InventoryLoop inventory = app_inventory_loop(s);
+  inventory_pass_begin(&inventory);
+}
+
+void app_inventory_pass_draw(GameSession* s) {
+  const InventoryLoop inventory = app_inventory_loop(s);
+  inventory_pass_draw(&inventory);
 }
 
 void app_inventory_click(GameSession* s, int32_t code, int32_t index) {

@@ -63,7 +63,7 @@ void apply_settings(GameSession* s) {
     std::fprintf(stderr, "Unable to change VSync: %s\n", SDL_GetError());
   if (!display_set_filter(&s->display, s->inventory.inv.open ? 0 : st->filter))
     std::fprintf(stderr, "Unable to apply shader '%s'\n", display_filter_name(st->filter));
-  s->game.rom_is_fe8 = snap_rom_is_fe8(&s->game.reader) ? 1 : 0;
+  game_data_recognise(&s->game);
   map_pass_forget(&s->map, MAP_CHANGE_SETTINGS);
   s->pacing.last_change_counter = st->change_counter;
   pacing_restart(&s->pacing, SDL_GetPerformanceCounter());
@@ -72,10 +72,6 @@ void apply_settings(GameSession* s) {
                settings_on_off(st->audio), settings_on_off(s->display.vsync), settings_on_off(st->extended),
                settings_on_off(st->mouse), display_filter_name(st->filter), st->zoom_sensitivity * 100.0,
                settings_speed_name(st->speed));
-}
-
-void read_header(GameSession* s) {
-  s->game.header_ok = s->game.rom_is_fe8 && snap_read_map_header(&s->game.reader, s->game.profile, &s->game.header);
 }
 
 void emulate(GameSession* s) {
@@ -95,7 +91,7 @@ void emulate(GameSession* s) {
     ++s->pacing.perf.frames_emulated;
     s->pacing.perf.emulation += SDL_GetPerformanceCounter() - start;
     // The next frame's path step must see where the cursor went.
-    read_header(s);
+    game_data_read_header(&s->game);
     if (factor == 0 &&
         app_pass_budget_exceeded(i + 1, SDL_GetPerformanceCounter() - burst_start, s->pacing.perf_frequency))
       break;
@@ -122,12 +118,11 @@ void present(GameSession* s) {
 }  // namespace
 
 PassEnd app_run_pass(GameSession* s) {
-  const InventoryLoop inventory = app_inventory_loop(s);
-  inventory_pass_begin(&inventory);
+  app_inventory_pass_begin(s);
   if (state_generation != s->pacing.last_state_generation) on_state_loaded(s);
   if (display_on_resize(&s->display) && !on_resize(s)) return PASS_END_LOOP;
   if (s->settings.change_counter != s->pacing.last_change_counter) apply_settings(s);
-  read_header(s);
+  game_data_read_header(&s->game);
   if (s->inventory.pending_inventory && s->game.rom_is_fe8 && app_inventory_try_auto_open(s) < 0)
     return PASS_END_LOOP;
   app_map_mouse_retarget(s);
@@ -156,15 +151,11 @@ PassEnd app_run_pass(GameSession* s) {
   copy_frame(s);
   if (s->run.audio_opened) audio_pump(&s->audio);
 
-  if (s->game.rom_is_fe8) {
-    const uint64_t start = SDL_GetPerformanceCounter();
-    game_data_read_snapshot(&s->game);
-    s->pacing.perf.snapshot += SDL_GetPerformanceCounter() - start;
-  } else {
-    s->game.snapshot_ok = 0;
-  }
+  const uint64_t snapshot_start = SDL_GetPerformanceCounter();
+  game_data_read_snapshot(&s->game);
+  s->pacing.perf.snapshot += SDL_GetPerformanceCounter() - snapshot_start;
   app_map_pass_draw(s);
-  inventory_pass_draw(&inventory);
+  app_inventory_pass_draw(s);
   pointer_pass_draw(s);
 
   present(s);

@@ -181,10 +181,8 @@ int start_up(GameSession* s) {
   }
   s->pacing.last_change_counter = s->settings.change_counter;
   start_timing(s);
-  if (s->game.rom_is_fe8) {
-    snap_read_map_header(&s->game.reader, s->game.profile, &s->game.header);
-    game_data_read_snapshot(&s->game);
-  }
+  game_data_read_header(&s->game);
+  game_data_read_snapshot(&s->game);
   if (s->inventory.pending_inventory && s->game.rom_is_fe8 && app_inventory_try_auto_open(s) < 0) return 0;
   return 1;
 }

@@ -52,43 +52,26 @@ void follow_search_focus(const InventoryLoop* s) {
 
 void report_switch_failure() { std::fprintf(stderr, "Inventory manager: display switch failed: %s\n", SDL_GetError()); }
 
-// Native resolution, the canvas at the output size, no filter. 0 when a
-// step failed; the steps before it stay done.
+// The Armory at the display's own resolution. 0 when the runner could not
+// switch; the manager then stays on the classic panel.
 int take_over_display(const InventoryLoop* s) {
-  if (!s->inventory.inv.armory_active && s->display.window) {
-    int w = 0, h = 0;
-    display_minimum_size(&s->display, &w, &h);
-    s->inventory.inv.saved_min_width = w;
-    s->inventory.inv.saved_min_height = h;
-    display_set_minimum_size(&s->display, ARMORY_MIN_WIDTH, ARMORY_MIN_HEIGHT);
-  }
-  if (!display_set_mode(&s->display, DISPLAY_MODE_NATIVE)) return 0;
-  if (!map_view_resize_canvas(&s->map, &s->pictures, &s->display)) return 0;
+  if (!s->switch_display(s->runner, 1)) return 0;
   s->inventory.inv.armory_active = 1;
   refresh_dpr(s);
   s->inventory.inv.classic_scale = 1;
-  map_view_centre(&s->map, &s->pictures);
-  return display_set_filter(&s->display, 0);
+  return 1;
 }
 
 void give_display_back(const InventoryLoop* s) {
   armory_cancel_drag(&s->inventory.inv);
   SDL_CaptureMouse(SDL_FALSE);
-  if (s->inventory.inv.armory_active && s->display.window) {
-    // A window that had no minimum reports 0 x 0, which the display turns
-    // into 1 x 1 (SDL refuses a zero side).
-    display_set_minimum_size(&s->display, s->inventory.inv.saved_min_width, s->inventory.inv.saved_min_height);
-  }
-  if (!display_set_mode(&s->display, DISPLAY_MODE_SCALED) ||
-      !map_view_resize_canvas(&s->map, &s->pictures, &s->display)) {
+  if (!s->switch_display(s->runner, 0)) {
     report_switch_failure();
     return;
   }
   s->inventory.inv.armory_active = 0;
   refresh_dpr(s);
   s->inventory.inv.classic_scale = 1;
-  map_view_centre(&s->map, &s->pictures);
-  display_set_filter(&s->display, s->settings.filter);
 }
 
 void print_opened(const InventoryLoop* s, const char* how) {

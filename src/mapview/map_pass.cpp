@@ -53,11 +53,11 @@ void probe_hp_bars(MapViewSession& map, GameData& game) {
   if (game.snapshot.flags & SNAP_HP_BARS) {
     map.hp_bars_known = 1;
   } else if (map.hp_bars_known) {
-    game.snapshot.flags |= SNAP_HP_BARS;
+    game_data_note_hp_bars(&game);
   } else if (xmap_detect_hp_bars(&game.map_reader, &game.snapshot)) {
     map.hp_bars_known = 1;
     std::fprintf(stderr, "Extended unit HP bars detected\n");
-    game.snapshot.flags |= SNAP_HP_BARS;
+    game_data_note_hp_bars(&game);
   }
 }
 
