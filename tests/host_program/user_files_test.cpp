@@ -378,6 +378,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Files read at start-up that are not regular files, or too large.
         BadInputCase{"rom_is_a_pipe", SAVING, {"--rom", "@/pipe"}, 1, "mGBA could not initialize '@/pipe'"},
         BadInputCase{"rom_is_a_folder", SAVING, {"--rom", "@/folder"}, 1, "mGBA could not initialize '@/folder'"},
+        // The largest GBA ROM plays; a byte more is told as too large.
+        BadInputCase{"rom_of_32_mib", SAVING, with({"--capture", "@/out.bmp"}, {"--rom", "@/32mib.gba"}), 0, "",
+                     {"out.bmp"}, 0, false, 0, {}, false, false, "", "", "out.bmp", false,
+                     "cp game.gba 32mib.gba && truncate -s 33554432 32mib.gba"},
+        BadInputCase{"rom_one_byte_over_32_mib", SAVING, {"--rom", "@/over.gba"}, 1,
+                     "Unable to load ROM '@/over.gba': the file is 33554433 bytes, larger than a GBA ROM can be "
+                     "(32 MiB, 33554432 bytes)", {}, 0, false, 0, {}, true, false, "", "", "", false,
+                     "cp game.gba over.gba && truncate -s 33554433 over.gba"},
         BadInputCase{"state_is_a_pipe", SAVING, with({"--state", "@/pipe"}), 1,
                      "Unable to open state '@/pipe': Not a regular file"},
         BadInputCase{"state_is_a_folder", SAVING, with({"--state", "@/folder"}), 1,
