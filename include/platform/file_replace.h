@@ -26,8 +26,8 @@ struct FileReplace {
 // one another write, in this process or another, still holds.
 int file_replace_begin(FileReplace* r, const char* path);
 // Flushes the temporary file; when `ok`, renames it over the target,
-// otherwise removes it; then closes it. Returns 1 when the target now holds the new
-// content; on 0 errno tells why.
+// otherwise removes it; then closes it. Returns 1 when the target now holds
+// the new content; on 0 errno tells why.
 int file_replace_finish(FileReplace* r, int ok);
 
 // The whole of `data` as the new content of `path`. 1, or 0 with errno set

@@ -95,20 +95,21 @@ struct VFile* file_read_whole(const char* path, size_t size_max, int* error, uin
   }
   // Read straight into the memory the core plays from, to the end and not
   // to the size seen: a file cut meanwhile is taken as long as it now is,
-  // one that grew meanwhile is taken through a small buffer, and refused
-  // once past the bound.
+  // one that grew meanwhile has the rest appended through a small buffer,
+  // and one past the bound is refused.
   size_t total = 0;
   std::array<uint8_t, GROWTH_CHUNK> growth;
   while (file) {
     const size_t held = static_cast<size_t>(file->size(file));
-    auto* memory = total < held ? static_cast<uint8_t*>(file->map(file, held, MAP_WRITE)) : growth.data();
-    const ssize_t n = !memory ? -1 : total < held ? read(fd, memory + total, held - total) : read(fd, memory, growth.size());
+    const bool grown = total == held;
+    auto* memory = grown ? growth.data() : static_cast<uint8_t*>(file->map(file, held, MAP_WRITE));
+    ssize_t n = -1;
+    if (memory) n = grown ? read(fd, memory, growth.size()) : read(fd, memory + total, held - total);
     if (n < 0 && memory && errno == EINTR) continue;
     if (n == 0) break;
-    int failure = n < 0 ? (memory ? errno : ENOMEM) : 0;
     const size_t got = n > 0 ? static_cast<size_t>(n) : 0;
-    if (!failure && total + got > size_max) failure = EFBIG;
-    if (!failure && memory == growth.data() &&
+    int failure = !memory ? ENOMEM : n < 0 ? errno : total + got > size_max ? EFBIG : 0;
+    if (!failure && grown &&
         (file->seek(file, static_cast<off_t>(total), SEEK_SET) < 0 || file->write(file, memory, got) != n))
       failure = ENOMEM;
     if (failure) {

@@ -113,8 +113,8 @@ void remove_leftovers(const char* target, const char* own) {
   closedir(dir);
 }
 
-// Locks the fresh temporary against removal as a leftover. 1 when it is
-// still there under its name once locked; 0 when a remover took it first.
+// Locks the fresh temporary against removal as a leftover. 1 when it still
+// exists once locked; 0 when a remover took it first.
 // A file system without locks still gets its write: its leftovers, which
 // then cannot be locked, are never removed.
 int lock_temp(int fd) {

@@ -352,7 +352,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "echo mine > out.bmp.tmp-0123456789abcde && echo mine > old.bmp.tmp-0123456789abcdef && "
                      "echo mine > xout.bmp.tmp-0123456789abcdef && mkdir out.bmp.tmp-00000000000000ff && "
                      "ln -s notes.txt out.bmp.tmp-00000000000000fe && mkfifo out.bmp.tmp-00000000000000fd",
-                     {"out.bmp.tmp-0123456789abcdef", "out.bmp.tmp-89abcdef01234567"}, {"out.bmp.tmp-fedcba9876543210"}},
+                     {"out.bmp.tmp-0123456789abcdef", "out.bmp.tmp-89abcdef01234567"},
+                     {"out.bmp.tmp-fedcba9876543210"}},
         // Captures are written whole or not at all.
         BadInputCase{"capture_on_a_full_disk", SAVING, with({"--capture", "@/old.bmp"}), 1,
                      "Unable to save capture '@/old.bmp': File too large", {}, 16384},
