@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Longest path the program builds (Linux's PATH_MAX).
 constexpr size_t FILE_PATH_MAX = 4096;
@@ -25,11 +26,13 @@ struct VFile;
 // owns the descriptor). Null with `*error` set.
 struct VFile* file_open_reading(const char* path, int* error);
 
-// The whole of the regular file `path`, at most `size_max` bytes, read into
-// memory as the library's file record (which owns the copy): whatever
+// The whole of the regular file `path`, at most `size_max` bytes, read once
+// into memory that the library's file record owns and that its map hands
+// out, so a core given the record plays from those very bytes: whatever
 // happens to the file afterwards, a cut or a rewrite, never reaches what was
-// read. Null with `*error` set (EFBIG for a longer file).
-struct VFile* file_read_whole(const char* path, size_t size_max, int* error);
+// read. Null with `*error` set (EFBIG for a longer file, with `*size`, when
+// given, the bytes it was seen to hold).
+struct VFile* file_read_whole(const char* path, size_t size_max, int* error, uint64_t* size = nullptr);
 
 // The text for a reason code of this file: strerror, or "Not a regular file".
 const char* file_error_text(int error);

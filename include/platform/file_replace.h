@@ -20,16 +20,14 @@ struct FileReplace {
 // errno set, nothing created) when that file exists and is not a regular
 // file the program may write, or when no temporary file can be made there.
 // A link at `path` is followed, so the link stays and its file is replaced.
+// The temporary stays locked until file_replace_finish. The temporaries that
+// writes of the same file left behind when their process was killed are
+// removed: only regular files named as this file's temporaries are, and never
+// one another write, in this process or another, still holds.
 int file_replace_begin(FileReplace* r, const char* path);
-// Removes the temporaries that writes of the file `path` names left behind
-// (a process killed mid-write), and nothing else: only regular files of the
-// pattern file_replace_begin names them by. Only a writer that holds a lock
-// no other writer of that file can hold may call it, or it would remove
-// another's temporary mid-write. Returns how many were removed.
-int file_replace_remove_leftovers(const char* path);
-// Flushes and closes the temporary file; when `ok`, renames it over the
-// target, otherwise removes it. Returns 1 when the target now holds the new
-// content; on 0 errno tells why.
+// Flushes the temporary file; when `ok`, renames it over the target,
+// otherwise removes it; then closes it. Returns 1 when the target now holds
+// the new content; on 0 errno tells why.
 int file_replace_finish(FileReplace* r, int ok);
 
 // The whole of `data` as the new content of `path`. 1, or 0 with errno set

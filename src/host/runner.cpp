@@ -2,7 +2,9 @@
 // shutdown releases in reverse exactly what was acquired.
 #include <SDL2/SDL.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +53,15 @@ int start_core(GameSession* s) {
   // or cut on disk while the game runs must not reach the running game (a
   // mapped file cut short faults on the next read).
   int error = 0;
-  struct VFile* vf = file_read_whole(rom, GBA_ROM_SPACE, &error);
+  uint64_t size = 0;
+  struct VFile* vf = file_read_whole(rom, GBA_ROM_SPACE, &error, &size);
+  if (!vf && error == EFBIG) {
+    std::fprintf(stderr,
+                 "Unable to load ROM '%s': the file is %llu bytes, larger than a GBA ROM can be (%u MiB, %u bytes)\n",
+                 rom, static_cast<unsigned long long>(size), static_cast<unsigned>(GBA_ROM_SPACE >> 20),
+                 static_cast<unsigned>(GBA_ROM_SPACE));
+    return 0;
+  }
   if (!vf) {
     std::fprintf(stderr, "mGBA could not initialize '%s'\n", rom);
     return 0;

@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "platform/mgba.h"
 
@@ -17,7 +17,9 @@ namespace {
 
 // The kernel's own limit on links followed in one lookup.
 constexpr int LINK_DEPTH_MAX = 40;
-constexpr size_t READ_CHUNK = 1u << 20;
+// What is read at a time past the size the file had when opened (a file that
+// grows while it is read).
+constexpr size_t GROWTH_CHUNK = 1u << 16;
 
 std::string normal_absolute(const char* path) {
   std::error_code ec;
@@ -77,33 +79,47 @@ struct VFile* file_open_reading(const char* path, int* error) {
   return file;
 }
 
-struct VFile* file_read_whole(const char* path, size_t size_max, int* error) {
+struct VFile* file_read_whole(const char* path, size_t size_max, int* error, uint64_t* size) {
+  if (size) *size = 0;
   const int fd = file_open_regular(path, O_RDONLY, error);
   if (fd < 0) return nullptr;
   struct stat st {};
   struct VFile* file = nullptr;
-  if (fstat(fd, &st) != 0)
+  if (fstat(fd, &st) != 0) {
     *error = errno;
-  else if (static_cast<uint64_t>(st.st_size) > size_max)
+  } else if (static_cast<uint64_t>(st.st_size) > size_max) {
     *error = EFBIG;
-  else if (!(file = VFileMemChunk(nullptr, static_cast<size_t>(st.st_size))))
+    if (size) *size = static_cast<uint64_t>(st.st_size);
+  } else if (!(file = VFileMemChunk(nullptr, static_cast<size_t>(st.st_size)))) {
     *error = ENOMEM;
-  // Read to the end, not to the size seen: a file cut meanwhile is taken as
-  // long as it now is, one that grew past the bound is refused.
-  std::vector<uint8_t> chunk(READ_CHUNK);
+  }
+  // Read straight into the memory the core plays from, to the end and not
+  // to the size seen: a file cut meanwhile is taken as long as it now is,
+  // one that grew meanwhile has the rest appended through a small buffer,
+  // and one past the bound is refused.
   size_t total = 0;
+  std::array<uint8_t, GROWTH_CHUNK> growth;
   while (file) {
-    const ssize_t n = read(fd, chunk.data(), chunk.size());
-    if (n < 0 && errno == EINTR) continue;
+    const size_t held = static_cast<size_t>(file->size(file));
+    const bool grown = total == held;
+    auto* memory = grown ? growth.data() : static_cast<uint8_t*>(file->map(file, held, MAP_WRITE));
+    ssize_t n = -1;
+    if (memory) n = grown ? read(fd, memory, growth.size()) : read(fd, memory + total, held - total);
+    if (n < 0 && memory && errno == EINTR) continue;
     if (n == 0) break;
-    if (n < 0 || total + static_cast<size_t>(n) > size_max ||
-        file->write(file, chunk.data(), static_cast<size_t>(n)) != n) {
-      *error = n < 0 ? errno : total + static_cast<size_t>(n) > size_max ? EFBIG : ENOMEM;
+    const size_t got = n > 0 ? static_cast<size_t>(n) : 0;
+    int failure = !memory ? ENOMEM : n < 0 ? errno : total + got > size_max ? EFBIG : 0;
+    if (!failure && grown &&
+        (file->seek(file, static_cast<off_t>(total), SEEK_SET) < 0 || file->write(file, memory, got) != n))
+      failure = ENOMEM;
+    if (failure) {
+      *error = failure;
+      if (size && failure == EFBIG) *size = total + got;
       file->close(file);
       file = nullptr;
       break;
     }
-    total += static_cast<size_t>(n);
+    total += got;
   }
   close(fd);
   if (!file) return nullptr;

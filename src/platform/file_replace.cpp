@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,28 +80,52 @@ bool is_temp_of(const char* entry, const char* name) {
   return true;
 }
 
-}  // namespace
+// Removes the entry `entry` of `dir` when it is a temporary no running write
+// holds: a regular file (never a folder, a link or a pipe of that name, which
+// are the user's) whose lock can be taken. The lock is held while it goes, so
+// a writer that made it meanwhile finds its temporary gone once it has the
+// lock, and makes another.
+bool remove_unheld(DIR* dir, const char* entry) {
+  const int fd = openat(dirfd(dir), entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat held {}, named {};
+  bool removed = false;
+  if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      fstatat(dirfd(dir), entry, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+      named.st_ino == held.st_ino)
+    removed = unlinkat(dirfd(dir), entry, 0) == 0;
+  close(fd);
+  return removed;
+}
 
-int file_replace_remove_leftovers(const char* path) {
-  char target[FILE_PATH_MAX];
-  if (!path || !file_resolve_links(path, target, sizeof target)) return 0;
+// Removes what writes of the target `target` (links followed) left behind
+// when their process was killed midway; `own` is the caller's temporary,
+// which stays.
+void remove_leftovers(const char* target, const char* own) {
   const char* slash = std::strrchr(target, '/');
   const std::string folder = slash ? std::string(target, static_cast<size_t>(slash - target) + 1) : std::string();
   const char* name = slash ? slash + 1 : target;
+  const char* own_name = std::strrchr(own, '/') ? std::strrchr(own, '/') + 1 : own;
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return 0;
-  int removed = 0;
-  while (const struct dirent* e = readdir(dir)) {
-    if (!is_temp_of(e->d_name, name)) continue;
-    // Only a file: a folder or a link of that name is the user's.
-    struct stat st {};
-    if (fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        unlinkat(dirfd(dir), e->d_name, 0) == 0)
-      ++removed;
-  }
+  if (!dir) return;
+  while (const struct dirent* e = readdir(dir))
+    if (is_temp_of(e->d_name, name) && std::strcmp(e->d_name, own_name) != 0) remove_unheld(dir, e->d_name);
   closedir(dir);
-  return removed;
 }
+
+// Locks the fresh temporary against removal as a leftover. 1 when it still
+// exists once locked; 0 when a remover took it first.
+// A file system without locks still gets its write: its leftovers, which
+// then cannot be locked, are never removed.
+int lock_temp(int fd) {
+  int r;
+  while ((r = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  struct stat st {};
+  return r != 0 || (fstat(fd, &st) == 0 && st.st_nlink > 0);
+}
+
+}  // namespace
 
 int file_replace_begin(FileReplace* r, const char* path) {
   r->target[0] = r->temp[0] = '\0';
@@ -134,8 +159,12 @@ int file_replace_begin(FileReplace* r, const char* path) {
     }
     // Exclusive: whatever already has this name is never followed or cut.
     r->fd = open(r->temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (r->fd >= 0) break;
-    if (errno != EEXIST) break;
+    if (r->fd < 0 && errno != EEXIST) break;
+    if (r->fd < 0) continue;
+    if (lock_temp(r->fd)) break;
+    close(r->fd);
+    r->fd = -1;
+    errno = EEXIST;
   }
   if (r->fd < 0) {
     r->temp[0] = '\0';
@@ -143,6 +172,9 @@ int file_replace_begin(FileReplace* r, const char* path) {
   }
   // The replacement keeps the permissions the user gave the old file.
   if (exists) fchmod(r->fd, st.st_mode & FILE_MODE_BITS);
+  // A write of this file killed midway left its temporary behind; each write
+  // clears them, so they never pile up.
+  remove_leftovers(r->target, r->temp);
   return 1;
 }
 
@@ -150,11 +182,14 @@ int file_replace_finish(FileReplace* r, int ok) {
   if (r->fd < 0) return 0;
   int error = 0;
   if (ok && fsync(r->fd) != 0) error = errno;
-  if (close(r->fd) != 0 && !error) error = errno;
+  // Renamed or removed while still locked: unlocked under its temporary's
+  // name, it would be another writer's leftover to remove.
+  const int replaced = ok && !error && std::rename(r->temp, r->target) == 0;
+  if (ok && !error && !replaced) error = errno;
+  if (!replaced) unlink(r->temp);
+  if (close(r->fd) != 0 && !replaced && !error) error = errno;
   r->fd = -1;
-  if (ok && !error && std::rename(r->temp, r->target) == 0) return 1;
-  if (ok && !error) error = errno;
-  unlink(r->temp);
+  if (replaced) return 1;
   errno = error ? error : EIO;
   return 0;
 }

@@ -341,14 +341,12 @@ int shell_store_edit(const char* path, ShellStoreEdit edit, void* context) {
       break;
   }
   if (ok) {
-    // A write of a process killed midway left its temporary behind; under
-    // the lock no other write of this store is under way.
-    file_replace_remove_leftovers(path);
     edit(file, context);
     gsize length = 0;
     gchar* data = g_key_file_to_data(file, &length, nullptr);
     // Through a temporary file made afresh beside the store and renamed
-    // over it: a link stays a link, and a write-protected store is refused.
+    // over it: a link stays a link, a write-protected store is refused, and
+    // the temporaries of killed writes are cleared.
     ok = data && file_replace_write(path, data, length);
     error = errno;
     g_free(data);

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,6 +117,8 @@ struct BadInputCase {
   std::string written = "";           // a file of the folder the run must have written
   bool output_closed = false;         // standard error and output are a pipe closed after one byte
   std::string before = "";            // a shell command run in the folder before the run ($D: the data folder)
+  std::set<std::string> gone = {};     // files of the folder the run must have removed
+  std::vector<std::string> held = {};  // files the test keeps locked during the run, as a running writer does
 };
 
 void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
@@ -176,6 +179,18 @@ TEST_P(BadInput, EndsWithItsMessageAndLeavesTheUsersFilesAlone) {
                                 c.before;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
+  // Locked as a writer locks its temporary; released when the case ends.
+  struct HeldFiles {
+    std::vector<int> fds;
+    ~HeldFiles() {
+      for (const int fd : fds) close(fd);
+    }
+  } held;
+  for (const std::string& name : c.held) {
+    held.fds.push_back(open((dir_ / name).c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_GE(held.fds.back(), 0) << name;
+    ASSERT_EQ(flock(held.fds.back(), LOCK_EX | LOCK_NB), 0) << name;
+  }
   const std::map<std::string, std::string> before = folder_fingerprints(dir_);
   std::vector<std::string> args;
   for (const std::string& a : c.args) args.push_back(expand(a, dir_));
@@ -216,8 +231,12 @@ TEST_P(BadInput, EndsWithItsMessageAndLeavesTheUsersFilesAlone) {
 
   const std::map<std::string, std::string> after = folder_fingerprints(dir_);
   if (!c.written.empty()) EXPECT_TRUE(after.count(c.written) && before.count(c.written) == 0) << c.written;
+  for (const std::string& name : c.gone) {
+    EXPECT_TRUE(before.count(name)) << name << " was never there";
+    EXPECT_FALSE(after.count(name)) << name << " is left behind";
+  }
   for (const auto& [name, print] : before) {
-    if (may_write(c.may_write, name)) continue;
+    if (may_write(c.may_write, name) || c.gone.count(name)) continue;
     ASSERT_TRUE(after.count(name)) << name << " is gone";
     EXPECT_EQ(after.at(name), print) << name << " changed";
   }
@@ -322,6 +341,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "Vantorin: The game's saves cannot be kept: @D/cartridge.sav: File too large. The game runs, but "
                      "whatever it saves is lost when it ends.", {"data/"}, 0, false, RUN_SECONDS, {}, true, false, "",
                      "", "", false, "mkdir -p \"$D\" && cp big.sav \"$D/cartridge.sav\""},
+        // A write clears the temporaries that killed writes of its file left,
+        // and only those: never one another writer holds, nor another file's,
+        // nor near-misses of the pattern, nor a folder, link or pipe of that
+        // name.
+        BadInputCase{"capture_clears_its_killed_writes_temporaries", SAVING, with({"--capture", "@/out.bmp"}), 0, "",
+                     {"out.bmp"}, 0, false, 0, {}, false, false, "", "", "out.bmp", false,
+                     "echo cut > out.bmp.tmp-0123456789abcdef && echo cut > out.bmp.tmp-89abcdef01234567 && "
+                     "echo held > out.bmp.tmp-fedcba9876543210 && echo mine > out.bmp.tmp-0123456789ABCDEF && "
+                     "echo mine > out.bmp.tmp-0123456789abcde && echo mine > old.bmp.tmp-0123456789abcdef && "
+                     "echo mine > xout.bmp.tmp-0123456789abcdef && mkdir out.bmp.tmp-00000000000000ff && "
+                     "ln -s notes.txt out.bmp.tmp-00000000000000fe && mkfifo out.bmp.tmp-00000000000000fd",
+                     {"out.bmp.tmp-0123456789abcdef", "out.bmp.tmp-89abcdef01234567"},
+                     {"out.bmp.tmp-fedcba9876543210"}},
         // Captures are written whole or not at all.
         BadInputCase{"capture_on_a_full_disk", SAVING, with({"--capture", "@/old.bmp"}), 1,
                      "Unable to save capture '@/old.bmp': File too large", {}, 16384},
@@ -347,6 +379,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Files read at start-up that are not regular files, or too large.
         BadInputCase{"rom_is_a_pipe", SAVING, {"--rom", "@/pipe"}, 1, "mGBA could not initialize '@/pipe'"},
         BadInputCase{"rom_is_a_folder", SAVING, {"--rom", "@/folder"}, 1, "mGBA could not initialize '@/folder'"},
+        // The largest GBA ROM plays; a byte more is told as too large.
+        BadInputCase{"rom_of_32_mib", SAVING, with({"--capture", "@/out.bmp"}, {"--rom", "@/32mib.gba"}), 0, "",
+                     {"out.bmp"}, 0, false, 0, {}, false, false, "", "", "out.bmp", false,
+                     "cp game.gba 32mib.gba && truncate -s 33554432 32mib.gba"},
+        BadInputCase{"rom_one_byte_over_32_mib", SAVING, {"--rom", "@/over.gba"}, 1,
+                     "Unable to load ROM '@/over.gba': the file is 33554433 bytes, larger than a GBA ROM can be "
+                     "(32 MiB, 33554432 bytes)", {}, 0, false, 0, {}, true, false, "", "", "", false,
+                     "cp game.gba over.gba && truncate -s 33554433 over.gba"},
         BadInputCase{"state_is_a_pipe", SAVING, with({"--state", "@/pipe"}), 1,
                      "Unable to open state '@/pipe': Not a regular file"},
         BadInputCase{"state_is_a_folder", SAVING, with({"--state", "@/folder"}), 1,
