@@ -6,15 +6,15 @@ set -euo pipefail
 
 # What the scripts call: the build (compilers, CMake, Ninja, the libraries and
 # the ARM cross compiler of the test cartridge), the fuzz build of .ci/run
-# (clang), GLib for the settings store, zenity for the file choosers and
-# message boxes, xdg-utils to open a game's save folder, the X server, window
-# manager and tools of the windowed tests (Xvfb, openbox, xdotool, xwininfo,
-# ImageMagick's import), the UI font the text tests draw with, and python3 for
-# bench/runner/compare.sh.
+# (clang), GLib for the settings store, Xlib to keep a dialog over the game,
+# zenity for the file choosers and message boxes, xdg-utils to open a game's
+# save folder, the X server, window manager and tools of the windowed tests
+# (Xvfb, openbox, xdotool, xwininfo, ImageMagick's import), the UI font the
+# text tests draw with, and python3 for bench/runner/compare.sh.
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libmgba-dev libsdl2-dev libfreetype-dev zlib1g-dev libssl-dev
-  libglib2.0-dev zenity xdg-utils
+  libglib2.0-dev libx11-dev zenity xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb openbox xdotool x11-utils imagemagick

@@ -119,6 +119,12 @@ int display_inset_point(const DisplayInsetGeometry& g, double x, double y, int* 
 // SDL side. Every call returns 0 on failure, prints nothing and leaves the
 // display usable with its previous canvas; callers report SDL_GetError().
 int display_create(Display* display, const char* title, int base_w, int base_h, int vsync);
+// The same with the window not yet shown, for a caller that sets what the
+// window manager should know at its first mapping (the least size) before
+// display_show shows it: on X11 a least size set on the shown, maximised
+// window makes SDL wait for a size change that never comes.
+int display_create_unshown(Display* display, const char* title, int base_w, int base_h, int vsync);
+void display_show(Display* display);
 // The same around a window the caller made; the display owns it from here,
 // on failure too.
 int display_create_in(Display* display, SDL_Window* window, int base_w, int base_h, int vsync);

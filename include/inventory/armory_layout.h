@@ -177,6 +177,12 @@ constexpr ArmoryRect armory_recipient_name_rect(const ArmoryLayout& l) {
 constexpr ArmoryRect armory_recipient_class_rect(const ArmoryLayout& l) {
   return {ARMORY_CARD_TEXT_X, l.body_top + 30, l.sidebar_w - (ARMORY_CARD_TEXT_X - 2), 18};
 }
+// The right part of the sidebar's recipient row whose top is at y (the
+// class, or whether the item in hand suits the unit); the name is left of
+// it.
+constexpr ArmoryRect armory_recipient_detail_rect(const ArmoryLayout& l, int32_t y) {
+  return {l.sidebar_w * 42 / 100 + 12, y, l.sidebar_w * 58 / 100 - 12, l.slot_h};
+}
 // Type chip i of a row of per_row chips over [x, x + w), rows row_h apart
 // from y: the cell it is laid out in, its box and the gap after it.
 constexpr int32_t ARMORY_CHIP_H = 23;
@@ -190,6 +196,15 @@ constexpr ArmoryRect armory_chip_cell(int32_t x, int32_t y, int32_t w, int32_t p
 constexpr ArmoryRect armory_chip_rect(int32_t x, int32_t y, int32_t w, int32_t per_row, int32_t row_h, int32_t i) {
   const ArmoryRect cell = armory_chip_cell(x, y, w, per_row, row_h, i);
   return {cell.x, cell.y, cell.w - 4, ARMORY_CHIP_H};
+}
+// Type chip i of the by-unit filter row: one row of ten where they fit, else
+// two of five.
+constexpr int32_t ARMORY_UNIT_CHIPS_Y = 38;
+constexpr int32_t ARMORY_UNIT_CHIP_ROW_H = 26;
+constexpr ArmoryRect armory_unit_chip_rect(const ArmoryLayout& l, int32_t i) {
+  const int32_t per_row = l.unit_view_w >= ARMORY_CHIPS_ONE_ROW_W ? 10 : 5;
+  return armory_chip_rect(l.unit_view_x, l.body_top + ARMORY_UNIT_CHIPS_Y, l.unit_view_w, per_row,
+                          ARMORY_UNIT_CHIP_ROW_H, i);
 }
 
 // The by-item browser's head buttons: the All items / Supply only switch,

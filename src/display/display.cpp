@@ -150,11 +150,21 @@ int display_rebuild_canvas(Display* display) {
 }
 
 int display_create(Display* display, const char* title, int base_w, int base_h, int vsync) {
+  if (!display_create_unshown(display, title, base_w, base_h, vsync)) return 0;
+  display_show(display);
+  return 1;
+}
+
+int display_create_unshown(Display* display, const char* title, int base_w, int base_h, int vsync) {
   if (!display) return 0;
-  SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        base_w * WINDOW_SCALE, base_h * WINDOW_SCALE,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window = SDL_CreateWindow(
+      title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, base_w * WINDOW_SCALE, base_h * WINDOW_SCALE,
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   return display_create_in(display, window, base_w, base_h, vsync);
+}
+
+void display_show(Display* display) {
+  if (display && display->window) SDL_ShowWindow(display->window);
 }
 
 int display_create_in(Display* display, SDL_Window* window, int base_w, int base_h, int vsync) {

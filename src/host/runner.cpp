@@ -143,7 +143,8 @@ int start_sdl(GameSession* s) {
   SDL_StopTextInput();
 
   const int vsync = s->settings.vsync && !(s->options.capture && !s->options.realtime);
-  if (!display_create(&s->display, PROGRAM_TITLE, DISPLAY_BASE_W, DISPLAY_BASE_H, vsync)) {
+  // Shown once the menu strip has set its least size (start_up).
+  if (!display_create_unshown(&s->display, PROGRAM_TITLE, DISPLAY_BASE_W, DISPLAY_BASE_H, vsync)) {
     std::fprintf(stderr, "Video setup failed: %s\n", SDL_GetError());
     return 0;
   }
@@ -185,6 +186,7 @@ int start_up(GameSession* s) {
   shell_bind_game_files(s->options.rom, s->options.save);
   shell_attach_menu(s->display.window, &s->display);
   shell_set_menu_opening(pointer_before_menu, s);
+  display_show(&s->display);
   if (audio_open(&s->audio, s->core)) {
     s->run.audio_opened = 1;
     audio_set_enabled(&s->audio, s->settings.audio);

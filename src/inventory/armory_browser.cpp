@@ -277,8 +277,11 @@ void draw_footer(const Browser& b, int32_t shown) {
                 s->moving && j >= 0 ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT_SECONDARY, CELL_TEXT_SIZE, 0, 0);
   }
   if (armory_filters_active(s)) {
+    // A button, as it is clicked: a bare word would take clicks beside it.
     const ArmoryRect clear = armory_clear_filters_rect(b.l);
-    armory_text(c, clear.x, clear.y, clear.w, clear.h, "Clear filters", ARMORY_COLOUR_ACCENT, CELL_TEXT_SIZE, 1, 0);
+    armory_fill_cut_rect(c, clear.x, clear.y, clear.w, clear.h, ARMORY_COLOUR_BUTTON);
+    armory_text(c, clear.x + 4, clear.y, clear.w - 6, clear.h, "Clear filters", ARMORY_COLOUR_ACCENT, CELL_TEXT_SIZE, 1,
+                0);
   }
 }
 

@@ -81,7 +81,7 @@ int32_t hit_sidebar(const InventoryState* state, const RosterSnapshot* roster, c
     const int32_t unit = first + (ly - l.recipients_y) / l.slot_h;
     if (unit < roster->unit_count) {
       *index = unit;
-      return lx < l.sidebar_w * 42 / 100 + 12 ? INV_HIT_UNIT_ROW : INV_HIT_UNIT_ROW_DETAIL;
+      return lx < armory_recipient_detail_rect(l, 0).x ? INV_HIT_UNIT_ROW : INV_HIT_UNIT_ROW_DETAIL;
     }
   }
   return INV_HIT_NONE;
@@ -171,12 +171,11 @@ int32_t armory_hit_test_by_unit(const InventoryState* state, const RosterSnapsho
                                 int32_t lx, int32_t ly, int32_t* index) {
   if (!state || !roster || !layout || !index) return INV_HIT_NONE;
   const ArmoryLayout& l = *layout;
-  const int32_t x0 = l.unit_view_x, wd = l.unit_view_w, e = x0 + wd, t = l.body_top;
+  const int32_t x0 = l.unit_view_x, e = x0 + l.unit_view_w;
   if (armory_rect_contains(armory_unit_search_rect(l), lx, ly)) return INV_HIT_SEARCH;
   if (armory_rect_contains(armory_unit_usable_rect(l), lx, ly)) return INV_HIT_USABLE_BY;
-  const int32_t chips = wd >= ARMORY_CHIPS_ONE_ROW_W ? 10 : 5;
   for (int32_t i = 0; i < TYPE_CHIP_COUNT; ++i) {
-    if (armory_rect_contains(armory_chip_rect(x0, t + 38, wd, chips, 26, i), lx, ly)) {
+    if (armory_rect_contains(armory_unit_chip_rect(l, i), lx, ly)) {
       *index = i;
       return INV_HIT_TYPE_CHIP;
     }

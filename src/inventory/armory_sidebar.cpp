@@ -139,9 +139,10 @@ void draw_recipients(ArmoryCanvas* c, const InventoryState* s, const RosterSnaps
     std::snprintf(text, sizeof text, "RECIPIENTS   %u", unsigned(n));
   if (sw > 20)
     armory_text(c, CHIP_X, l.recipients_y - 20, sw - 20, 18, text, ARMORY_COLOUR_TEXT_SECONDARY, 9.0f, 1, 0);
-  const int32_t name_w = sw * 42 / 100, c2 = name_w + 12, w2 = sw * 58 / 100 - 12;
   for (int32_t r = first; r - first < rows && r < n; ++r) {
     const int32_t y = l.recipients_y + (r - first) * sh;
+    const ArmoryRect detail = armory_recipient_detail_rect(l, y);
+    const int32_t c2 = detail.x, w2 = detail.w;
     const RosterUnit& unit = roster->units[r];
     const bool chosen = r == s->recipient;
     if (chosen) {
@@ -151,7 +152,7 @@ void draw_recipients(ArmoryCanvas* c, const InventoryState* s, const RosterSnaps
     if (s->dragging && (s->drop_code == INV_HIT_UNIT_ROW || s->drop_code == INV_HIT_UNIT_ROW_DETAIL) &&
         s->drop_index == r)
       armory_draw_rect_outline(c, ROW_X, y, sw - ROW_X, sh - 2, ARMORY_COLOUR_ACCENT);
-    armory_text(c, 24, y + 4, name_w - 16, 20, unit.name, chosen ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT, 12.0f,
+    armory_text(c, 24, y + 4, c2 - 28, 20, unit.name, chosen ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT, 12.0f,
                 chosen ? 1 : 0, 0);
     if (w2 <= 0) continue;
     if (item) {

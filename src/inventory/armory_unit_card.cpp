@@ -146,7 +146,8 @@ void draw_slot(ArmoryCanvas* c, const InventoryState* s, const RosterSnapshot* r
     armory_text(c, sx + 62, y + a, b - 68, short_card ? 16 : 18, verdict, armory_restriction_colour(&u, &info), 10.0f,
                 0, 0);
   }
-  armory_draw_uses_bar(c, sx + 8, y + h - by_height(h, 4, 6, 14), b - 16, word, &info);
+  // Inside the slot box, which ends four units above the card's foot.
+  armory_draw_uses_bar(c, sx + 8, y + h - by_height(h, 6, 6, 14), b - 16, word, &info);
   if (h >= CARD_TYPE_LABEL_H)
     armory_text(c, sx + 8, y + 63, b - 16, 18, TYPE_CHIP_LABEL[armory_type_chip(&info)], ARMORY_COLOUR_TEXT_SECONDARY,
                 10.0f, 0, 0);

@@ -56,14 +56,13 @@ void draw_filters(const View& v) {
 
   int32_t counts[TYPE_CHIP_COUNT];
   armory_type_counts(s, v.roster, counts);
-  const int32_t k = w >= ARMORY_CHIPS_ONE_ROW_W ? 10 : 5, kw = w / k;
   for (int32_t i = 0; i < TYPE_CHIP_COUNT; ++i) {
-    const ArmoryRect chip = armory_chip_rect(x, t + 38, w, k, 26, i);
+    const ArmoryRect chip = armory_unit_chip_rect(v.l, i);
     const int32_t cx = chip.x, cy = chip.y;
     const bool chosen = i == s->type_filter;
     if (chosen && chip.w > 0) armory_fill_cut_rect(c, cx, cy, chip.w, chip.h, ARMORY_COLOUR_ACTIVE);
     std::snprintf(text, sizeof text, "%s %d", TYPE_CHIP_LABEL[i], counts[i]);
-    armory_text(c, cx + 7, cy + 4, kw - 12, 18, text,
+    armory_text(c, cx + 7, cy + 4, chip.w - 8, 18, text,
                 chosen      ? ARMORY_COLOUR_ACCENT
                 : counts[i] ? ARMORY_COLOUR_TEXT_SECONDARY
                             : ARMORY_COLOUR_TEXT_DIM,
@@ -133,24 +132,26 @@ void draw_roster(const View& v, const ArmoryRosterSections& sec) {
   }
 }
 
-// The one-word action of a convoy row for the recipient, and its colour.
-void supply_action(const View& v, const ItemInfo* info, const char** label, uint32_t* colour) {
+// The one-word action of a convoy row for the recipient, its colour, and
+// whether a click on it can act.
+bool supply_action(const View& v, const ItemInfo* info, const char** label, uint32_t* colour) {
   const RosterUnit* rec = v.recipient;
   if (!info || !info->movable) {
     *label = "Fixed";
     *colour = ARMORY_COLOUR_TEXT_SECONDARY;
-    return;
+    return false;
   }
   if (!rec) {
     *label = "Give";
     *colour = ARMORY_COLOUR_TEXT_SECONDARY;
-    return;
+    return false;
   }
   const bool not_ready = (info->attributes & (ITEM_ATTR_WEAPON | ITEM_ATTR_STAFF)) &&
                          roster_item_restriction(rec, info) != RESTRICT_READY;
   const bool full = std::find(rec->items, rec->items + UNIT_ITEM_SLOTS, uint16_t{0}) == rec->items + UNIT_ITEM_SLOTS;
   *label = full ? "Swap" : not_ready ? "Carry" : "Give";
   *colour = not_ready ? ARMORY_COLOUR_AMBER : ARMORY_COLOUR_ACCENT;
+  return true;
 }
 
 void draw_supply(const View& v) {
@@ -182,9 +183,13 @@ void draw_supply(const View& v) {
                 selected ? 1 : 0, 0);
     const char* label = nullptr;
     uint32_t colour = 0;
-    supply_action(v, info, &label, &colour);
+    const bool actionable = supply_action(v, info, &label, &colour);
+    // Drawn as the button it is clicked as, as the browser's rows draw theirs:
+    // a bare word would take clicks on the blank beside and below it.
     const ArmoryRect action = armory_supply_row_action_rect(l, y);
-    armory_text(c, action.x, action.y, action.w, action.h, label, colour, 11.0f, 1, 0);
+    armory_fill_cut_rect(c, action.x, action.y, action.w, action.h,
+                         actionable ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
+    armory_text(c, action.x + 4, action.y, action.w - 6, action.h, label, colour, 11.0f, 1, 0);
     if (info && info->max_uses && !(info->attributes & ITEM_ATTR_UNBREAKABLE) && e.word) {
       const int32_t uses = e.word >> 8, max = info->max_uses;
       armory_fill_rect(c, px + 12, y + 27, pw - 76, 2, ARMORY_COLOUR_TRACK);

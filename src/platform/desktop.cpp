@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog_owner.h"
+
 extern char** environ;
 
 namespace {
@@ -117,7 +119,12 @@ DialogEnd run_dialog(const char* const* argv, int with_errors, PlatformWaitTurn 
     return DIALOG_NOT_STARTED;
   }
   fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+  // A dialog attached to the game is kept over it even where zenity does
+  // not mark its window as the game's (its file chooser).
+  PlatformDialogOwner keeper;
+  platform_dialog_owner_init(&keeper, platform_dialog_attach_target(argv), pid);
   for (;;) {
+    platform_dialog_owner_turn(&keeper);
     drain(fds[0], &run->output, &run->overflow);
     const pid_t done = waitpid(pid, &run->status, WNOHANG);
     if (done == pid || (done < 0 && errno != EINTR)) {
@@ -127,6 +134,7 @@ DialogEnd run_dialog(const char* const* argv, int with_errors, PlatformWaitTurn 
       break;
     }
     if (turn && !turn(context)) {
+      platform_dialog_owner_free(&keeper);
       stop(pid, &run->status);
       close(fds[0]);
       return DIALOG_STOPPED;
@@ -136,6 +144,7 @@ DialogEnd run_dialog(const char* const* argv, int with_errors, PlatformWaitTurn 
       poll(&p, 1, DIALOG_POLL_MS);
     }
   }
+  platform_dialog_owner_free(&keeper);
   close(fds[0]);
   return DIALOG_EXITED;
 }

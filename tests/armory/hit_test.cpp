@@ -535,7 +535,9 @@ void expect_drawn_is_clicked(const ArmoryFixture& f, int w, int h, const std::ve
       const int32_t code =
           armory_hit_test(f.state.get(), f.roster.get(), w, h, inside[side][0], inside[side][1], &index);
       EXPECT_EQ(code, c.code) << SIDE[side] << " edge pixel " << inside[side][0] << "," << inside[side][1];
-      if (code == c.code) EXPECT_EQ(index, c.index) << SIDE[side] << " edge";
+      if (code == c.code) {
+        EXPECT_EQ(index, c.index) << SIDE[side] << " edge";
+      }
       if (!c.outside[side]) continue;
       const int32_t past =
           armory_hit_test(f.state.get(), f.roster.get(), w, h, beyond[side][0], beyond[side][1], &index);
@@ -550,12 +552,16 @@ void expect_drawn_is_clicked(const ArmoryFixture& f, int w, int h, const std::ve
 // What is drawn is what is clicked: every control the Armory draws from a
 // rectangle, found on the canvas, answers a click on each of its edge pixels
 // and nowhere beyond, at scale 1 (with and without the convoy panel), at
-// 130 %, and at the smallest window with pins, where the cards shrink.
+// 130 %, and at the smallest window with pins, where the cards shrink. The
+// one-word actions are drawn as the buttons they are clicked as, and a
+// card's uses bar lies inside the slot box it belongs to.
 TEST(ArmoryDrawnIsClicked, EveryControlAtItsDrawnEdges) {
   struct Screen {
     int w, h, percent;
   };
   constexpr bool ALL_SIDES[4] = {true, true, true, true};
+  // Within a larger control: only its edge pixels are probed.
+  constexpr bool NO_SIDES[4] = {false, false, false, false};
   const auto control = [](const char* name, ArmoryRect near, uint32_t fill, const char* text, int32_t code,
                           int32_t index, const bool* outside) {
     return DrawnControl{name, near, fill, text, code, index, {outside[0], outside[1], outside[2], outside[3]}};
@@ -564,6 +570,8 @@ TEST(ArmoryDrawnIsClicked, EveryControlAtItsDrawnEdges) {
   for (const Screen screen :
        {Screen{1920, 1200, 100}, Screen{1920, 1200, 130}, Screen{960, 720, 100}, Screen{640, 480, 100}}) {
     ArmoryFixture f;
+    // Aldric's sword worn, so that its uses bar shows its empty track.
+    f.roster->units[0].items[0] = uint16_t(FIX_IRON_SWORD.id | 20 << 8);
     add_army(f, 9);
     f.state->ui_scale_percent = screen.percent;
     f.state->recipient = 0;
@@ -597,8 +605,8 @@ TEST(ArmoryDrawnIsClicked, EveryControlAtItsDrawnEdges) {
                 -1, ALL_SIDES),
         control("last chip", last_chip, ARMORY_COLOUR_ACTIVE, nullptr, INV_HIT_TYPE_CHIP, TYPE_CHIP_COUNT - 1,
                 ALL_SIDES),
-        control("Clear filters", armory_clear_filters_rect(l), 0, "Clear filters", INV_HIT_CLEAR_FILTERS, -1,
-                ALL_SIDES),
+        control("Clear filters", armory_clear_filters_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_CLEAR_FILTERS,
+                -1, ALL_SIDES),
         control("By unit tab", ARMORY_TAB_BY_UNIT_RECT, ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_TAB_BY_UNIT, -1,
                 ALL_SIDES),
         control("Close", armory_close_button_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_CLOSE, -1, ALL_SIDES),
@@ -637,11 +645,11 @@ TEST(ArmoryDrawnIsClicked, EveryControlAtItsDrawnEdges) {
     ASSERT_LT(s.pinned_rows, s.pinned_count) << "the page buttons are drawn";
     ASSERT_GE(s.matching_rows, 1);
     ASSERT_EQ(s.matching[0], 0) << "Aldric, with his sword, heads the scrolling cards";
-    if (w == 640) ASSERT_LT(s.section_card_h, l.card_h) << "the smallest window shrinks the cards";
+    if (w == 640) {
+      ASSERT_LT(s.section_card_h, l.card_h) << "the smallest window shrinks the cards";
+    }
     // A pinned card, and Aldric's heading the scrolling cards.
     const int32_t aldric_top = s.matching_top, pinned = s.pinned[s.pinned_first], pinned_top = s.pinned_top;
-    const int chips = l.unit_view_w >= ARMORY_CHIPS_ONE_ROW_W ? 10 : 5;
-    const ArmoryRect unit_chip = armory_chip_rect(l.unit_view_x, l.body_top + 38, l.unit_view_w, chips, 26, 9);
     // The footer answers Supply on both sides of the bar and below it
     // nothing; without the convoy panel the bar's left edge is the boundary
     // with Clear filters.
@@ -651,8 +659,8 @@ TEST(ArmoryDrawnIsClicked, EveryControlAtItsDrawnEdges) {
                 ALL_SIDES),
         control("usable-by toggle", armory_unit_usable_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_USABLE_BY, -1,
                 ALL_SIDES),
-        control("last chip", unit_chip, ARMORY_COLOUR_ACTIVE, nullptr, INV_HIT_TYPE_CHIP, TYPE_CHIP_COUNT - 1,
-                ALL_SIDES),
+        control("last chip", armory_unit_chip_rect(l, TYPE_CHIP_COUNT - 1), ARMORY_COLOUR_ACTIVE, nullptr,
+                INV_HIT_TYPE_CHIP, TYPE_CHIP_COUNT - 1, ALL_SIDES),
         control("Unpin all", armory_unpin_all_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_UNPIN_ALL, -1,
                 ALL_SIDES),
         control("page back", armory_pin_page_rect(l, false), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_PIN_PAGE, 0,
@@ -664,7 +672,18 @@ TEST(ArmoryDrawnIsClicked, EveryControlAtItsDrawnEdges) {
         control("vs on a card", armory_card_compare_rect(l, 0, aldric_top), 0, "vs", INV_HIT_COMPARE, 0, ALL_SIDES),
         control("Supply bar", armory_supply_bar_rect(l), ARMORY_COLOUR_ACTIVE, nullptr, INV_HIT_BROWSE_SUPPLY, -1,
                 supply_bar_sides),
+        control("uses bar of a card's slot", armory_card_slot_rect(l, 0, aldric_top, s.section_card_h),
+                ARMORY_COLOUR_TRACK, nullptr, INV_HIT_UNIT_SLOT, 0, NO_SIDES),
     };
+    // The convoy panel's first row: its action gives the item to Aldric.
+    if (l.supply_w > 0) {
+      std::vector<int32_t> supply_rows(ITEM_LIST_MAX);
+      supply_rows.resize(
+          static_cast<size_t>(armory_visible_supply_rows(f.state.get(), f.roster.get(), supply_rows.data())));
+      ASSERT_FALSE(supply_rows.empty());
+      by_unit.push_back(control("convoy row action", armory_supply_row_action_rect(l, l.roster_y),
+                                ARMORY_COLOUR_ACTIVE, nullptr, INV_HIT_ROW_ACTION, supply_rows[0], ALL_SIDES));
+    }
     if (s.matching_rows >= 2) {
       const int32_t other = s.matching[1], other_top = s.matching_top + s.pitch;
       by_unit.push_back(control("pin button", armory_card_pin_rect(l, other_top), ARMORY_COLOUR_BUTTON, nullptr,

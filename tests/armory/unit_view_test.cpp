@@ -245,9 +245,11 @@ TEST(ArmoryUnitView, SupplyPanelRowsAndFooter) {
     ViewCanvas v(1920, 1080);
     armory_draw_unit_view(&v.canvas, g.state.get(), g.roster.get(), &m);
     // Rows in list order (by type): Iron Sword, Steel Lance, Iron Axe, then the two items.
+    // The labels drawn inside the action buttons' column (scale 1).
+    const ArmoryRect action = armory_supply_row_action_rect(m, m.roster_y);
     std::vector<const RecordedText*> labels;
     for (const RecordedText& t : v.log.calls)
-      if (t.x == m.supply_x + m.supply_w - 52) labels.push_back(&t);
+      if (t.x >= action.x && t.x + t.w <= action.x + action.w) labels.push_back(&t);
     ASSERT_EQ(labels.size(), 5u) << c.name;
     EXPECT_EQ(labels[0]->text, c.sword_label) << c.name;
     EXPECT_EQ(labels[0]->colour, c.sword_colour) << c.name;

@@ -198,7 +198,10 @@ TEST(BrowserDraw, EmptyResultAndClearFilters) {
   EXPECT_TRUE(d.log.has("0 shown   \xC2\xB7   Supply has space"));
   const RecordedText* clear = d.log.find("Clear filters");
   ASSERT_NE(clear, nullptr);
-  EXPECT_EQ(clear->x, d.l.browser_x + d.l.browser_w - 96);
+  // Inside the button it is clicked as (scale 1).
+  const ArmoryRect button = armory_clear_filters_rect(d.l);
+  EXPECT_GT(clear->x, button.x);
+  EXPECT_LE(clear->x + clear->w, button.x + button.w);
   EXPECT_EQ(clear->colour, ARMORY_COLOUR_ACCENT);
   EXPECT_TRUE(d.log.has("Usable by ally"));
   EXPECT_EQ(d.log.find("Usable by ally")->colour, ARMORY_COLOUR_TEXT_SECONDARY);

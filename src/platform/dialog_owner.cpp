@@ -1,0 +1,127 @@
+// Apart from the rest because Xlib's headers take common names (Display,
+// Window, Status). The watch has an X connection of its own, so that it
+// works before SDL runs (the launcher's boxes) and whatever driver SDL uses.
+#include "platform/dialog_owner.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr const char* ATTACH_PREFIX = "--attach=";
+// More top-level windows than a desktop holds; a longer list is cut.
+constexpr long CLIENT_LIST_MAX = 4096;
+// EWMH: the action of a _NET_WM_STATE request, and its source (a normal
+// application).
+constexpr long NET_WM_STATE_ADD = 1;
+constexpr long SOURCE_APPLICATION = 1;
+
+Display* connection_of(const PlatformDialogOwner* keeper) { return static_cast<Display*>(keeper->connection); }
+
+// A window may be gone between the list and the question; Xlib's default
+// handler would end the program for that.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
+// The first 32-bit value of a window's property, or 0.
+unsigned long property_value(Display* d, Window w, Atom property, Atom type) {
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  unsigned long value = 0;
+  if (XGetWindowProperty(d, w, property, 0, 1, False, type, &actual, &format, &count, &after, &data) == Success &&
+      data && actual == type && format == 32 && count == 1)
+    value = reinterpret_cast<unsigned long*>(data)[0];
+  if (data) XFree(data);
+  return value;
+}
+
+// Asks the window manager to treat a mapped window as modal: it then keeps
+// the focus on it when its owner is clicked.
+void request_modal(Display* d, Window w) {
+  XEvent e;
+  std::memset(&e, 0, sizeof e);
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = NET_WM_STATE_ADD;
+  e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MODAL", False));
+  e.xclient.data.l[3] = SOURCE_APPLICATION;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+// Makes w a modal dialog of the owner unless it names an owner of its own
+// (a dialog of the dialog, which already stays with it).
+void adopt(const PlatformDialogOwner* keeper, Display* d, Window w) {
+  Window named = None;
+  if (!XGetTransientForHint(d, w, &named) || named == None) {
+    named = static_cast<Window>(keeper->owner);
+    XSetTransientForHint(d, w, named);
+  }
+  if (named == static_cast<Window>(keeper->owner)) request_modal(d, w);
+}
+
+}  // namespace
+
+unsigned long platform_dialog_attach_target(const char* const* argv) {
+  const size_t n = std::strlen(ATTACH_PREFIX);
+  for (const char* const* a = argv; a && *a; ++a)
+    if (std::strncmp(*a, ATTACH_PREFIX, n) == 0) return std::strtoul(*a + n, nullptr, 0);
+  return 0;
+}
+
+int platform_dialog_owner_init(PlatformDialogOwner* keeper, unsigned long owner, pid_t pid) {
+  if (!keeper) return 0;
+  keeper->connection = nullptr;
+  keeper->owner = owner;
+  keeper->pid = pid;
+  keeper->seen.clear();
+  if (!owner || pid <= 0) return 0;
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !name[0]) return 0;
+  keeper->connection = XOpenDisplay(name);
+  return keeper->connection != nullptr;
+}
+
+void platform_dialog_owner_turn(PlatformDialogOwner* keeper) {
+  if (!keeper || !keeper->connection) return;
+  Display* d = connection_of(keeper);
+  int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(ignore_error);
+  // The window manager's list holds the windows it manages, so each window
+  // is seen once it is mapped and its properties are set.
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom client_list = XInternAtom(d, "_NET_CLIENT_LIST", False);
+  const Atom wm_pid = XInternAtom(d, "_NET_WM_PID", False);
+  if (XGetWindowProperty(d, DefaultRootWindow(d), client_list, 0, CLIENT_LIST_MAX, False, XA_WINDOW, &actual, &format,
+                         &count, &after, &data) == Success &&
+      data && actual == XA_WINDOW && format == 32) {
+    const unsigned long* windows = reinterpret_cast<unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      const unsigned long w = windows[i];
+      if (w == keeper->owner || std::find(keeper->seen.begin(), keeper->seen.end(), w) != keeper->seen.end())
+        continue;
+      keeper->seen.push_back(w);
+      if (property_value(d, w, wm_pid, XA_CARDINAL) == static_cast<unsigned long>(keeper->pid)) adopt(keeper, d, w);
+    }
+  }
+  if (data) XFree(data);
+  XSync(d, False);
+  XSetErrorHandler(previous);
+}
+
+void platform_dialog_owner_free(PlatformDialogOwner* keeper) {
+  if (!keeper) return;
+  if (keeper->connection) XCloseDisplay(connection_of(keeper));
+  keeper->connection = nullptr;
+  keeper->seen.clear();
+  keeper->seen.shrink_to_fit();
+}
