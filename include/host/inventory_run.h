@@ -21,5 +21,3 @@ int app_inventory_try_auto_open(GameSession* session);
 // The I key over the session: opens the manager when closed, closes it
 // when open.
 void app_inventory_toggle(GameSession* session);
-// A click action of the open manager over the session.
-void app_inventory_click(GameSession* session, int32_t code, int32_t index);

@@ -44,8 +44,3 @@ void app_inventory_toggle(GameSession* s) {
   app_inventory_outcome(s, s->inventory.inv.open ? inventory_close_by_key(&inventory)
                                                  : inventory_open_by_key(&inventory));
 }
-
-void app_inventory_click(GameSession* s, int32_t code, int32_t index) {
-  const InventoryLoop inventory = app_inventory_loop(s);
-  app_inventory_outcome(s, inventory_click_action(&inventory, code, index));
-}
