@@ -26,5 +26,3 @@ void app_inventory_toggle(GameSession* session);
 // inventory_pass_draw), each lent the records as they are at that point.
 void app_inventory_pass_begin(GameSession* session);
 void app_inventory_pass_draw(GameSession* session);
-// A click action of the open manager over the session.
-void app_inventory_click(GameSession* session, int32_t code, int32_t index);

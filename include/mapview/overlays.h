@@ -35,10 +35,6 @@ bool xmap_find_range_tiles(const ByteReader* reader, const MapSnapshot* snapshot
 int xmap_draw_range_overlay(const ByteReader* reader, const MapSnapshot* snapshot, const XmapViewport* viewport,
                             uint32_t* canvas, int stride);
 
-// One 16x16 square of four BG tiles blended over the canvas at (x, y).
-void xmap_blend_bg_block(const ByteReader* reader, uint32_t* canvas, int stride, const XmapViewport* viewport,
-                         int x, int y, uint32_t first_tile, int palette);
-
 // Unit sprites, enemy indicators, HP bars and the cursor brackets; the number
 // of sprites drawn.
 int xmap_draw_units(const ByteReader* reader, const MapSnapshot* snapshot, const XmapViewport* viewport,

@@ -52,9 +52,6 @@ void mAudioBufferClear(struct mAudioBuffer* buffer);
 
 // SHA-1 digests (SHA1_BYTES bytes).
 void sha1Buffer(const void* data, size_t size, uint8_t* digest);
-// Hashes the whole file from its start; returns 1 on success, 0 when the file
-// could not be read (the digest is then zeroed).
-int sha1File(struct VFile* file, uint8_t* digest);
 // SHA-1 of the loaded ROM: the first min(romSize(), mapped block size) bytes
 // of the ROM block. The block is mirrored or padded beyond the ROM's length,
 // so hashing the block alone would name another file. Returns 1 on success,

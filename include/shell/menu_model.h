@@ -67,6 +67,10 @@ void shell_build_menu(ShellMenu* menu, int in_game);
 // record changes nothing.
 void shell_refresh_menu(ShellMenu* menu, const Settings* settings);
 
+// The wheel zoom sensitivity the "Zoom sensitivity" item `index` sets (0
+// low .. MENU_ZOOM_PRESET_COUNT - 1 high); its tick shows when the settings
+// hold that value.
+double shell_menu_zoom_preset(int index);
 // The item with this command id, or MENU_NO_ITEM.
 int shell_menu_find(const ShellMenu* menu, int id);
 // The next child of popup `parent` (MENU_NO_ITEM: the bar) after index

@@ -10,13 +10,9 @@ constexpr uint32_t ROM_MAKER_ADDR = 0x080000B0;
 constexpr char FE8_GAME_CODE[] = "BE8E";
 constexpr char FE8_MAKER[] = "01";
 
-// The first derived build is told apart by the literal of its convoy
-// getter, which names the convoy.
-constexpr uint32_t GETTER_PROBE_ADDR = 0x0803159C;
 constexpr uint16_t THUMB_LDR_PC_MASK = 0xF800;
 constexpr uint16_t THUMB_LDR_PC = 0x4800;
 constexpr uint16_t THUMB_BX_LR = 0x4770;
-constexpr uint32_t ROW1_CONVOY = 0x0203B200;
 
 // Addresses shared by every build; only the convoy and the ROM data tables
 // differ between the rows.
@@ -92,8 +88,11 @@ const GameProfile* profile_select(const ByteReader* reader) {
     if (digest && std::equal(digest, digest + SHA1_BYTES, profile_digest_row2)) return &GAME_PROFILES[2];
   }
 
+  // The first derived build is told apart by the literal of its convoy
+  // getter, which names its convoy.
+  const GameProfile& row1 = GAME_PROFILES[1];
   uint32_t literal = 0;
-  if (profile_getter_literal(reader, GETTER_PROBE_ADDR, &literal) && literal == ROW1_CONVOY) return &GAME_PROFILES[1];
+  if (profile_getter_literal(reader, row1.supply_getter_addr, &literal) && literal == row1.supply_addr) return &row1;
   return profile_default();
 }
 

@@ -81,7 +81,3 @@ void app_inventory_pass_draw(GameSession* s) {
   inventory_pass_draw(&inventory);
 }
 
-void app_inventory_click(GameSession* s, int32_t code, int32_t index) {
-  const InventoryLoop inventory = app_inventory_loop(s);
-  app_inventory_outcome(s, inventory_click_action(&inventory, code, index));
-}

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* MSG_FIXED = "Learned spells are fixed and cannot be moved";
+constexpr const char* MSG_SPELL_FIXED = "Learned spells are fixed and cannot be moved";
 constexpr const char* MSG_CHOOSE_DESTINATION = "Choose a destination - right-click to cancel";
 constexpr const char* MSG_IDENTICAL = "No change: these items are identical.";
 constexpr const char* MSG_CHANGED = "Move rejected - game state changed";
@@ -38,7 +38,7 @@ void inv_transfer_click(const TransferContext* ctx, int32_t code, int32_t index)
   inv_hover_set(state, ctx->roster, code, index);
   const uint16_t dst_word = inv_item_at_ref(ctx->roster, ref);
   if (dst_word && !inv_slot_not_fixed(ctx->roster, ref)) {
-    inv_set_message(state, MSG_FIXED);
+    inv_set_message(state, MSG_SPELL_FIXED);
     return;
   }
   if (!state->moving) {

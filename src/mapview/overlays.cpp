@@ -138,14 +138,6 @@ bool xmap_find_range_tiles(const ByteReader* reader, const MapSnapshot* snapshot
   return false;
 }
 
-void xmap_blend_bg_block(const ByteReader* reader, uint32_t* canvas, int stride, const XmapViewport* viewport,
-                         int x, int y, uint32_t first_tile, int palette) {
-  if (!mem_reader_usable(reader) || !canvas || !viewport || stride < viewport->canvas_w) return;
-  BgBlock block;
-  decode_bg_block(reader, first_tile, palette, &block);
-  blend_block(block, canvas, stride, viewport, x, y);
-}
-
 int xmap_draw_range_overlay(const ByteReader* reader, const MapSnapshot* snapshot, const XmapViewport* viewport,
                             uint32_t* canvas, int stride) {
   if (!mem_reader_usable(reader) || !canvas || !snapshot || !viewport || stride < viewport->canvas_w) return 0;

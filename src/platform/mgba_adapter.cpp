@@ -100,26 +100,6 @@ void sha1Buffer(const void* data, size_t size, uint8_t* digest) {
   if (!EVP_Digest(data, size, digest, &length, EVP_sha1(), nullptr)) std::memset(digest, 0, SHA1_BYTES);
 }
 
-int sha1File(struct VFile* file, uint8_t* digest) {
-  std::memset(digest, 0, SHA1_BYTES);
-  if (!file) return 0;
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  if (!ctx) return 0;
-  int ok = EVP_DigestInit_ex(ctx, EVP_sha1(), nullptr) == 1 && file->seek(file, 0, SEEK_SET) >= 0;
-  std::array<uint8_t, 65536> chunk;
-  while (ok) {
-    ssize_t n = file->read(file, chunk.data(), chunk.size());
-    if (n < 0) ok = 0;
-    if (n <= 0) break;
-    ok = EVP_DigestUpdate(ctx, chunk.data(), static_cast<size_t>(n)) == 1;
-  }
-  unsigned int length = SHA1_BYTES;
-  if (ok) ok = EVP_DigestFinal_ex(ctx, digest, &length) == 1;
-  EVP_MD_CTX_free(ctx);
-  if (!ok) std::memset(digest, 0, SHA1_BYTES);
-  return ok;
-}
-
 int mgba_rom_sha1(struct mCore* core, uint8_t* digest) {
   std::memset(digest, 0, SHA1_BYTES);
   if (!core || !core->romSize) return 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -20,6 +21,14 @@ constexpr std::array<const char*, FAST_FORWARD_SPEED_COUNT> SPEED_NAMES = {"2\u0
 constexpr std::array<const char*, DISPLAY_FILTER_COUNT> FILTER_NAMES = {
     "Off",           "CRT (TV Mode)",   "Scanlines", "CRT Aperture Grille", "CRT Shadow Mask", "CRT Slot Mask",
     "CRT Consumer TV", "crt-geom",      "crt-lottes", "zfast-crt",          "crt-aperture",    "crt-easymode"};
+
+// Bit i set for every key i bound to the scancode.
+uint32_t keys_mask(std::span<const int32_t> keys, int scancode) {
+  uint32_t mask = 0;
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (keys[i] == scancode) mask |= 1u << i;
+  return mask;
+}
 
 }  // namespace
 
@@ -46,19 +55,11 @@ const char* settings_hotkey_name(int index) {
 }
 
 uint32_t settings_button_mask(const Settings* settings, int scancode) {
-  if (!settings) return 0;
-  uint32_t mask = 0;
-  for (int i = 0; i < GBA_BUTTON_COUNT; ++i)
-    if (settings->binding[i] == scancode) mask |= 1u << i;
-  return mask;
+  return settings ? keys_mask(settings->binding, scancode) : 0;
 }
 
 uint32_t settings_hotkey_mask(const Settings* settings, int scancode) {
-  if (!settings) return 0;
-  uint32_t mask = 0;
-  for (int i = 0; i < HOTKEY_COUNT; ++i)
-    if (settings->hotkey[i] == scancode) mask |= 1u << i;
-  return mask;
+  return settings ? keys_mask(settings->hotkey, scancode) : 0;
 }
 
 int settings_speed_factor(int index) {

@@ -43,7 +43,6 @@ constexpr size_t ROM_SIZE_MAX = GBA_ROM_SPACE;
 constexpr int LOG_FILE_MODE = 0644;
 constexpr size_t HASH_CHUNK = 1u << 20;
 
-constexpr const char* BOX_TITLE = "Vantorin";
 constexpr const char* TEXT_NO_FOLDER =
     "The ROM could not be read or its save folder could not be created. Check the ROM path and that %s is "
     "writable.";
@@ -53,8 +52,6 @@ constexpr const char* TEXT_START_FAILED =
     "The game could not start. Choose a valid, extracted GBA ROM.\n\nDetails were saved to:\n";
 constexpr const char* TEXT_START_FAILED_SHORT =
     "The game could not start. See startup.log in the game's folder under ~/.local/share/Vantorin.";
-// Room the start failure text needs besides the log path.
-constexpr size_t START_FAILED_EXTRA = 86;
 constexpr const char* TEXT_UNSAVED = "The game's save could not be written: ";
 constexpr const char* TEXT_SAVE_REFUSED = "The game's saves cannot be kept: ";
 constexpr const char* TEXT_SAVE_REFUSED_AFTER = ". The game runs, but whatever it saves is lost when it ends.";
@@ -73,7 +70,7 @@ int desktop_running = 0;
 char start_refused_text[2 * FILE_PATH_MAX + 256];
 
 void show_error(const char* text, SDL_Window* owner = nullptr) {
-  shell_show_box(owner, PLATFORM_BOX_ERROR, BOX_TITLE, text);
+  shell_show_box(owner, PLATFORM_BOX_ERROR, SHELL_BOX_TITLE, text);
 }
 
 // The SHA-1 of a ROM file: only a regular file, opened without blocking (a
@@ -216,7 +213,7 @@ int open_startup_log(const std::string& log) {
 }
 
 void show_start_failure(const std::string& log) {
-  const size_t size = log.size() + START_FAILED_EXTRA;
+  const size_t size = std::strlen(TEXT_START_FAILED) + log.size() + 1;
   char* text = static_cast<char*>(std::malloc(size));
   if (!text) {
     show_error(TEXT_START_FAILED_SHORT);

@@ -55,9 +55,6 @@ constexpr const char* LOAD_STATE_ARGV[] = {
 constexpr SDL_Scancode ARMORY_SCANCODE = SDL_SCANCODE_I;
 constexpr SDL_Keycode ARMORY_KEY = SDLK_i;
 
-constexpr std::array<double, MENU_ZOOM_PRESET_COUNT> ZOOM_PRESETS = {
-    ZOOM_SENSITIVITY_LOW, ZOOM_SENSITIVITY_MEDIUM, ZOOM_SENSITIVITY_HIGH};
-
 void box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text) {
   shell_show_box(owner, icon, title, text);
 }
@@ -207,7 +204,7 @@ int shell_command(SDL_Window* window, int id, Settings* settings) {
     return 1;
   }
   if (id >= CMD_ZOOM_SENSITIVITY && id < CMD_ZOOM_SENSITIVITY + MENU_ZOOM_PRESET_COUNT) {
-    settings->zoom_sensitivity = ZOOM_PRESETS[static_cast<size_t>(id - CMD_ZOOM_SENSITIVITY)];
+    settings->zoom_sensitivity = shell_menu_zoom_preset(id - CMD_ZOOM_SENSITIVITY);
     settings_changed(settings);
     return 1;
   }

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -116,7 +117,7 @@ void shell_refresh_menu(ShellMenu* menu, const Settings* settings) {
   for (int i = 0; i < FAST_FORWARD_SPEED_COUNT; ++i) set_checked(menu, CMD_SPEED + i, settings->speed == i);
   // Only the exact presets tick; a stored value between them ticks none.
   for (int i = 0; i < MENU_ZOOM_PRESET_COUNT; ++i)
-    set_checked(menu, CMD_ZOOM_SENSITIVITY + i, settings->zoom_sensitivity == ZOOM_PRESETS[i]);
+    set_checked(menu, CMD_ZOOM_SENSITIVITY + i, settings->zoom_sensitivity == shell_menu_zoom_preset(i));
   for (int i = 0; i < GBA_BUTTON_COUNT; ++i)
     set_binding_label(menu, CMD_BIND_BUTTON + i, settings_button_name(i), settings->binding[i]);
   for (int i = 0; i < HOTKEY_COUNT; ++i)
@@ -124,6 +125,10 @@ void shell_refresh_menu(ShellMenu* menu, const Settings* settings) {
   const int no_quick_state = shell_binding.quick_state_path == nullptr;
   set_greyed(menu, CMD_QUICK_SAVE, no_quick_state);
   set_greyed(menu, CMD_QUICK_LOAD, no_quick_state);
+}
+
+double shell_menu_zoom_preset(int index) {
+  return ZOOM_PRESETS[static_cast<size_t>(std::clamp(index, 0, MENU_ZOOM_PRESET_COUNT - 1))];
 }
 
 int shell_menu_find(const ShellMenu* menu, int id) {

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr const char* BOX_TITLE = "Vantorin";
 constexpr const char* TEXT_SPAWN_FAILED =
     "The game window could not be started: %s could not be run. Check that the program's file is still in "
     "place and may be run, then try again.";
@@ -55,7 +54,7 @@ int launcher_spawn(SDL_Window* owner, const char* rom, int resume) {
   if (pid < 0) {
     std::vector<char> text(std::strlen(TEXT_SPAWN_FAILED) + std::strlen(program) + 1);
     std::snprintf(text.data(), text.size(), TEXT_SPAWN_FAILED, program);
-    shell_show_box(owner, PLATFORM_BOX_ERROR, BOX_TITLE, text.data());
+    shell_show_box(owner, PLATFORM_BOX_ERROR, SHELL_BOX_TITLE, text.data());
     return 0;
   }
   children.push_back(Child{pid, {}});

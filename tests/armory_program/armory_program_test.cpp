@@ -63,8 +63,7 @@ class ArmoryKeys : public testing::Test {
   std::string pass() { return session.pass(); }
   void push_key(SDL_Keycode sym, SDL_Scancode scancode, int repeat = 0) {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-      SDL_Event e = test_key_event(type, scancode, KMOD_NONE, repeat);
-      e.key.keysym.sym = sym;
+      SDL_Event e = test_keycode_event(type, sym, scancode, KMOD_NONE, repeat);
       ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
   }

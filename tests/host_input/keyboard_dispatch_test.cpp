@@ -7,6 +7,7 @@
 
 #include "host/events.h"
 #include "host/keyboard.h"
+#include "sdl_events.h"
 #include "shared/settings.h"
 
 namespace {
@@ -18,17 +19,9 @@ constexpr int Z = SDL_SCANCODE_Z, X = SDL_SCANCODE_X, SPACE = SDL_SCANCODE_SPACE
 enum Kind { DOWN, REPEAT, UP, MOTION };
 
 SDL_Event event_of(Kind kind, int scancode, uint16_t mod = KMOD_NONE) {
-  SDL_Event e{};
-  if (kind == MOTION) {
-    e.type = SDL_MOUSEMOTION;
-    return e;
-  }
-  e.type = kind == UP ? SDL_KEYUP : SDL_KEYDOWN;
-  e.key.state = kind == UP ? SDL_RELEASED : SDL_PRESSED;
-  e.key.repeat = kind == REPEAT ? 1 : 0;
-  e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
-  e.key.keysym.mod = mod;
-  return e;
+  if (kind == MOTION) return test_motion_event(0, 0);
+  return test_key_event(kind == UP ? SDL_KEYUP : SDL_KEYDOWN, static_cast<SDL_Scancode>(scancode), mod,
+                        kind == REPEAT ? 1 : 0);
 }
 
 // A binding change made for one case (-1 for none).
@@ -168,8 +161,7 @@ TEST(KeyboardDispatch, EveryDefaultButtonHoldsItsOwnBit) {
 }
 
 TEST(KeyboardDispatch, OnlyKeyEventsCarryAKey) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEBUTTONDOWN;
+  SDL_Event e = test_button_event(SDL_MOUSEBUTTONDOWN, 0, 0);
   EXPECT_EQ(keyboard_event_of(&e).kind, KEY_KIND_NONE);
   e.type = SDL_TEXTINPUT;
   EXPECT_EQ(keyboard_event_of(&e).kind, KEY_KIND_NONE);

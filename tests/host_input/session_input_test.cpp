@@ -155,9 +155,7 @@ TEST_F(RunnerInput, SoundComesBackWithoutTheSamplesMadeDuringTheSpeedUp) {
   struct mAudioBuffer* samples = mgba_core_audio_buffer(s->core);
   ASSERT_GT(mAudioBufferAvailable(samples), 0u);  // made while sound was off
 
-  SDL_Event up{};
-  up.type = SDL_KEYUP;
-  up.key.keysym.scancode = SDL_SCANCODE_SPACE;
+  SDL_Event up = test_key_event(SDL_KEYUP, SDL_SCANCODE_SPACE);
   testing::internal::CaptureStderr();
   app_handle_event(s, &up);
   testing::internal::GetCapturedStderr();
@@ -304,15 +302,13 @@ TEST_F(RunnerInput, ABoundKeyStopsTheMouseWalk) {
   start();
   s->map.map_mouse.path.active = 1;
   s->map.map_mouse.hover_known = 1;
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.scancode = SDL_SCANCODE_UP;
+  SDL_Event e = test_key_event(SDL_KEYDOWN, SDL_SCANCODE_UP);
   app_handle_event(s, &e);
   EXPECT_EQ(s->map.map_mouse.path.active, 0);
   EXPECT_EQ(s->map.map_mouse.hover_known, 0);
 
   s->map.map_mouse.path.active = 1;
-  e.key.keysym.scancode = SDL_SCANCODE_Q;  // bound to nothing
+  e = test_key_event(SDL_KEYDOWN, SDL_SCANCODE_Q);  // bound to nothing
   app_handle_event(s, &e);
   EXPECT_EQ(s->map.map_mouse.path.active, 1);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "sdl_events.h"
 
 namespace {
 
@@ -155,21 +156,13 @@ TEST_F(DisplayTest, MousePointsBecomeCanvasPixelsAndTheStripLiesAbove) {
   EXPECT_EQ(y, 0);
   EXPECT_EQ(display_window_to_canvas(&display, 100, 10, &x, &y), 0);
 
-  SDL_Event event{};
-  event.type = SDL_MOUSEBUTTONDOWN;
-  event.button.windowID = SDL_GetWindowID(display.window);
-  event.button.x = 481;
-  event.button.y = 24 + 308;
+  const Uint32 window_id = SDL_GetWindowID(display.window);
+  SDL_Event event = test_event_in_window(test_button_event(SDL_MOUSEBUTTONDOWN, 481, 24 + 308), window_id);
   display_map_mouse_event(&display, &event);
   EXPECT_EQ(event.button.x, 250);
   EXPECT_EQ(event.button.y, 160);
 
-  SDL_Event motion{};
-  motion.type = SDL_MOUSEMOTION;
-  motion.motion.windowID = event.button.windowID;
-  motion.motion.x = 100;
-  motion.motion.y = 5;
-  motion.motion.xrel = 0;
+  SDL_Event motion = test_event_in_window(test_motion_event(100, 5), window_id);
   motion.motion.yrel = -30;
   display_map_mouse_event(&display, &motion);
   EXPECT_LT(motion.motion.y, 0);  // over the strip: outside the canvas

@@ -230,7 +230,9 @@ TEST_P(BadInput, EndsWithItsMessageAndLeavesTheUsersFilesAlone) {
   }
 
   const std::map<std::string, std::string> after = folder_fingerprints(dir_);
-  if (!c.written.empty()) EXPECT_TRUE(after.count(c.written) && before.count(c.written) == 0) << c.written;
+  if (!c.written.empty()) {
+    EXPECT_TRUE(after.count(c.written) && before.count(c.written) == 0) << c.written;
+  }
   for (const std::string& name : c.gone) {
     EXPECT_TRUE(before.count(name)) << name << " was never there";
     EXPECT_FALSE(after.count(name)) << name << " is left behind";

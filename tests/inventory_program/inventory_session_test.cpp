@@ -1,7 +1,6 @@
 // The inventory manager in the game loop, end to end: the runner's session
 // on the test cartridges, pass by pass as the main loop runs them (without
-// its pacing wait), with key events pushed onto SDL's queue and clicks given
-// to the runner's action the way the Armory's dispatcher leaves them.
+// its pacing wait), with key and mouse events pushed onto SDL's queue.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -18,8 +17,9 @@
 #include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
-#include "test_core.h"
+#include "inventory/inventory_screen.h"
 #include "sdl_events.h"
+#include "test_core.h"
 #include "test_session.h"
 
 namespace {
@@ -27,6 +27,8 @@ namespace {
 const std::string CARTRIDGE = std::string(VANTORIN_BINARY_DIR) + "/test-cartridge.gba";
 const std::string THORNWAKE = std::string(VANTORIN_BINARY_DIR) + "/test-cartridge-thornwake.gba";
 constexpr int PASS_LIMIT = 120;
+// Item rows are far taller than this: probing every few pixels finds each.
+constexpr int ROW_PROBE_STEP = 4;
 
 // Aldric's first item word, and the convoy's first empty slot (12).
 constexpr uint32_t ALDRIC_SLOT_0 = 0x0202BE6A;
@@ -81,9 +83,50 @@ class InventoryOnCartridge : public testing::Test {
     }
     return -1;
   }
+  // A window point that the manager's own hit test takes for item-list row
+  // `row` as it is drawn now; false when the row is not on screen.
+  bool row_point(int row, int* wx, int* wy) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(s->display.window, &w, &h);
+    for (int y = 0; y < h; y += ROW_PROBE_STEP)
+      for (int x = 0; x < w; x += ROW_PROBE_STEP) {
+        int cx = 0, cy = 0, index = -1;
+        if (!display_canvas_contains(&s->display, x, y, &cx, &cy)) continue;
+        const int32_t code = inv_hit_test(&s->inventory.inv, &s->game.roster, s->pictures.canvas_w,
+                                          s->pictures.canvas_h, cx, cy, &index);
+        if (code != INV_HIT_LIST_ROW || index != row) continue;
+        *wx = x;
+        *wy = y;
+        return true;
+      }
+    return false;
+  }
+  // The classic panel, as a failed switch to native resolution leaves the
+  // manager: there a click on a row picks its item up, or drops the item
+  // picked up there, where the Armory only selects the row. Tests that go on
+  // in the Armory switch back by hand, as its close must give the window
+  // its minimum back.
+  void to_classic_panel() {
+    ASSERT_EQ(s->inventory.inv.armory_active, 1);
+    s->inventory.inv.armory_active = 0;
+    pass();
+  }
+  // The A key lists the convoy alone, where the classic panel, which does
+  // not scroll, shows its rows below the carried items.
+  void list_supply_only() {
+    tap(SDL_SCANCODE_A);
+    ASSERT_EQ(s->inventory.inv.supply_only, 1);
+  }
+  // A left click on an item-list row, and the pass that takes it in.
   void click_row(int row) {
     ASSERT_GE(row, 0);
-    app_inventory_click(s, INV_HIT_LIST_ROW, row);
+    int x = 0, y = 0;
+    ASSERT_TRUE(row_point(row, &x, &y)) << "row " << row << " is not on screen";
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e = test_event_in_window(test_button_event(type, x, y), SDL_GetWindowID(s->display.window));
+      ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    pass();
   }
   void window_min(int* w, int* h) { SDL_GetWindowMinimumSize(s->display.window, w, h); }
   void output_size(int* w, int* h) { SDL_GetRendererOutputSize(SDL_GetRenderer(s->display.window), w, h); }
@@ -131,11 +174,14 @@ TEST_F(InventoryOnCartridge, IOpensATransferAndItsUndoWriteTheGameAndIClosesAgai
   EXPECT_EQ(h, 480);
   const uint32_t frame = s->pacing.frame_index;
 
-  // Aldric's Iron Edge onto the convoy's empty row.
+  // Aldric's Iron Edge onto the convoy's empty row, by the classic panel's
+  // two clicks.
+  ASSERT_NO_FATAL_FAILURE(to_classic_panel());
   const uint32_t aldric = s->game.roster.units[0].record_addr;
   ASSERT_STREQ(s->game.roster.units[0].name, "Aldric");
   ASSERT_NO_FATAL_FAILURE(click_row(row_of(SLOT_KIND_UNIT, aldric, 0)));
   EXPECT_STREQ(s->inventory.inv.message, "Choose a destination - right-click to cancel");
+  ASSERT_NO_FATAL_FAILURE(list_supply_only());
   ASSERT_NO_FATAL_FAILURE(click_row(row_of(SLOT_KIND_SUPPLY, CONVOY_ROW0, 12)));
   EXPECT_STREQ(s->inventory.inv.message, "Iron Edge moved from Aldric to Supply.");
   EXPECT_EQ(word_at(ALDRIC_SLOT_0), 0);
@@ -144,7 +190,6 @@ TEST_F(InventoryOnCartridge, IOpensATransferAndItsUndoWriteTheGameAndIClosesAgai
   EXPECT_EQ(s->game.roster.supply_words[12], IRON_EDGE_46);
   EXPECT_EQ(s->game.roster.supply_used, 13);
   EXPECT_EQ(s->inventory.journal.count, 1u);
-  pass();
   EXPECT_EQ(s->inventory.inv.undo_count, 1);
   EXPECT_EQ(s->inventory.inv.highlight_frames, 119);
 
@@ -157,6 +202,7 @@ TEST_F(InventoryOnCartridge, IOpensATransferAndItsUndoWriteTheGameAndIClosesAgai
   EXPECT_EQ(s->pacing.frame_index, frame);
 
   // A held I does not toggle again; its release and a fresh press close.
+  s->inventory.inv.armory_active = 1;  // the Armory's close gives the minimum back
   key(SDL_KEYDOWN, SDL_SCANCODE_I, KMOD_NONE, 1);
   EXPECT_EQ(pass(), "");
   EXPECT_EQ(s->inventory.inv.open, 1);
@@ -186,9 +232,12 @@ TEST_F(InventoryOnCartridge, AStateLoadedFromTheMenuClosesTheManagerSilentlyAndP
   testing::internal::GetCapturedStderr();
   ASSERT_EQ(saved, 1);
 
+  ASSERT_NO_FATAL_FAILURE(to_classic_panel());
   ASSERT_NO_FATAL_FAILURE(click_row(row_of(SLOT_KIND_UNIT, s->game.roster.units[0].record_addr, 0)));
+  ASSERT_NO_FATAL_FAILURE(list_supply_only());
   ASSERT_NO_FATAL_FAILURE(click_row(row_of(SLOT_KIND_SUPPLY, CONVOY_ROW0, 12)));
   ASSERT_EQ(word_at(CONVOY_SLOT_12), IRON_EDGE_46);
+  s->inventory.inv.armory_active = 1;  // back in the Armory, whose search "/" opens
   key(SDL_KEYDOWN, SDL_SCANCODE_SLASH);
   pass();
   ASSERT_EQ(s->inventory.inv.search_focused, 1);
@@ -269,6 +318,8 @@ TEST_F(InventoryOnCartridge, ALearnedSpellInTheConvoyCannotBePickedUp) {
   const uint32_t restore_at = CONVOY_ROW1 + 2 * RESTORE_CONVOY_SLOT;
   const uint16_t restore = word_at(restore_at);
   ASSERT_STREQ(s->game.roster.supply_infos[RESTORE_CONVOY_SLOT].name, "Restore");
+  ASSERT_NO_FATAL_FAILURE(to_classic_panel());
+  ASSERT_NO_FATAL_FAILURE(list_supply_only());
   ASSERT_NO_FATAL_FAILURE(click_row(row_of(SLOT_KIND_SUPPLY, CONVOY_ROW1, RESTORE_CONVOY_SLOT)));
   EXPECT_STREQ(s->inventory.inv.message, "Learned spells are fixed and cannot be moved");
   EXPECT_EQ(s->inventory.inv.moving, 0);

@@ -13,6 +13,7 @@
 #include "host/state_files.h"
 #include "mapview/map_pass.h"
 #include "mapview/terrain.h"
+#include "sdl_events.h"
 #include "test_session.h"
 
 namespace {
@@ -24,11 +25,7 @@ std::string cartridge() { return std::string(VANTORIN_BINARY_DIR) + "/test-cartr
 
 void tap(SDL_Scancode scancode) {
   for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    SDL_Event e = test_key_event(type, scancode);
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   }
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "sdl_events.h"
 #include "shell/key_capture.h"
 
 namespace {
@@ -22,16 +23,6 @@ struct Script {
 
 Script script;
 
-SDL_Event key_down(SDL_Scancode code, uint32_t window) {
-  SDL_Event e = {};
-  e.type = SDL_KEYDOWN;
-  e.key.windowID = window;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.scancode = code;
-  e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-  return e;
-}
-
 // Runs inside SDL_CreateWindow, when the capture window is shown.
 int push_script(void*, SDL_Event* shown) {
   if (shown->type != SDL_WINDOWEVENT || shown->window.event != SDL_WINDOWEVENT_SHOWN ||
@@ -42,10 +33,10 @@ int push_script(void*, SDL_Event* shown) {
     SDL_Event e = {};
     switch (p.kind) {
       case Press::KEY:
-        e = key_down(p.code, script.capture_id);
+        e = test_event_in_window(test_key_event(SDL_KEYDOWN, p.code), script.capture_id);
         break;
       case Press::KEY_TO_OWNER:
-        e = key_down(p.code, script.owner_id);
+        e = test_event_in_window(test_key_event(SDL_KEYDOWN, p.code), script.owner_id);
         break;
       case Press::CLOSE:
         e.type = SDL_WINDOWEVENT;

@@ -38,8 +38,8 @@ uint32_t library_window = 0;
 // SDL stamps each event with the time it is pushed.
 void push_later() {
   SDL_Delay(LATER_MS);
-  for (SDL_Event e : later) {
-    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) e.key.windowID = library_window;
+  for (const SDL_Event& event : later) {
+    SDL_Event e = test_event_in_window(event, library_window);
     SDL_PushEvent(&e);
   }
 }
@@ -47,12 +47,8 @@ void push_later() {
 int push_script(void*, SDL_Event* shown) {
   if (shown->type != SDL_WINDOWEVENT || shown->window.event != SDL_WINDOWEVENT_SHOWN || library_window) return 0;
   library_window = shown->window.windowID;
-  for (SDL_Event e : script) {
-    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) e.button.windowID = library_window;
-    if (e.type == SDL_KEYDOWN) e.key.windowID = library_window;
-    if (e.type == SDL_KEYUP) e.key.windowID = library_window;
-    if (e.type == SDL_DROPFILE) e.drop.windowID = library_window;
-    if (e.type == SDL_WINDOWEVENT) e.window.windowID = library_window;
+  for (const SDL_Event& event : script) {
+    SDL_Event e = test_event_in_window(event, library_window);
     SDL_PushEvent(&e);
   }
   if (!later.empty()) push_later();
@@ -70,25 +66,12 @@ void click_button(int k) { click(16 + 126 * k + 58, STRIP + CLIENT_H - 50 + 16);
 void click_row(int row, int clicks) { click(200, STRIP + 60 + 1 + 24 + 22 * row + 11, clicks); }
 
 void key(SDL_Keycode sym, int repeat) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.repeat = static_cast<Uint8>(repeat);
-  e.key.keysym.sym = sym;
-  e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-  script.push_back(e);
+  script.push_back(test_keycode_event(SDL_KEYDOWN, sym, SDL_SCANCODE_UNKNOWN, KMOD_NONE, repeat));
 }
 
 // Return by its scancode: SDL's keymap, which SDL_GetScancodeFromKey reads,
 // is empty until the window's SDL starts.
-SDL_Event return_key(Uint32 type) {
-  SDL_Event e{};
-  e.type = type;
-  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.sym = SDLK_RETURN;
-  e.key.keysym.scancode = SDL_SCANCODE_RETURN;
-  return e;
-}
+SDL_Event return_key(Uint32 type) { return test_keycode_event(type, SDLK_RETURN, SDL_SCANCODE_RETURN); }
 
 void window_event(SDL_WindowEventID event) {
   SDL_Event e{};

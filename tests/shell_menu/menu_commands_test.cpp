@@ -11,6 +11,7 @@
 
 #include "../shell/desktop_fake.h"
 #include "../shell/shell_home.h"
+#include "sdl_events.h"
 #include "shared/settings.h"
 #include "shell/menu.h"
 #include "shell/menu_model.h"
@@ -365,12 +366,7 @@ int press_in_capture(void*, SDL_Event* shown) {
       shown->window.windowID == owner_id || capture_keys.empty())
     return 0;
   for (SDL_Scancode code : capture_keys) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.windowID = shown->window.windowID;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    SDL_Event e = test_event_in_window(test_key_event(SDL_KEYDOWN, code), shown->window.windowID);
     SDL_PushEvent(&e);
   }
   capture_keys.clear();
