@@ -535,7 +535,9 @@ void expect_drawn_is_clicked(const ArmoryFixture& f, int w, int h, const std::ve
       const int32_t code =
           armory_hit_test(f.state.get(), f.roster.get(), w, h, inside[side][0], inside[side][1], &index);
       EXPECT_EQ(code, c.code) << SIDE[side] << " edge pixel " << inside[side][0] << "," << inside[side][1];
-      if (code == c.code) EXPECT_EQ(index, c.index) << SIDE[side] << " edge";
+      if (code == c.code) {
+        EXPECT_EQ(index, c.index) << SIDE[side] << " edge";
+      }
       if (!c.outside[side]) continue;
       const int32_t past =
           armory_hit_test(f.state.get(), f.roster.get(), w, h, beyond[side][0], beyond[side][1], &index);
@@ -637,7 +639,9 @@ TEST(ArmoryDrawnIsClicked, EveryControlAtItsDrawnEdges) {
     ASSERT_LT(s.pinned_rows, s.pinned_count) << "the page buttons are drawn";
     ASSERT_GE(s.matching_rows, 1);
     ASSERT_EQ(s.matching[0], 0) << "Aldric, with his sword, heads the scrolling cards";
-    if (w == 640) ASSERT_LT(s.section_card_h, l.card_h) << "the smallest window shrinks the cards";
+    if (w == 640) {
+      ASSERT_LT(s.section_card_h, l.card_h) << "the smallest window shrinks the cards";
+    }
     // A pinned card, and Aldric's heading the scrolling cards.
     const int32_t aldric_top = s.matching_top, pinned = s.pinned[s.pinned_first], pinned_top = s.pinned_top;
     const int chips = l.unit_view_w >= ARMORY_CHIPS_ONE_ROW_W ? 10 : 5;

@@ -215,7 +215,9 @@ TEST_P(BadInput, EndsWithItsMessageAndLeavesTheUsersFilesAlone) {
   }
 
   const std::map<std::string, std::string> after = folder_fingerprints(dir_);
-  if (!c.written.empty()) EXPECT_TRUE(after.count(c.written) && before.count(c.written) == 0) << c.written;
+  if (!c.written.empty()) {
+    EXPECT_TRUE(after.count(c.written) && before.count(c.written) == 0) << c.written;
+  }
   for (const auto& [name, print] : before) {
     if (may_write(c.may_write, name)) continue;
     ASSERT_TRUE(after.count(name)) << name << " is gone";
