@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test with CTest.
-# Windowed tests run on SDL's headless drivers unless the caller chose others;
-# the tests labelled xvfb need a real X server and get one of our own, on the
-# first free display from :90 up, with a window manager (openbox) on it as a
-# player has; both are ended when the tests end.
+# Windowed tests run on SDL's headless drivers, whatever drivers the caller
+# chose for the games they play; the tests labelled xvfb need a real X server
+# and get one of our own, on the first free display from :90 up, with a
+# window manager (openbox) on it as a player has, and SDL's X11 driver; both
+# are ended when the tests end. Either group renders in software and plays no
+# sound.
 # Each test program runs its cases in a shuffled order; the seed is printed,
 # and GTEST_RANDOM_SEED=N ./test.sh repeats that order.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
-export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}"
-export SDL_RENDER_DRIVER="${SDL_RENDER_DRIVER:-software}"
-export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+export SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 BUILD_DIR="${BUILD_DIR:-build}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$BUILD_DIR"
@@ -74,7 +74,7 @@ export GTEST_RANDOM_SEED="${GTEST_RANDOM_SEED:-$((RANDOM % 99999 + 1))}"
 echo "Test cases run shuffled with seed $GTEST_RANDOM_SEED (GTEST_RANDOM_SEED=$GTEST_RANDOM_SEED ./test.sh repeats the order)"
 CTEST=(ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600)
 status=0
-env -u DISPLAY "${CTEST[@]}" -j "$(nproc)" -LE xvfb || status=1
+env -u DISPLAY SDL_VIDEODRIVER=dummy "${CTEST[@]}" -j "$(nproc)" -LE xvfb || status=1
 
 if ! start_xvfb; then
   echo "Could not start Xvfb on any display from :$XVFB_FIRST_DISPLAY to :$XVFB_LAST_DISPLAY" >&2

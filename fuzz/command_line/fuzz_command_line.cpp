@@ -104,6 +104,22 @@ void check_battery_save(const char* path) {
   require(status.unwritten == 0);
 }
 
+// The parser names every argument it refuses on standard error: one line
+// for most inputs, which would bury the fuzzer's own report. The stream is
+// pointed at /dev/null while it parses (the GNU C library lets stderr be
+// assigned); descriptor 2, where the sanitizers and libFuzzer report a crash,
+// stays as it is.
+struct QuietParse {
+  QuietParse() {
+    static FILE* const null_stream = std::fopen("/dev/null", "we");
+    require(null_stream != nullptr);
+    kept_ = stderr;
+    stderr = null_stream;
+  }
+  ~QuietParse() { stderr = kept_; }
+  FILE* kept_;
+};
+
 // The command lines name the fixture's files relatively: each input runs in
 // the folder, and the fuzzer's own folder (its corpus, its findings) is
 // restored after it.
@@ -146,7 +162,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CommandLineOptions options;
   std::memset(&options, 0x5A, sizeof options);
-  if (!app_parse_cli(int(words.size()), argv.data(), &options)) {
+  int parsed = 0;
+  {
+    QuietParse quiet;
+    parsed = app_parse_cli(int(words.size()), argv.data(), &options);
+  }
+  if (!parsed) {
     static const CommandLineOptions zero{};
     require(std::memcmp(&options, &zero, sizeof options) == 0);
     return 0;

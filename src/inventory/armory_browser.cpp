@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t SEARCH_H = 30;
 constexpr int32_t HEADER_H = 26;
 constexpr int32_t FOOTER_H = 30;
 // The right-hand strip of a row kept clear for the scrollbar.

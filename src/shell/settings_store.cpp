@@ -98,6 +98,9 @@ constexpr const char* SWITCH_NAMES[STORED_SWITCHES] = {NAME_AUDIO, NAME_VSYNC, N
 constexpr int ZOOM_INDEX = 5;
 static_assert(STORED_COUNT <= 32, "one bit per stored value");
 
+// Room for the longest stored name: "Binding" or "Hotkey" and any int.
+constexpr size_t STORED_NAME_SIZE = 24;
+
 void stored_name(int index, char* out, size_t size) {
   if (index < STORED_SWITCHES)
     std::snprintf(out, size, "%s", SWITCH_NAMES[index]);
@@ -108,7 +111,7 @@ void stored_name(int index, char* out, size_t size) {
 }
 
 int stored_index(const char* name) {
-  char candidate[16];
+  char candidate[STORED_NAME_SIZE];
   for (int i = 0; i < STORED_COUNT; ++i) {
     stored_name(i, candidate, sizeof candidate);
     if (std::strcmp(candidate, name) == 0) return i;
@@ -166,7 +169,7 @@ struct SaveRequest {
 // stay as the file has them.
 void write_changed(GKeyFile* file, void* context) {
   const auto* request = static_cast<const SaveRequest*>(context);
-  char name[16];
+  char name[STORED_NAME_SIZE];
   for (int i = 0; i < STORED_COUNT; ++i) {
     stored_name(i, name, sizeof name);
     const bool changed = !request->memory->known_valid || request->values[i] != request->memory->known[i];
@@ -392,7 +395,7 @@ void shell_load_settings(Settings* settings) {
   const int zoom_ok = shell_store_get_u32(file, SHELL_STORE_GROUP, NAME_ZOOM, &v) && v >= ZOOM_STORED_MIN &&
                       v <= ZOOM_STORED_MAX;
   settings->zoom_sensitivity = zoom_ok ? v / ZOOM_STORE_SCALE : STORED_ZOOM_FALLBACK;
-  char name[16];
+  char name[STORED_NAME_SIZE];
   for (int i = 0; i < GBA_BUTTON_COUNT; ++i) {
     std::snprintf(name, sizeof name, "Binding%d", i);
     read_scancode(file, name, &settings->binding[i]);

@@ -85,7 +85,7 @@ class RunnerInput : public testing::Test {
 };
 
 TEST_F(RunnerInput, BoundKeysReachTheGameWhileHeld) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   key(SDL_KEYDOWN, SDL_SCANCODE_Z);
   key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
   pass();
@@ -103,7 +103,7 @@ TEST_F(RunnerInput, BoundKeysReachTheGameWhileHeld) {
 }
 
 TEST_F(RunnerInput, ATapShorterThanAPassStillReachesTheGame) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   tap(SDL_SCANCODE_X);  // pressed and let go before the frame runs
   pass();
   EXPECT_EQ(s->input.held_buttons, 0u);
@@ -113,7 +113,7 @@ TEST_F(RunnerInput, ATapShorterThanAPassStillReachesTheGame) {
 }
 
 TEST_F(RunnerInput, SpeedUpRunsFourFramesAPassAndRestoresVsyncAndSound) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   const int32_t vsync_before = s->display.vsync;
   const int32_t sound_before = s->audio.enabled;
   // Both are on to begin with, so that bringing them back shows.
@@ -147,7 +147,7 @@ TEST_F(RunnerInput, SpeedUpRunsFourFramesAPassAndRestoresVsyncAndSound) {
 }
 
 TEST_F(RunnerInput, SoundComesBackWithoutTheSamplesMadeDuringTheSpeedUp) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   if (!s->run.audio_opened) GTEST_SKIP() << "no audio device";
   key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
   pass();
@@ -164,7 +164,7 @@ TEST_F(RunnerInput, SoundComesBackWithoutTheSamplesMadeDuringTheSpeedUp) {
 }
 
 TEST_F(RunnerInput, QuickSaveAndQuickLoadThroughTheirHotkeys) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   set_marker(0x11111111);
   key(SDL_KEYDOWN, SDL_SCANCODE_F5);
   key(SDL_KEYDOWN, SDL_SCANCODE_F5, 1);  // held: still one save
@@ -225,7 +225,7 @@ TEST_F(RunnerInput, QuickKeysRefuseAQuickStateThatBecameTheRomOrTheSave) {
 }
 
 TEST_F(RunnerInput, AQuickLoadThatFailsChangesNothing) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   std::ofstream(quick_state) << "not a state file\n";
   set_marker(0x33333333);
   const int generation = state_generation;
@@ -240,7 +240,7 @@ TEST_F(RunnerInput, AQuickLoadThatFailsChangesNothing) {
 }
 
 TEST_F(RunnerInput, QuickKeysWithoutAQuickStateFileDoNothing) {
-  start(false);
+  ASSERT_NO_FATAL_FAILURE(start(false));
   set_marker(0x44444444);
   const int generation = state_generation;
   tap(SDL_SCANCODE_F5);
@@ -252,7 +252,7 @@ TEST_F(RunnerInput, QuickKeysWithoutAQuickStateFileDoNothing) {
 }
 
 TEST_F(RunnerInput, WheelZoomsOneNotchAtATime) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   wheel(3.5f);  // a fast wheel still zooms one notch
   std::string log = pass();
   EXPECT_TRUE(has_line(log, "Display zoom: 1.00x (scale 2.01x, canvas 478x319)")) << log;
@@ -272,7 +272,7 @@ TEST_F(RunnerInput, WheelZoomsOneNotchAtATime) {
 }
 
 TEST_F(RunnerInput, ExtendedRendererHotkeyFlipsTheSwitchAndTheNextPassAppliesIt) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   ASSERT_EQ(s->settings.extended, 1);
   const int32_t counter = s->settings.change_counter;
   s->map.map_mouse.path.active = 1;
@@ -290,7 +290,7 @@ TEST_F(RunnerInput, ExtendedRendererHotkeyFlipsTheSwitchAndTheNextPassAppliesIt)
 }
 
 TEST_F(RunnerInput, TheIKeyAsksForTheInventoryManager) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   tap(SDL_SCANCODE_I);
   const std::string log = pass();
   // The idle ROM is not the supported game.
@@ -299,7 +299,7 @@ TEST_F(RunnerInput, TheIKeyAsksForTheInventoryManager) {
 }
 
 TEST_F(RunnerInput, ABoundKeyStopsTheMouseWalk) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   s->map.map_mouse.path.active = 1;
   s->map.map_mouse.hover_known = 1;
   SDL_Event e = test_key_event(SDL_KEYDOWN, SDL_SCANCODE_UP);
@@ -316,7 +316,7 @@ TEST_F(RunnerInput, ABoundKeyStopsTheMouseWalk) {
 // Keys held when the settings change are let go, as a key-binding change
 // could leave a button held that no key release would ever free.
 TEST_F(RunnerInput, ASettingsChangeLetsGoOfEveryHeldKey) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   key(SDL_KEYDOWN, SDL_SCANCODE_Z);
   key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
   key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
@@ -337,7 +337,7 @@ TEST_F(RunnerInput, ASettingsChangeLetsGoOfEveryHeldKey) {
 }
 
 TEST_F(RunnerInput, MuteStartsWithTheSoundOffAndKeepsItOffThroughASettingsChange) {
-  start(false, {"--mute"});
+  ASSERT_NO_FATAL_FAILURE(start(false, {"--mute"}));
   EXPECT_EQ(s->settings.audio, 0);
   EXPECT_EQ(s->audio.enabled, 0);
   ++s->settings.change_counter;
@@ -346,14 +346,14 @@ TEST_F(RunnerInput, MuteStartsWithTheSoundOffAndKeepsItOffThroughASettingsChange
 }
 
 TEST_F(RunnerInput, WithoutMuteTheSoundStartsOn) {
-  start(false);
+  ASSERT_NO_FATAL_FAILURE(start(false));
   EXPECT_EQ(s->settings.audio, 1);
   if (!s->run.audio_opened) GTEST_SKIP() << "no audio device";
   EXPECT_EQ(s->audio.enabled, 1);
 }
 
 TEST_F(RunnerInput, QuitEndsTheRunAfterThePassHasRun) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   const uint32_t frames = s->pacing.frame_index;
   const uint64_t presented = s->pacing.perf.frames_presented;
   SDL_Event quit{};
@@ -366,7 +366,7 @@ TEST_F(RunnerInput, QuitEndsTheRunAfterThePassHasRun) {
 }
 
 TEST_F(RunnerInput, SoftwarePointerStandsInForTheSystemCursorOverTheCanvas) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   motion(240, 160);
   pass();
   EXPECT_EQ(s->input.pointer_in_canvas, 1);

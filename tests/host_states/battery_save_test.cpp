@@ -96,7 +96,7 @@ class BatterySaveFile : public testing::Test {
 
 TEST_F(BatterySaveFile, TheGamesSaveReachesTheFileWhileTheGameRuns) {
   std::ofstream(save_, std::ios::binary) << std::string(SRAM_SIZE, '\x5A');
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   test_core_frames(core_, FLUSH_FRAMES);
   const std::string bytes = read_all(save_);
   ASSERT_EQ(bytes.size(), SRAM_SIZE);

@@ -55,7 +55,7 @@ RosterHolder army() {
 RosterHolder crowd(int count) {
   RosterHolder roster = roster_fixture_new();
   for (int i = 0; i < count; ++i) {
-    char name[16];
+    char name[24];  // "Unit " and any int
     std::snprintf(name, sizeof name, "Unit %d", i + 1);
     RosterUnit* unit = roster_fixture_add_unit(roster.get(), name, "Soldier");
     if (unit) roster_fixture_give(unit, 0, IRON_SWORD);

@@ -134,7 +134,7 @@ class MouseOnCartridge : public testing::Test {
 };
 
 TEST_F(MouseOnCartridge, AClickOnAnEmptyCellWalksTheCursorThereAndConfirmsItWithA) {
-  start_on_active_map();
+  ASSERT_NO_FATAL_FAILURE(start_on_active_map());
   ASSERT_FALSE(unit_at(EMPTY_X, EMPTY_Y));
   const Point p = cell_point(EMPTY_X, EMPTY_Y);
   ASSERT_FALSE(hud_hit_canvas_point(s->map.hud, &s->display, p.x, p.y));
@@ -178,7 +178,7 @@ TEST_F(MouseOnCartridge, AClickOnAnEmptyCellWalksTheCursorThereAndConfirmsItWith
 }
 
 TEST_F(MouseOnCartridge, HoveringACellWalksTheCursorThereWithoutConfirming) {
-  start_on_active_map();
+  ASSERT_NO_FATAL_FAILURE(start_on_active_map());
   const uint32_t confirms = confirm_count();
   const Point p = cell_point(OTHER_EMPTY_X, OTHER_EMPTY_Y);
   motion(p);
@@ -200,7 +200,7 @@ TEST_F(MouseOnCartridge, HoveringACellWalksTheCursorThereWithoutConfirming) {
 TEST_F(MouseOnCartridge, TheRetargetStepWalksToThePointerItWasLeftWith) {
   // A pointer point known without a motion event (a wheel zoom leaves one):
   // the pass before the events turns it into a walk.
-  start_on_active_map();
+  ASSERT_NO_FATAL_FAILURE(start_on_active_map());
   const Point p = cell_point(OTHER_EMPTY_X, OTHER_EMPTY_Y);
   s->map.map_mouse.hover_x = p.x;
   s->map.map_mouse.hover_y = p.y;
@@ -217,7 +217,7 @@ TEST_F(MouseOnCartridge, TheRetargetStepWalksToThePointerItWasLeftWith) {
 }
 
 TEST_F(MouseOnCartridge, AStalledWalkIsDroppedUntilThePointerMovesAgain) {
-  start_on_active_map();
+  ASSERT_NO_FATAL_FAILURE(start_on_active_map());
   s->map.map_mouse.path.active = 1;
   s->map.map_mouse.path.stalled = 1;
   s->map.map_mouse.path.target_x = OTHER_EMPTY_X;
@@ -239,7 +239,7 @@ TEST_F(MouseOnCartridge, AStalledWalkIsDroppedUntilThePointerMovesAgain) {
 }
 
 TEST_F(MouseOnCartridge, ARightClickPressesBTwoFramesLaterAndCancelsTheSelection) {
-  start_on_active_map();
+  ASSERT_NO_FATAL_FAILURE(start_on_active_map());
   // The cursor starts on a player unit: a click on it selects the unit.
   const int ux = s->game.snapshot.cursor_x, uy = s->game.snapshot.cursor_y;
   ASSERT_TRUE(unit_at(ux, uy));
@@ -260,7 +260,7 @@ TEST_F(MouseOnCartridge, ARightClickPressesBTwoFramesLaterAndCancelsTheSelection
 }
 
 TEST_F(MouseOnCartridge, ALeftClickWhileTheMenuIsUpPressesA) {
-  start_on_active_map();
+  ASSERT_NO_FATAL_FAILURE(start_on_active_map());
   key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);  // Start
   key(SDL_KEYUP, SDL_SCANCODE_RETURN);
   ASSERT_GT(run_until([&] { return menu_open() && s->game.snapshot.input_lock != 0; }, 20), 0) << log;
@@ -277,7 +277,7 @@ TEST_F(MouseOnCartridge, ALeftClickWhileTheMenuIsUpPressesA) {
 }
 
 TEST_F(MouseOnCartridge, TheMapWindowsAreLiftedAsPanelsAndAClickOnOneOnlyStopsTheWalk) {
-  start_on_active_map();
+  ASSERT_NO_FATAL_FAILURE(start_on_active_map());
   pass();
   // The cursor starts on a unit: the terrain window and the unit window.
   ASSERT_NE(s->map.hud->published.pixels, nullptr);
@@ -309,7 +309,7 @@ TEST_F(MouseOnCartridge, TheMapWindowsAreLiftedAsPanelsAndAClickOnOneOnlyStopsTh
 }
 
 TEST_F(MouseOnCartridge, TheHudSizeKeysResizeThePanelsUnlessBoundOrHeldWithCtrl) {
-  start_on_active_map();
+  ASSERT_NO_FATAL_FAILURE(start_on_active_map());
   pass();
   const HudPanel* terrain = panel_of_kind(HUD_KIND_SMALL);
   ASSERT_NE(terrain, nullptr);
@@ -347,7 +347,7 @@ TEST_F(MouseOnCartridge, TheHudSizeKeysResizeThePanelsUnlessBoundOrHeldWithCtrl)
 }
 
 TEST_F(MouseOnCartridge, WithoutPanelsTheSizeKeysAreNotTaken) {
-  start_on_active_map({"--native-ui"});
+  ASSERT_NO_FATAL_FAILURE(start_on_active_map({"--native-ui"}));
   pass();
   EXPECT_EQ(s->map.hud->panel_count, 0u);
   key(SDL_KEYDOWN, SDL_SCANCODE_EQUALS);
@@ -444,7 +444,7 @@ TEST_F(MouseOnZoomedMap, AShiftClickThatMovesOnePixelCentresTheViewOnTheReleased
 // game memory is dropped, so the view needs map-like passes again before it
 // shows the large map, and a walk under way stops.
 TEST_F(MouseOnCartridge, AStateLoadStartsTheLargeMapOver) {
-  start_on_active_map();
+  ASSERT_NO_FATAL_FAILURE(start_on_active_map());
   ASSERT_GT(run_until([&] { return s->map.cached_render_valid != 0; }), 0) << log;
   const std::string state = std::string(VANTORIN_BINARY_DIR) + "/mouse-session-" + std::to_string(getpid()) + ".ss";
   testing::internal::CaptureStderr();

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +22,18 @@
 #include "desktop_fake.h"
 #include "shell/launcher.h"
 #include "shell_home.h"
+
+// flock as the system does it, unless a launch's child sets flock_error: then
+// every flock fails with that error, as when the kernel has no lock records
+// left. It stands in for the C library's own for the whole test program.
+int flock_error = 0;
+extern "C" int flock(int fd, int operation) {
+  if (flock_error) {
+    errno = flock_error;
+    return -1;
+  }
+  return static_cast<int>(syscall(SYS_flock, fd, operation));
+}
 
 namespace {
 
@@ -351,6 +365,22 @@ TEST(DesktopLaunch, SecondLaunchOfARunningGameTouchesNothing) {
   r = launch(home, {PROGRAM, rom});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(r.runner_called);
+}
+
+// A lock that cannot be taken for any other reason than a running game is
+// told as itself: the game is not taken for running.
+TEST(DesktopLaunch, ALockThatFailsIsToldByItsError) {
+  ShellHome home;
+  const std::string rom = home.path("Game.gba");
+  write_text(rom, "abc");
+  const std::string folder = folder_of(launch(home, {PROGRAM, rom}));
+  ASSERT_FALSE(folder.empty());
+  const LaunchRun r = launch(home, {PROGRAM, rom}, 0, [] { flock_error = ENOLCK; });
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_FALSE(r.runner_called);
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_EQ(r.boxes[0].text,
+            "The game's lock file could not be made in its save folder: " + folder + "game.lock: " + strerror(ENOLCK));
 }
 
 // A ROM is hashed only when it is a regular file no larger than the largest

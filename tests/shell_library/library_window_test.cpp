@@ -30,14 +30,14 @@ constexpr int CLIENT_H = 560 - STRIP;
 constexpr unsigned HANG_SECONDS = 30;
 
 std::vector<SDL_Event> script;
-// Pushed a while after the script, when not empty.
+// Pushed later_ms after the script, when not empty.
 std::vector<SDL_Event> later;
-constexpr Uint32 LATER_MS = 1300;
+Uint32 later_ms = 0;
 uint32_t library_window = 0;
 
 // SDL stamps each event with the time it is pushed.
 void push_later() {
-  SDL_Delay(LATER_MS);
+  SDL_Delay(later_ms);
   for (const SDL_Event& event : later) {
     SDL_Event e = test_event_in_window(event, library_window);
     SDL_PushEvent(&e);
@@ -210,26 +210,38 @@ TEST_F(LibraryWindowRun, EnterDoubleClickAndTheButtonsActOnTheSelectedRow) {
 // Enter held starts a game, whose window takes the focus; SDL lets go of
 // Enter as the focus leaves. Back with the focus, a held Enter repeats at
 // once and still counts as held; one let go over the game window does not,
-// and the next Enter plays.
+// and the next Enter plays. Within a second of the press an Enter may still
+// be the held key's first repeat, and counts as held.
 TEST_F(LibraryWindowRun, AnEnterLetGoElsewhereIsUpWhenTheFocusComesBack) {
   const std::string a = rom("a.gba");
   write_text(settings_file, "[Software\\Vantorin\\Library]\nCount=1\nGame0=" + a + "\n");
-  for (const bool held : {true, false}) {
-    SCOPED_TRACE(held ? "still held" : "let go");
+  struct HeldCase {
+    const char* name;
+    bool repeat_after_focus;  // the next repeat, right after the focus
+    Uint32 next_enter_ms;     // after the press
+    size_t games;
+  };
+  const HeldCase cases[] = {
+      {"still held", true, 1300, 1},
+      {"let go", false, 1300, 2},
+      {"let go, the first repeat still to come", false, 500, 1},
+  };
+  for (const HeldCase& c : cases) {
+    SCOPED_TRACE(c.name);
     script.clear();
     later.clear();
+    later_ms = c.next_enter_ms;
     library_window = 0;
     desktop.spawned.clear();
     script.push_back(return_key(SDL_KEYDOWN));
     script.push_back(return_key(SDL_KEYUP));
     window_event(SDL_WINDOWEVENT_FOCUS_LOST);
     window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
-    if (held) script.push_back(return_key(SDL_KEYDOWN));  // the next repeat, right after the focus
+    if (c.repeat_after_focus) script.push_back(return_key(SDL_KEYDOWN));
     later.push_back(return_key(SDL_KEYDOWN));
     ASSERT_EQ(run(), 0);
     SDL_DelEventWatch(push_script, nullptr);
-    const size_t games = held ? 1u : 2u;
-    EXPECT_EQ(desktop.spawned, std::vector<std::vector<std::string>>(games, game(a)));
+    EXPECT_EQ(desktop.spawned, std::vector<std::vector<std::string>>(c.games, game(a)));
   }
 }
 

@@ -350,6 +350,12 @@ TEST_F(ShellX11, RomLibrary) {
   EXPECT_TRUE(
       wait_for([&] { return log("zenity.log").find("No quick save exists for this game yet.") != std::string::npos; }))
       << log("zenity.log");
+  // The box, too, is kept over the library by the window manager.
+  const std::string noted = log("zenity.log");
+  const size_t box_at = noted.find("No quick save exists for this game yet.");
+  const size_t line_start = noted.rfind('\n', box_at) == std::string::npos ? 0 : noted.rfind('\n', box_at) + 1;
+  const std::string box_line = noted.substr(line_start, noted.find('\n', box_at) - line_start);
+  EXPECT_NE(box_line.find("--attach=" + window), std::string::npos) << box_line;
 
   kill(child, SIGTERM);
   EXPECT_EQ(wait_exit(child), 0);

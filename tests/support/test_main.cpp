@@ -7,7 +7,8 @@
 // process and in any order, and a setting or save one case writes must not
 // reach the next. A case that blocks (an open that waits for a writer, a
 // child that never ends) fails by name after a bound of its own instead of
-// holding up the whole program until CTest's timeout.
+// holding up the whole program until CTest's timeout, and every process it
+// started, however far down and in whatever session, is ended with it.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -18,13 +19,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "x11_harness.h"
+
 namespace {
+
+// Names the running case's folder to the child of a death test, which is this
+// program started afresh for one case.
+constexpr const char* CASE_FOLDER_VARIABLE = "VANTORIN_TEST_CASE_FOLDER";
 
 // Points XDG_CONFIG_HOME and XDG_DATA_HOME at empty folders under `root`
 // before each case and removes them after it, whatever the case set meanwhile.
@@ -39,6 +45,7 @@ class FreshHomes : public testing::EmptyTestEventListener {
     std::filesystem::create_directories(case_home() + "/data", ignored);
     setenv("XDG_CONFIG_HOME", (case_home() + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (case_home() + "/data").c_str(), 1);
+    setenv(CASE_FOLDER_VARIABLE, case_home().c_str(), 1);
   }
 
   void OnTestEnd(const testing::TestInfo&) override {
@@ -66,17 +73,9 @@ int case_timeout_seconds() {
   return CASE_TIMEOUT_DEFAULT;
 }
 
-// Ends the children the process started (the blocked case cannot), so that a
-// case ended by the watchdog leaves no program or server behind.
-void kill_children() {
-  std::error_code ignored;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ignored)) {
-    std::ifstream children(task.path() / "children");
-    pid_t pid = 0;
-    while (children >> pid)
-      if (pid > 0) kill(pid, SIGKILL);
-  }
-}
+// How long the processes of a case the watchdog ends get to end on SIGTERM
+// (a program removes its lock and temporary files) before SIGKILL.
+constexpr int WATCHDOG_GRACE_MS = 1000;
 
 // Watches the running case from a thread of its own: a case still running
 // after the bound is reported failed by name and the program ends with 1,
@@ -94,6 +93,8 @@ struct WatchState {
   // A copy of standard output made before any case ran: a case may have
   // redirected the real one (CaptureStdout) when it blocks.
   int output = STDOUT_FILENO;
+  // The program's temporary homes, removed before it ends.
+  std::string home;
 };
 
 [[noreturn]] void watchdog_run(WatchState* state) {
@@ -111,15 +112,21 @@ struct WatchState {
     const std::string text = message.str();
     fflush(stdout);
     [[maybe_unused]] ssize_t written = write(state->output, text.data(), text.size());
-    kill_children();
+    // The blocked case cannot end what it started: every descendant is
+    // ended here, a program started in a session of its own and the orphans
+    // of the ended included (they come to this process, the reaper).
+    xtest_end_all(WATCHDOG_GRACE_MS);
+    std::error_code ignored;
+    std::filesystem::remove_all(state->home, ignored);
     _exit(1);
   }
 }
 
 class CaseWatchdog : public testing::EmptyTestEventListener {
  public:
-  explicit CaseWatchdog(int seconds) : state_(new WatchState) {
+  CaseWatchdog(int seconds, std::string home) : state_(new WatchState) {
     state_->seconds = seconds;
+    state_->home = std::move(home);
     const int output = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     if (output >= 0) state_->output = output;
     std::thread(watchdog_run, state_).detach();
@@ -148,20 +155,32 @@ class CaseWatchdog : public testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Whatever a case starts stays below this process even when its parent
+  // ends first (a desktop program detaches from the launcher that started
+  // it), so that the watchdog can find and end it.
+  xtest_become_reaper();
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_RENDER_DRIVER", "software", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  std::string home = (std::filesystem::temp_directory_path() / "vantorin-test-XXXXXX").string();
-  if (!mkdtemp(home.data())) return 2;
-  // Outside any case (static set-up, a suite's set-up) the homes are these.
-  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
   // The watchdog's thread makes every program threaded: a death test then
   // starts its child afresh instead of forking the running process.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   testing::InitGoogleTest(&argc, argv);
+  // A death test's child ends inside its case, never at the end of main:
+  // its homes, and the temporary files its case makes, go inside the case's
+  // folder of the program that started it, which removes them when the case
+  // ends.
+  const char* case_folder = getenv(CASE_FOLDER_VARIABLE);
+  const bool death_test_child = !GTEST_FLAG_GET(internal_run_death_test).empty() && case_folder;
+  std::string home = ((death_test_child ? std::filesystem::path(case_folder)
+                                       : std::filesystem::temp_directory_path()) / "vantorin-test-XXXXXX").string();
+  if (!mkdtemp(home.data())) return 2;
+  if (death_test_child) setenv("TMPDIR", home.c_str(), 1);
+  // Outside any case (static set-up, a suite's set-up) the homes are these.
+  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
   testing::UnitTest::GetInstance()->listeners().Append(new FreshHomes(home));
-  testing::UnitTest::GetInstance()->listeners().Append(new CaseWatchdog(case_timeout_seconds()));
+  testing::UnitTest::GetInstance()->listeners().Append(new CaseWatchdog(case_timeout_seconds(), home));
   const int result = RUN_ALL_TESTS();
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);
