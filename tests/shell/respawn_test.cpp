@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -366,6 +367,39 @@ TEST_F(Box, SigtermBeforeSdlRunsClosesTheBox) {
   EXPECT_EQ(shell_quit_waiting(), 1);
   expect_gone_and_quit_queued();
   EXPECT_EQ(shell_quit_waiting(), 0);
+}
+
+// A box outlives nobody: the program that showed it ends, even killed
+// without warning, and the box ends with it. Shown by the first process of
+// a zenity that would stay for 30 s.
+TEST_F(Box, ABoxEndsWithItsProgramEvenKilled) {
+  use_stub("hang");
+  std::fflush(nullptr);
+  const pid_t program = fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    shell_show_box(nullptr, PLATFORM_BOX_ERROR, "Vantorin", "This game is already running.");
+    _exit(0);
+  }
+  const bool shown = wait_for_file(home.path("pid.txt"));
+  if (program > 0) kill(program, SIGKILL);
+  waitpid(program, nullptr, 0);
+  ASSERT_TRUE(shown);
+  const pid_t zenity = static_cast<pid_t>(std::atol(read_text(home.path("pid.txt")).c_str()));
+  ASSERT_GT(zenity, 0);
+  // Orphaned, it is reaped by whoever adopted it, or left a zombie.
+  auto ended = [zenity] {
+    const std::string stat = read_text("/proc/" + std::to_string(zenity) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos || stat.compare(close, 3, ") Z") == 0;
+  };
+  bool gone = ended();
+  for (int i = 0; i < 500 && !gone; ++i) {
+    usleep(10000);
+    gone = ended();
+  }
+  if (!gone) kill(zenity, SIGKILL);
+  EXPECT_TRUE(gone) << "the box outlived its program";
 }
 
 // ---------------------------------------------------------------- the save folder

@@ -406,18 +406,20 @@ TEST_F(ShellX11, SigtermWhileABoxIsOpenEndsEverything) {
 }
 
 // Without zenity, or with a zenity that fails at once, the box is still
-// shown (SDL's own), and a box still open when the program is asked to end
-// goes with it: the game, the library and a launcher refused as "already
-// running" end within 2 s and leave nothing behind.
+// shown (SDL's own), and a box still open when the program ends goes with
+// it, whether asked to end or killed: the game, the library and a launcher
+// refused as "already running" end within 2 s and leave nothing behind.
 TEST_F(ShellX11, ABoxShowsAndEndsWithItsProgramWhateverZenityDoes) {
   store_library(CARTRIDGE);
   struct Zenity {
     const char* name;
     bool on_path;
     bool real;
+    int end;  // the signal that ends the program
   };
-  std::vector<Zenity> zenities = {{"no zenity", false, false}, {"a zenity that exits 255", true, false}};
-  if (!real_zenity.empty()) zenities.push_back({"zenity", true, true});
+  std::vector<Zenity> zenities = {{"no zenity", false, false, SIGTERM},
+                                  {"a zenity that exits 255", true, false, SIGKILL}};
+  if (!real_zenity.empty()) zenities.push_back({"zenity", true, true, SIGKILL});
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -474,8 +476,8 @@ TEST_F(ShellX11, ABoxShowsAndEndsWithItsProgramWhateverZenityDoes) {
       screenshot(std::string("shell-x11-box-") + c.name + "-" + (z.on_path ? z.real ? "zenity" : "failing" : "none") +
                  ".png");
       EXPECT_EQ(wait_exit(child, 0), -1) << "the program did not wait for its box";
-      kill(child, SIGTERM);
-      EXPECT_NE(wait_exit(child, 2000), -1) << "still running 2 s after SIGTERM";
+      if (child > 0) kill(child, z.end);
+      EXPECT_NE(wait_exit(child, 2000), -1) << "still running 2 s after the signal";
       // The launcher's game ends too; nothing else may run then.
       if (game > 0) {
         kill(game, SIGTERM);
