@@ -69,6 +69,10 @@ void platform_desktop_set(const PlatformDesktop* desktop);
 // log), or standard error again for fd < 0.
 void platform_set_message_fd(int fd);
 
+// A message that no box may wait on (a quit was asked for): on standard
+// error, and on the fd above when that is another.
+void platform_tell_unboxed(const char* title, const char* text);
+
 // The system's own services, for a fake that passes some calls through.
 const PlatformDesktop* platform_desktop_system();
 

@@ -397,6 +397,12 @@ int platform_sdl_box_role(int argc, char** argv, int* exit_code) {
 
 void platform_set_message_fd(int fd) { message_fd = fd >= 0 ? fd : STDERR_FILENO; }
 
+void platform_tell_unboxed(const char* title, const char* text) {
+  std::fflush(stderr);
+  dprintf(STDERR_FILENO, "%s: %s\n", title ? title : "", text ? text : "");
+  if (message_fd != STDERR_FILENO) dprintf(message_fd, "%s: %s\n", title ? title : "", text ? text : "");
+}
+
 void platform_desktop_set(const PlatformDesktop* desktop) { current_desktop = desktop ? desktop : &SYSTEM_DESKTOP; }
 
 const PlatformDesktop* platform_desktop_system() { return &SYSTEM_DESKTOP; }

@@ -21,6 +21,7 @@
 #include "platform/desktop.h"
 #include "platform/file_checks.h"
 #include "platform/mgba.h"
+#include "platform/quit_signals.h"
 #include "shared/gba.h"
 #include "shell/library.h"
 #include "shell/menu.h"
@@ -322,6 +323,7 @@ LaunchMode launcher_mode(int argc, char** argv, const char** rom, int* resume) {
 int launcher_main(int argc, char** argv, GameRunner runner) {
   int box_exit = 0;
   if (platform_sdl_box_role(argc, argv, &box_exit)) return box_exit;
+  platform_quit_signals_watch();
   const char* rom = nullptr;
   int resume = 0;
   switch (launcher_mode(argc, argv, &rom, &resume)) {
