@@ -20,7 +20,8 @@ enum PlatformBoxIcon : int {
 enum PlatformPickResult : int {
   PLATFORM_PICK_CHOSEN = 0,
   PLATFORM_PICK_CANCELLED = 1,  // by the user, or by a quit request during the wait
-  PLATFORM_PICK_FAILED = 2,     // the chooser could not run or reported an error
+  PLATFORM_PICK_FAILED = 2,     // the chooser reported an error or an unreadable path
+  PLATFORM_PICK_UNAVAILABLE = 3,  // no chooser: not installed, or it fails as it starts
 };
 
 // One turn of the caller's modal loop while a dialog (a chooser, a box) is

@@ -40,6 +40,9 @@ constexpr const char* ZENITY_QUESTION = "--question";
 constexpr const char* ZENITY_NO_DISPLAY = "cannot open display";
 constexpr const char* ZENITY_NO_ICON = "--icon-name=";
 constexpr const char* ZENITY_ATTACH = "--attach=";
+// zenity's exit code when it cannot work at all (its -1): no display, an
+// argument it refuses, a broken installation.
+constexpr int ZENITY_BROKEN_EXIT = 255;
 
 // The process of this program that shows SDL's own box: SDL's X11 box
 // waits without any loop of ours, so it is shown by a process that a quit
@@ -214,10 +217,11 @@ PlatformPickResult system_pick_file(const char* const* argv, PlatformWaitTurn tu
   *path = nullptr;
   DialogRun run;
   const DialogEnd end = run_dialog(argv, 0, turn, context, &run);
-  if (end == DIALOG_NOT_STARTED) return PLATFORM_PICK_FAILED;
+  if (end == DIALOG_NOT_STARTED) return PLATFORM_PICK_UNAVAILABLE;
   if (end == DIALOG_STOPPED) return PLATFORM_PICK_CANCELLED;
   if (!WIFEXITED(run.status)) return PLATFORM_PICK_FAILED;
   if (WEXITSTATUS(run.status) == 1) return PLATFORM_PICK_CANCELLED;
+  if (WEXITSTATUS(run.status) == ZENITY_BROKEN_EXIT && run.output.empty()) return PLATFORM_PICK_UNAVAILABLE;
   if (WEXITSTATUS(run.status) != 0 || run.overflow) return PLATFORM_PICK_FAILED;
   std::string& output = run.output;
   if (!output.empty() && output.back() == '\n') output.pop_back();

@@ -197,12 +197,17 @@ class Picker : public testing::Test {
   }
 };
 
+constexpr const char* PICKER_FAILED = "The ROM picker could not open or read the selected path. Please try again.";
+constexpr const char* NO_CHOOSER =
+    "No file chooser is available: zenity is missing or does not work. Install zenity (on Debian: sudo apt install "
+    "zenity) to choose files.";
+
 struct PickCase {
   const char* name;
   const char* mode;  // nullptr: no zenity on PATH
   bool chosen;
   int cancelled;
-  bool failure_box;
+  const char* failure_box;  // its text; nullptr: no box
 };
 
 class PickerOutcome : public Picker, public testing::WithParamInterface<PickCase> {};
@@ -221,7 +226,7 @@ TEST_P(PickerOutcome, ReturnsThePathOrTellsWhyNot) {
   if (c.failure_box) {
     ASSERT_EQ(fake.boxes.size(), 1u);
     EXPECT_EQ(fake.boxes[0].title, "Open ROM");
-    EXPECT_EQ(fake.boxes[0].text, "The ROM picker could not open or read the selected path. Please try again.");
+    EXPECT_EQ(fake.boxes[0].text, c.failure_box);
   } else {
     EXPECT_TRUE(fake.boxes.empty());
   }
@@ -234,10 +239,11 @@ TEST_P(PickerOutcome, ReturnsThePathOrTellsWhyNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PickerOutcome,
-                         testing::Values(PickCase{"chosen", "ok", true, 0, false},
-                                         PickCase{"cancelled", "cancel", false, 1, false},
-                                         PickCase{"error", "error", false, 0, true},
-                                         PickCase{"no_zenity", nullptr, false, 0, true}),
+                         testing::Values(PickCase{"chosen", "ok", true, 0, nullptr},
+                                         PickCase{"cancelled", "cancel", false, 1, nullptr},
+                                         PickCase{"error", "error", false, 0, PICKER_FAILED},
+                                         PickCase{"no_zenity", nullptr, false, 0, NO_CHOOSER},
+                                         PickCase{"zenity_fails_as_it_starts", "fail", false, 0, NO_CHOOSER}),
                          [](const testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Picker, QuitWhileOpenEndsTheChooserAndIsDeliveredAgain) {
