@@ -333,7 +333,27 @@ TEST(DesktopLaunch, ReadFailuresAreToldAndEndWithOne) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_FALSE(r.runner_called);
   ASSERT_EQ(r.boxes.size(), 1u);
-  EXPECT_EQ(r.boxes[0].text, "The startup log could not be opened in the save folder.");
+  EXPECT_EQ(r.boxes[0].text, "The startup log could not be opened in the save folder: " + home.data() +
+                                 "/Vantorin/a9993e364706816aba3e25717850c26c9cd0d89d/startup.log: Is a directory");
+}
+
+// The lock is the folder's own file: a link of its name is never followed,
+// so nothing is made where it points.
+TEST(DesktopLaunch, ALinkNamedLikeTheLockIsNotFollowed) {
+  ShellHome home;
+  write_text(home.path("Game.gba"), "abc");
+  const std::string folder = home.data() + "/Vantorin/a9993e364706816aba3e25717850c26c9cd0d89d/";
+  std::filesystem::create_directories(folder);
+  const std::string outside = home.path("elsewhere/made-by-the-lock");
+  std::filesystem::create_directories(home.path("elsewhere"));
+  ASSERT_EQ(symlink(outside.c_str(), (folder + "game.lock").c_str()), 0);
+  LaunchRun r = launch(home, {PROGRAM, home.path("Game.gba")});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_FALSE(r.runner_called);
+  EXPECT_FALSE(exists(outside));
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_EQ(r.boxes[0].text,
+            "The game's lock file could not be made in its save folder: " + folder + "game.lock: Not a regular file");
 }
 
 TEST(DesktopLaunch, SecondLaunchOfARunningGameTouchesNothing) {
