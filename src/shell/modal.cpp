@@ -114,6 +114,11 @@ int shell_modal_turn(ShellModal* modal, ShellModalHandler handler, void* context
       modal->quit = 1;
       return 0;
     }
+    // The window stands still, but its own picture shows where a window
+    // that covered it (the closed chooser) went away.
+    if (modal->owner && e.type == SDL_WINDOWEVENT && e.window.windowID == modal->owner_id &&
+        e.window.event == SDL_WINDOWEVENT_EXPOSED)
+      display_present_layers(display_of_window(modal->owner), nullptr, 0);
     const int64_t target = input_window(e);
     // The owner is disabled while a dialog is up.
     if (modal->owner && target == modal->owner_id) continue;

@@ -501,6 +501,65 @@ TEST_F(ShellX11, ABoxShowsAndEndsWithItsProgramWhateverZenityDoes) {
   stand_ins_only = false;
 }
 
+// A window's place on the screen, as the server has it.
+void screen_place(unsigned long window, int* x, int* y) {
+  const std::string info = sh("xwininfo -id " + std::to_string(window));
+  auto value = [&](const char* key) {
+    const size_t at = info.find(key);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(key));
+  };
+  *x = value("Absolute upper-left X:");
+  *y = value("Absolute upper-left Y:");
+}
+
+// While a box is up the game stands still, but a window uncovered then
+// shows its own last picture again, never what covered it: the box, moved
+// over the picture and away again, leaves nothing of itself behind.
+TEST_F(ShellX11, AGameWindowUncoveredWhileItsBoxIsUpShowsItsOwnPicture) {
+  if (!xtest_window_manager_runs()) GTEST_SKIP() << "no window manager to move the box";
+  std::vector<bool> real = {false};
+  if (!real_zenity.empty()) real.push_back(true);
+  for (bool with_zenity : real) {
+    SCOPED_TRACE(with_zenity ? "zenity" : "SDL's box");
+    stand_ins_only = !with_zenity;
+    std::remove((home + "/bin/zenity").c_str());
+    if (with_zenity) write_zenity(true);
+    const std::string window = open_child({"--rom", CARTRIDGE}, "game", "^Vantorin$");
+    ASSERT_FALSE(window.empty()) << log("game.err");
+    ASSERT_TRUE(focus(window));
+    const Geometry g = geometry(window);
+    // A point of the picture away from the box, once the game shows there.
+    const int px = g.w / 8, py = g.h - g.h / 6;
+    ASSERT_TRUE(wait_for([&] { return pixel_at(g, px, py) != 0xff000000u; })) << "no picture";
+    const MenuRect help = MenuGeometry(1, g.w, g.h).bar_item("&Help");
+    click(g, help.x + help.w / 2, help.h / 2);
+    unsigned long box = 0;
+    wait_for([&] {
+      const std::vector<unsigned long> found = titled("FE8 help");
+      box = found.empty() ? 0 : found[0];
+      return box != 0;
+    });
+    ASSERT_NE(box, 0u) << log("game.err");
+    int game_x = 0, game_y = 0, box_x = 0, box_y = 0;
+    screen_place(std::stoul(window), &game_x, &game_y);
+    screen_place(box, &box_x, &box_y);
+    const uint32_t picture = pixel_at(g, px, py);
+    // The box over the point, then back where it was.
+    sh("xdotool windowmove " + std::to_string(box) + " " + std::to_string(game_x + px - 20) + " " +
+       std::to_string(game_y + py - 20));
+    const bool covered = wait_for([&] { return pixel_at(g, px, py) != picture; }, 3000);
+    sh("xdotool windowmove " + std::to_string(box) + " " + std::to_string(box_x) + " " + std::to_string(box_y));
+    EXPECT_TRUE(covered) << "the box never covered the point";
+    EXPECT_TRUE(wait_for([&] { return pixel_at(g, px, py) == picture; }, 3000))
+        << "the window shows what covered it";
+    screenshot(std::string("shell-x11-uncovered-") + (with_zenity ? "zenity" : "none") + ".png");
+    EXPECT_EQ(wait_exit(child, 0), -1) << "the program did not wait for its box";
+    xtest_end_all();
+    child = -1;
+  }
+  stand_ins_only = false;
+}
+
 // A desktop launch's box shown before the game's own SDL runs (the save
 // beside the ROM not brought in, a battery save that cannot be kept) closes
 // on SIGTERM as any box does, and the request is not lost with it: the
