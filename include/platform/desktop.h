@@ -93,3 +93,8 @@ int platform_reap(pid_t pid, int* succeeded);
 int platform_window_has_handle(SDL_Window* window);
 // The window's X11 id, or 0 when it has none (another driver, or null).
 unsigned long platform_window_x11_id(SDL_Window* window);
+// On SDL's X11 driver, `last_words` runs when the connection to the X
+// server is lost (the server ended), just before the process ends as Xlib
+// ends it (exit code 1): the program has no other chance to keep its work.
+// Elsewhere it does nothing. Once SDL's video runs.
+void platform_on_display_lost(void (*last_words)());

@@ -560,6 +560,41 @@ TEST_F(ShellX11, AGameWindowUncoveredWhileItsBoxIsUpShowsItsOwnPicture) {
   stand_ins_only = false;
 }
 
+// The X server ending under a running game ends the game (Xlib ends the
+// process), but not before the battery save is written: the game on a
+// server of its own, ended once the game has saved.
+TEST_F(ShellX11, AGameWhoseXServerEndsWritesItsSaveFirst) {
+  const std::string xvfb = sh("command -v Xvfb");
+  if (xvfb.empty()) GTEST_SKIP() << "no Xvfb";
+  // The server picks a free display and names it on its standard error.
+  pid_t server = xtest_start({xvfb, "-displayfd", "2", "-screen", "0", "640x480x24", "-nolisten", "tcp"}, nullptr,
+                             home + "/xvfb.err");
+  ASSERT_GT(server, 0);
+  std::string display;
+  ASSERT_TRUE(wait_for([&] {
+    std::istringstream lines(log("xvfb.err"));
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) display = ":" + line;
+    return !display.empty();
+  })) << log("xvfb.err");
+  const std::string saved_display = std::getenv("DISPLAY");
+  setenv("DISPLAY", display.c_str(), 1);
+  const std::string save = home + "/game.sav";
+  child = start({"--rom", BUILD + "/test-roms/sram-a.gba", "--save", save}, "game");
+  setenv("DISPLAY", saved_display.c_str(), 1);
+  ASSERT_GT(child, 0);
+  const std::string mark(16, '\xA1');
+  ASSERT_TRUE(wait_for([&] { return read_all(save).substr(0, mark.size()) == mark; })) << log("game.err");
+  kill(server, SIGKILL);
+  EXPECT_NE(wait_exit(server), -1);
+  EXPECT_EQ(wait_exit(child), 1) << log("game.err");
+  EXPECT_NE(log("game.err").find("The display went away; the battery save is written before the run ends."),
+            std::string::npos)
+      << log("game.err");
+  EXPECT_EQ(read_all(save).substr(0, mark.size()), mark);
+  EXPECT_TRUE(nothing_left()) << "a process was left behind";
+}
+
 // A desktop launch's box shown before the game's own SDL runs (the save
 // beside the ROM not brought in, a battery save that cannot be kept) closes
 // on SIGTERM as any box does, and the request is not lost with it: the
