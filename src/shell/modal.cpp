@@ -95,7 +95,7 @@ int shell_quit_waiting() {
   return SDL_WasInit(SDL_INIT_EVENTS) && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
 }
 
-int shell_quit_asked() { return platform_quit_signalled() || shell_quit_waiting(); }
+int shell_quit_asked() { return platform_quit_signalled(); }
 
 void shell_modal_begin(ShellModal* modal, SDL_Window* owner) {
   modal->owner = owner;
