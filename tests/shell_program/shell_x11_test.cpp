@@ -643,6 +643,35 @@ TEST_F(ShellX11, SigtermOnALaunchersBoxBeforeTheGameStartsNoGame) {
     child = -1;
     std::filesystem::remove(folder / "cartridge.sav");
     std::filesystem::rename(home + "/game.sav.aside", home + "/game.sav");
+
+    // A game that plays on after that box (closed as a user would) and
+    // saves, ended by SIGTERM: the save it could not write is told in the
+    // log and on the terminal, and no box holds up the end.
+    const std::string saving = home + "/saving.gba";
+    std::filesystem::copy_file(BUILD + "/test-roms/sram-a.gba", saving,
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path saving_folder = home + "/data/Vantorin/" + sh("sha1sum '" + saving + "' | cut -c1-40");
+    std::filesystem::create_directories(saving_folder);
+    std::ofstream((saving_folder / "cartridge.sav").string(), std::ios::binary) << std::string(1 << 20, '\x5a');
+    child = start({saving}, "saving");
+    ASSERT_GT(child, 0);
+    std::vector<unsigned long> first;
+    ASSERT_TRUE(wait_for([&] { return !(first = titled("Vantorin")).empty(); })) << log("saving.err");
+    ASSERT_TRUE(focus(std::to_string(first[0])));
+    sh("xdotool key Return");
+    const std::string game = window_of(child, "^Vantorin$");
+    ASSERT_FALSE(game.empty()) << "the game did not start after its box";
+    const std::string saving_log = (saving_folder / "startup.log").string();
+    EXPECT_TRUE(wait_for([&] { return read_all(saving_log).find("Unable to write save") != std::string::npos; }))
+        << "the game never saved; " << read_all(saving_log);
+    kill(child, SIGTERM);
+    EXPECT_EQ(wait_exit(child, 2000), 1) << "still running 2 s after SIGTERM, or not ended as a lost save";
+    EXPECT_NE(read_all(saving_log).find("Vantorin: The game's save could not be written"), std::string::npos)
+        << read_all(saving_log);
+    EXPECT_NE(log("saving.err").find("Vantorin: The game's save could not be written"), std::string::npos)
+        << log("saving.err");
+    xtest_end_all();
+    child = -1;
   }
   stand_ins_only = false;
 }
