@@ -18,7 +18,7 @@ int watched[QUIT_SIGNAL_COUNT] = {};
 void (*sdl_handler)(int) = nullptr;
 struct sigaction own_action = {};
 
-void take_back(void) {
+void take_back() {
   for (int i = 0; i < QUIT_SIGNAL_COUNT; ++i)
     if (watched[i]) sigaction(QUIT_SIGNALS[i], &own_action, nullptr);
 }
