@@ -157,3 +157,7 @@ int display_set_minimum_size(Display* display, int w, int h);
 void display_minimum_size(const Display* display, int* w, int* h);
 // Shows the last presented picture again with these layers over it.
 int display_present_layers(Display* display, const DisplayLayer* layers, int count);
+// The display made in a window, for whoever holds only the window (a
+// dialog's wait shows the picture again when the window is uncovered);
+// null for any other window.
+Display* display_of_window(SDL_Window* window);

@@ -34,3 +34,7 @@ struct VFile* battery_save_open(const char* path, BatterySaveStatus* status = nu
 // once as a save that cannot reach the file, and leaves `status` telling the
 // loss, as an unwritable save does. The file is never opened.
 struct VFile* battery_save_unkept(const char* path, int error, BatterySaveStatus* status = nullptr);
+
+// Writes back at once what every open save holds and its file lacks, for
+// an end that leaves the core no time to (the display gone).
+void battery_save_write_all();

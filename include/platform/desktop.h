@@ -20,7 +20,8 @@ enum PlatformBoxIcon : int {
 enum PlatformPickResult : int {
   PLATFORM_PICK_CHOSEN = 0,
   PLATFORM_PICK_CANCELLED = 1,  // by the user, or by a quit request during the wait
-  PLATFORM_PICK_FAILED = 2,     // the chooser could not run or reported an error
+  PLATFORM_PICK_FAILED = 2,     // the chooser reported an error or an unreadable path
+  PLATFORM_PICK_UNAVAILABLE = 3,  // no chooser: not installed, or it fails as it starts
 };
 
 // One turn of the caller's modal loop while a dialog (a chooser, a box) is
@@ -69,6 +70,10 @@ void platform_desktop_set(const PlatformDesktop* desktop);
 // log), or standard error again for fd < 0.
 void platform_set_message_fd(int fd);
 
+// A message that no box may wait on (a quit was asked for): on standard
+// error, and on the fd above when that is another.
+void platform_tell_unboxed(const char* title, const char* text);
+
 // The system's own services, for a fake that passes some calls through.
 const PlatformDesktop* platform_desktop_system();
 
@@ -88,3 +93,8 @@ int platform_reap(pid_t pid, int* succeeded);
 int platform_window_has_handle(SDL_Window* window);
 // The window's X11 id, or 0 when it has none (another driver, or null).
 unsigned long platform_window_x11_id(SDL_Window* window);
+// On SDL's X11 driver, `last_words` runs when the connection to the X
+// server is lost (the server ended), just before the process ends as Xlib
+// ends it (exit code 1): the program has no other chance to keep its work.
+// Elsewhere it does nothing. Once SDL's video runs.
+void platform_on_display_lost(void (*last_words)());

@@ -41,6 +41,13 @@ int shell_ask(SDL_Window* owner, const char* title, const char* text);
 // 1 while a quit request waits in SDL's queue, as one that closed a box
 // leaves it: the launcher then ends rather than go on to the game.
 int shell_quit_waiting();
+// 1 once a quit signal arrived (SIGINT, SIGTERM, SIGHUP, even one that
+// ended the game): the user is asking from outside the program, so a box
+// shown then waits on nobody: its text goes to standard error (and the
+// terminal a desktop launch was started from) instead, and a question is
+// answered No. A closed window is no such request: the boxes that follow
+// it are still shown.
+int shell_quit_asked();
 // A file chooser (argv as for PlatformDesktop's pick_file) run the same way;
 // a quit request ends it as a cancel.
 PlatformPickResult shell_pick_file(SDL_Window* owner, const char* const* argv, char** path);

@@ -16,5 +16,9 @@ constexpr const char* SHELL_BOX_TITLE = "Vantorin";
 constexpr const char* SHELL_PICKER_TITLE = "Open ROM";
 constexpr const char* SHELL_TEXT_PICKER_FAILED =
     "The ROM picker could not open or read the selected path. Please try again.";
+// No chooser could run at all: trying again cannot help.
+constexpr const char* SHELL_TEXT_NO_CHOOSER =
+    "No file chooser is available: zenity is missing or does not work. Install zenity (on Debian: sudo apt "
+    "install zenity) to choose files.";
 constexpr const char* SHELL_TEXT_STATE_NOT_LOADED =
     "The state could not be loaded. Save a state first, or choose an existing state file.";

@@ -15,6 +15,8 @@ namespace {
 constexpr Uint8 LETTERBOX_R = 8, LETTERBOX_G = 10, LETTERBOX_B = 12;
 // The window opens at twice the base size.
 constexpr int WINDOW_SCALE = 2;
+// The name under which a window holds its display.
+constexpr const char* DISPLAY_WINDOW_DATA = "vantorin-display";
 
 int read_full_output_size(const Display* display, int* w, int* h) {
   *w = *h = 0;
@@ -176,6 +178,7 @@ int display_create_in(Display* display, SDL_Window* window, int base_w, int base
   display->window = window;
   display->targets = static_cast<DisplayTargets*>(std::calloc(1, sizeof(DisplayTargets)));
   if (!display->window || !display->targets) return 0;
+  SDL_SetWindowData(display->window, DISPLAY_WINDOW_DATA, display);
   Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   display->targets->renderer = SDL_CreateRenderer(display->window, -1, flags);
   if (!display->targets->renderer) return 0;
@@ -386,6 +389,10 @@ void display_minimum_size(const Display* display, int* w, int* h) {
   if (display && display->window) SDL_GetWindowMinimumSize(display->window, &min_w, &min_h);
   if (w) *w = min_w;
   if (h) *h = display ? std::max(0, min_h - display->inset) : 0;
+}
+
+Display* display_of_window(SDL_Window* window) {
+  return window ? static_cast<Display*>(SDL_GetWindowData(window, DISPLAY_WINDOW_DATA)) : nullptr;
 }
 
 int display_present_layers(Display* display, const DisplayLayer* layers, int count) {

@@ -30,7 +30,11 @@ struct BatterySave {
   int unkept;                 // errno every write fails with: the file was refused
   bool failed;                // the latest write failed...
   uint64_t failed_print;      // ...with content of this fingerprint
+  BatterySave* next;          // the next open save
 };
+
+// Every save open now, for a write that cannot wait for the core.
+BatterySave* open_saves = nullptr;
 
 BatterySave* save_of(struct VFile* vf) { return reinterpret_cast<BatterySave*>(vf); }
 
@@ -72,6 +76,11 @@ bool write_back(BatterySave* b) {
 }
 
 void free_save(BatterySave* b) {
+  for (BatterySave** at = &open_saves; *at; at = &(*at)->next)
+    if (*at == b) {
+      *at = b->next;
+      break;
+    }
   std::free(b->data);
   std::free(b->on_disk);
   delete b;
@@ -161,7 +170,11 @@ BatterySave* new_save(const char* path, BatterySaveStatus* status) {
   b->status = status;
   b->data = static_cast<uint8_t*>(std::calloc(1, BATTERY_SAVE_MAX));
   b->on_disk = static_cast<uint8_t*>(std::calloc(1, BATTERY_SAVE_MAX));
-  if (b->data && b->on_disk) return b;
+  if (b->data && b->on_disk) {
+    b->next = open_saves;
+    open_saves = b;
+    return b;
+  }
   free_save(b);
   return nullptr;
 }
@@ -214,4 +227,8 @@ struct VFile* battery_save_unkept(const char* path, int error, BatterySaveStatus
   if (!b) return nullptr;
   b->unkept = error ? error : EIO;
   return &b->d;
+}
+
+void battery_save_write_all() {
+  for (BatterySave* b = open_saves; b; b = b->next) write_back(b);
 }

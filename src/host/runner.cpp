@@ -20,6 +20,7 @@
 #include "host/runner.h"
 #include "host/session.h"
 #include "host/state_files.h"
+#include "platform/desktop.h"
 #include "platform/file_checks.h"
 #include "platform/gba_cartridge.h"
 #include "shell/launcher.h"
@@ -130,6 +131,13 @@ void load_battery_save(GameSession* s) {
 }
 
 
+// The X server went away: Xlib ends the process without the run's own
+// end, so the battery save is written here or lost.
+void keep_saves_on_display_loss() {
+  std::fprintf(stderr, "The display went away; the battery save is written before the run ends.\n");
+  battery_save_write_all();
+}
+
 int start_sdl(GameSession* s) {
   // Sound is started on its own: a machine without a sound backend still
   // runs the game, silently.
@@ -138,6 +146,7 @@ int start_sdl(GameSession* s) {
     return 0;
   }
   s->run.sdl_initialized = 1;
+  platform_on_display_lost(keep_saves_on_display_loss);
   SDL_InitSubSystem(SDL_INIT_AUDIO);
   // SDL starts text input with video; nothing here takes text yet.
   SDL_StopTextInput();

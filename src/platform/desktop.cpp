@@ -30,6 +30,10 @@ constexpr size_t DIALOG_OUTPUT_MAX = 1u << 20;
 constexpr int DIALOG_POLL_MS = 10;
 constexpr int DIALOG_STOP_GRACE_MS = 1000;
 constexpr int FIRST_UNSHARED_FD = 3;
+// The signals a fresh program expects at their defaults.
+constexpr int DIALOG_DEFAULT_SIGNALS[] = {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGCHLD};
+// A dialog child that never ran its program.
+constexpr int DIALOG_ORPHANED_EXIT = 127;
 
 constexpr const char* ZENITY = "zenity";
 constexpr const char* ZENITY_ERROR = "--error";
@@ -38,6 +42,9 @@ constexpr const char* ZENITY_QUESTION = "--question";
 constexpr const char* ZENITY_NO_DISPLAY = "cannot open display";
 constexpr const char* ZENITY_NO_ICON = "--icon-name=";
 constexpr const char* ZENITY_ATTACH = "--attach=";
+// zenity's exit code when it cannot work at all (its -1): no display, an
+// argument it refuses, a broken installation.
+constexpr int ZENITY_BROKEN_EXIT = 255;
 
 // The process of this program that shows SDL's own box: SDL's X11 box
 // waits without any loop of ours, so it is shown by a process that a quit
@@ -107,12 +114,78 @@ struct DialogRun {
   int overflow = 0;
 };
 
+// The dialog's side of the fork, up to its exec: only calls that are safe
+// in the child of a process with threads. The exec's failure is written to
+// `report` (closed by a successful exec).
+[[noreturn]] void dialog_child(const char* const* argv, int output_fd, int with_errors, int report, pid_t parent,
+                               const sigset_t* none, const struct sigaction* defaults) {
+  // Its own session, as the program's other children have, so that a stop
+  // reaches whatever it starts.
+  setsid();
+  sigprocmask(SIG_SETMASK, none, nullptr);
+  for (int sig : DIALOG_DEFAULT_SIGNALS) sigaction(sig, defaults, nullptr);
+  // A box left on screen by a program that is gone answers to nobody: the
+  // dialog ends with its program, however that ends. The program may have
+  // ended before the request took hold.
+  int error = prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 ? 0 : errno;
+  if (!error && getppid() != parent) _exit(DIALOG_ORPHANED_EXIT);
+  const int in = error ? -1 : open(NULL_DEVICE, O_RDONLY);
+  if (!error && in < 0) error = errno;
+  if (!error && (dup2(in, STDIN_FILENO) < 0 || dup2(output_fd, STDOUT_FILENO) < 0)) error = errno;
+  const int err_fd = with_errors ? output_fd : open(NULL_DEVICE, O_WRONLY);
+  if (!error && (err_fd < 0 || dup2(err_fd, STDERR_FILENO) < 0)) error = errno;
+  if (!error) {
+    // The parent's log, locks and windowing connections stay its own; the
+    // report's descriptor closes itself at the exec.
+    for (int fd = FIRST_UNSHARED_FD; fd < report; ++fd) close(fd);
+    closefrom(report + 1);
+    execvp(argv[0], const_cast<char* const*>(argv));
+    error = errno;
+  }
+  while (write(report, &error, sizeof error) < 0 && errno == EINTR) {
+  }
+  _exit(DIALOG_ORPHANED_EXIT);
+}
+
+// Starts a dialog program (argv[0] looked up on PATH) with output_fd as its
+// standard output (and error, with_errors), set up as platform_spawn_process
+// sets a child up, and bound to end with this process. Returns its pid, or
+// -1 when it could not be started.
+pid_t dialog_spawn(const char* const* argv, int output_fd, int with_errors) {
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return -1;
+  // Made before the fork: the child may not allocate.
+  sigset_t none;
+  sigemptyset(&none);
+  struct sigaction defaults = {};
+  defaults.sa_handler = SIG_DFL;
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) dialog_child(argv, output_fd, with_errors, report[1], parent, &none, &defaults);
+  close(report[1]);
+  if (pid < 0) {
+    close(report[0]);
+    return -1;
+  }
+  int error = 0;
+  ssize_t n;
+  while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (n == 0) return pid;
+  // It never became the dialog: reaped here, and not started.
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  errno = n == static_cast<ssize_t>(sizeof error) ? error : ECHILD;
+  return -1;
+}
+
 // Runs a dialog program (argv[0] looked up on PATH) and waits for it,
 // calling turn between checks: a turn that returns 0 ends the dialog.
 DialogEnd run_dialog(const char* const* argv, int with_errors, PlatformWaitTurn turn, void* context, DialogRun* run) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return DIALOG_NOT_STARTED;
-  const pid_t pid = platform_spawn_process(argv, 1, fds[1], with_errors ? fds[1] : -1);
+  const pid_t pid = dialog_spawn(argv, fds[1], with_errors);
   close(fds[1]);
   if (pid < 0) {
     close(fds[0]);
@@ -153,10 +226,11 @@ PlatformPickResult system_pick_file(const char* const* argv, PlatformWaitTurn tu
   *path = nullptr;
   DialogRun run;
   const DialogEnd end = run_dialog(argv, 0, turn, context, &run);
-  if (end == DIALOG_NOT_STARTED) return PLATFORM_PICK_FAILED;
+  if (end == DIALOG_NOT_STARTED) return PLATFORM_PICK_UNAVAILABLE;
   if (end == DIALOG_STOPPED) return PLATFORM_PICK_CANCELLED;
   if (!WIFEXITED(run.status)) return PLATFORM_PICK_FAILED;
   if (WEXITSTATUS(run.status) == 1) return PLATFORM_PICK_CANCELLED;
+  if (WEXITSTATUS(run.status) == ZENITY_BROKEN_EXIT && run.output.empty()) return PLATFORM_PICK_UNAVAILABLE;
   if (WEXITSTATUS(run.status) != 0 || run.overflow) return PLATFORM_PICK_FAILED;
   std::string& output = run.output;
   if (!output.empty() && output.back() == '\n') output.pop_back();
@@ -335,6 +409,12 @@ int platform_sdl_box_role(int argc, char** argv, int* exit_code) {
 }
 
 void platform_set_message_fd(int fd) { message_fd = fd >= 0 ? fd : STDERR_FILENO; }
+
+void platform_tell_unboxed(const char* title, const char* text) {
+  std::fflush(stderr);
+  dprintf(STDERR_FILENO, "%s: %s\n", title ? title : "", text ? text : "");
+  if (message_fd != STDERR_FILENO) dprintf(message_fd, "%s: %s\n", title ? title : "", text ? text : "");
+}
 
 void platform_desktop_set(const PlatformDesktop* desktop) { current_desktop = desktop ? desktop : &SYSTEM_DESKTOP; }
 

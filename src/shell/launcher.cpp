@@ -21,6 +21,7 @@
 #include "platform/desktop.h"
 #include "platform/file_checks.h"
 #include "platform/mgba.h"
+#include "platform/quit_signals.h"
 #include "shared/gba.h"
 #include "shell/library.h"
 #include "shell/menu.h"
@@ -46,7 +47,7 @@ constexpr size_t HASH_CHUNK = 1u << 20;
 constexpr const char* TEXT_NO_FOLDER =
     "The ROM could not be read or its save folder could not be created. Check the ROM path and that %s is "
     "writable.";
-constexpr const char* TEXT_NO_LOG = "The startup log could not be opened in the save folder.";
+constexpr const char* TEXT_NO_LOG = "The startup log could not be opened in the save folder: ";
 constexpr const char* TEXT_ALREADY_RUNNING = "This game is already running. Close it before starting it again.";
 constexpr const char* TEXT_START_FAILED =
     "The game could not start. Choose a valid, extracted GBA ROM.\n\nDetails were saved to:\n";
@@ -107,10 +108,15 @@ enum LockResult { LOCK_TAKEN, LOCK_HELD_ELSEWHERE, LOCK_UNAVAILABLE };
 
 // One game per data folder: two games of one ROM would overwrite each
 // other's save and quick state and truncate each other's log. The lock lasts
-// while *fd stays open; it is never handed to a started process.
+// while *fd stays open; it is never handed to a started process. A link of
+// that name is never followed: the launch makes nothing outside the folder.
 LockResult lock_folder(const std::string& folder, int* fd) {
-  *fd = open((folder + GAME_LOCK_FILE).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, SHELL_LOCK_FILE_MODE);
-  if (*fd < 0) return LOCK_UNAVAILABLE;
+  *fd = open((folder + GAME_LOCK_FILE).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+             SHELL_LOCK_FILE_MODE);
+  if (*fd < 0) {
+    if (errno == ELOOP) errno = FILE_ERROR_NOT_REGULAR;
+    return LOCK_UNAVAILABLE;
+  }
   int r;
   while ((r = flock(*fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
   }
@@ -201,6 +207,9 @@ int open_startup_log(const std::string& log) {
     // Whatever is there goes (an empty folder too); a new file takes its name.
     if (unlink(log.c_str()) != 0 && errno == EISDIR) rmdir(log.c_str());
     fd = open(log.c_str(), flags | O_EXCL, LOG_FILE_MODE);
+    // A folder with something in it stays, and is what to tell.
+    struct stat left {};
+    if (fd < 0 && errno == EEXIST && lstat(log.c_str(), &left) == 0 && S_ISDIR(left.st_mode)) errno = EISDIR;
   }
   if (fd < 0) return 0;
   const int status = fcntl(fd, F_GETFL);
@@ -253,14 +262,15 @@ int desktop_launch(char* program, const char* rom, int resume, GameRunner runner
       show_error(TEXT_ALREADY_RUNNING);
       return 1;
     case LOCK_UNAVAILABLE: {
-      const std::string text = std::string(TEXT_NO_LOCK) + folder + GAME_LOCK_FILE + ": " + std::strerror(errno);
+      const std::string text = std::string(TEXT_NO_LOCK) + folder + GAME_LOCK_FILE + ": " + file_error_text(errno);
       show_error(text.c_str());
       return 1;
     }
   }
   if (!open_startup_log(log)) {
+    const std::string text = std::string(TEXT_NO_LOG) + log + ": " + std::strerror(errno);
     close(lock);
-    show_error(TEXT_NO_LOG);
+    show_error(text.c_str());
     return 1;
   }
   // Every line reaches the log at once, as it would reach a terminal, even
@@ -319,6 +329,7 @@ LaunchMode launcher_mode(int argc, char** argv, const char** rom, int* resume) {
 int launcher_main(int argc, char** argv, GameRunner runner) {
   int box_exit = 0;
   if (platform_sdl_box_role(argc, argv, &box_exit)) return box_exit;
+  platform_quit_signals_watch();
   const char* rom = nullptr;
   int resume = 0;
   switch (launcher_mode(argc, argv, &rom, &resume)) {

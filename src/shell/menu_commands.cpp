@@ -91,11 +91,13 @@ int run_state_callback(ShellStateCallback callback, const char* path) {
 }
 
 // Runs a file chooser over the window; the chosen path, or empty when the
-// user cancelled. *failed tells that the chooser itself could not run.
+// user cancelled. *failed tells that the chooser itself failed; where no
+// chooser can run at all, that is told here, as nothing else would help.
 std::string choose_file(SDL_Window* window, const char* const* argv, int* failed) {
   char* path = nullptr;
   const PlatformPickResult result = shell_pick_file(window, argv, &path);
   *failed = result == PLATFORM_PICK_FAILED;
+  if (result == PLATFORM_PICK_UNAVAILABLE) box(window, PLATFORM_BOX_ERROR, STATE_BOX_TITLE, SHELL_TEXT_NO_CHOOSER);
   std::string chosen = result == PLATFORM_PICK_CHOSEN && path ? path : "";
   std::free(path);
   return chosen;

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "display/display.h"
+#include "platform/quit_signals.h"
+
 namespace {
 
 // Long enough to leave the processor to others, short enough that a key
@@ -53,6 +56,10 @@ void with_modal(SDL_Window* owner, Show show) {
 }  // namespace
 
 void shell_show_box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text) {
+  if (shell_quit_asked()) {
+    platform_tell_unboxed(title, text);
+    return;
+  }
   with_modal(owner, [&](ShellModal* modal) {
     platform_desktop()->show_box(owner, icon, title, text, modal_wait_turn, modal);
   });
@@ -75,6 +82,8 @@ PlatformPickResult shell_pick_file(SDL_Window* owner, const char* const* argv, c
 }
 
 int shell_ask(SDL_Window* owner, const char* title, const char* text) {
+  // Nobody is left to answer: a No.
+  if (shell_quit_asked()) return 0;
   int answer = 0;
   with_modal(owner, [&](ShellModal* modal) {
     answer = platform_desktop()->ask(owner, title, text, modal_wait_turn, modal);
@@ -85,6 +94,8 @@ int shell_ask(SDL_Window* owner, const char* title, const char* text) {
 int shell_quit_waiting() {
   return SDL_WasInit(SDL_INIT_EVENTS) && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
 }
+
+int shell_quit_asked() { return platform_quit_signalled(); }
 
 void shell_modal_begin(ShellModal* modal, SDL_Window* owner) {
   modal->owner = owner;
@@ -103,6 +114,11 @@ int shell_modal_turn(ShellModal* modal, ShellModalHandler handler, void* context
       modal->quit = 1;
       return 0;
     }
+    // The window stands still, but its own picture shows where a window
+    // that covered it (the closed chooser) went away.
+    if (modal->owner && e.type == SDL_WINDOWEVENT && e.window.windowID == modal->owner_id &&
+        e.window.event == SDL_WINDOWEVENT_EXPOSED)
+      display_present_layers(display_of_window(modal->owner), nullptr, 0);
     const int64_t target = input_window(e);
     // The owner is disabled while a dialog is up.
     if (modal->owner && target == modal->owner_id) continue;

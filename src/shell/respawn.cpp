@@ -101,6 +101,7 @@ char* launcher_pick_rom(SDL_Window* owner, int* cancelled) {
     *cancelled = 1;
     return nullptr;
   }
-  shell_show_box(owner, PLATFORM_BOX_ERROR, SHELL_PICKER_TITLE, SHELL_TEXT_PICKER_FAILED);
+  shell_show_box(owner, PLATFORM_BOX_ERROR, SHELL_PICKER_TITLE,
+                 result == PLATFORM_PICK_UNAVAILABLE ? SHELL_TEXT_NO_CHOOSER : SHELL_TEXT_PICKER_FAILED);
   return nullptr;
 }

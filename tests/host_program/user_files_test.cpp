@@ -435,45 +435,72 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.name); });
 
 // The battery save reaches its file moments after the game writes it, so a
-// process killed without warning keeps the save.
-TEST(BatterySave, AGameSaveOutlivesAKilledProcess) {
+// process killed without warning keeps the save. A quit signal (SIGTERM,
+// SIGINT, or SIGHUP from a closed terminal) ends the run as a quit: the
+// last save is written and the exit code is 0.
+TEST(BatterySave, AGameSaveOutlivesTheProcessHoweverItEnds) {
   if (!fs::exists(SAVING_ROM)) GTEST_SKIP() << "test ROMs not built";
-  const std::string save = program_scratch("user-files", "killed.sav");
-  std::remove(save.c_str());
-  const std::string program = BUILD + "/vantorin";
-  std::vector<std::string> args = {program, "--rom", SAVING_ROM, "--save", save};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"};
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  struct Case {
+    const char* name;
+    int signal;
+    bool quits;  // ends with exit code 0, not by the signal
+  };
+  for (const Case& c : {Case{"SIGKILL", SIGKILL, false}, Case{"SIGTERM", SIGTERM, true},
+                        Case{"SIGHUP", SIGHUP, true}, Case{"SIGINT", SIGINT, true}}) {
+    SCOPED_TRACE(c.name);
+    const std::string save = program_scratch("user-files", "killed.sav");
+    std::remove(save.c_str());
+    const std::string program = BUILD + "/vantorin";
+    std::vector<std::string> args = {program, "--rom", SAVING_ROM, "--save", save};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"};
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // The signals as a terminal leaves them, whatever this test inherited.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&defaults, sig);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    ASSERT_GT(pid, 0);
 
-  const std::string mark(SRAM_MARK_BYTES, SRAM_MARK);
-  bool saved = false;
-  for (int i = 0; i < 400 && !saved; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    saved = read_all(save).substr(0, SRAM_MARK_BYTES) == mark;
+    const std::string mark(SRAM_MARK_BYTES, SRAM_MARK);
+    bool saved = false;
+    for (int i = 0; i < 400 && !saved; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      saved = read_all(save).substr(0, SRAM_MARK_BYTES) == mark;
+    }
+    // A second later, with the game still running.
+    if (!c.quits) std::this_thread::sleep_for(std::chrono::seconds(1));
+    kill(pid, c.signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (c.quits) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                  : "exit code " + std::to_string(WEXITSTATUS(status)));
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "the run ended before it was killed";
+    }
+    EXPECT_TRUE(saved) << "the save never reached its file while the game ran";
+    const std::string bytes = read_all(save);
+    EXPECT_EQ(bytes.size(), 32768u);
+    EXPECT_EQ(bytes.substr(0, SRAM_MARK_BYTES), mark);
+    std::remove(save.c_str());
   }
-  // A second later, with the game still running.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  kill(pid, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run ended before it was killed";
-  EXPECT_TRUE(saved) << "the save never reached its file while the game ran";
-  const std::string bytes = read_all(save);
-  EXPECT_EQ(bytes.size(), 32768u);
-  EXPECT_EQ(bytes.substr(0, SRAM_MARK_BYTES), mark);
-  std::remove(save.c_str());
 }
 
 // The menu's state commands in a running game: whatever the chooser lets the

@@ -2,8 +2,10 @@
 // process, since a desktop launch redirects standard error and holds its
 // folder's lock for the rest of the process; the child has a temporary home,
 // a recording box and a stand-in runner.
+#include <SDL2/SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,11 +63,21 @@ std::string runner_record;
 int runner_result = 0;
 // When set, the runner tells that the battery save could not be written.
 const char* runner_unsaved_reason = nullptr;
+// When set, the runner is sent this signal while SDL's events run, as a game
+// is, and notes the quit request it became.
+int runner_signal = 0;
+constexpr const char* RUNNER_QUIT_LINE = "Runner: quit requested";
 // Boxes shown by the system's own code, on a machine without a display.
 bool boxes_without_display = false;
 
 int fake_runner(int argc, char** argv) {
   std::fprintf(stderr, "%s\n", RUNNER_LINE);
+  if (runner_signal && SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
+    raise(runner_signal);
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) std::fprintf(stderr, "%s\n", RUNNER_QUIT_LINE);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
   if (runner_unsaved_reason && argc > 4) launcher_note_unsaved(argv[4], runner_unsaved_reason);
   std::string record;
   for (int i = 0; i < argc; ++i) record += std::string(argv[i]) + '\0';
@@ -335,7 +347,27 @@ TEST(DesktopLaunch, ReadFailuresAreToldAndEndWithOne) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_FALSE(r.runner_called);
   ASSERT_EQ(r.boxes.size(), 1u);
-  EXPECT_EQ(r.boxes[0].text, "The startup log could not be opened in the save folder.");
+  EXPECT_EQ(r.boxes[0].text, "The startup log could not be opened in the save folder: " + home.data() +
+                                 "/Vantorin/a9993e364706816aba3e25717850c26c9cd0d89d/startup.log: Is a directory");
+}
+
+// The lock is the folder's own file: a link of its name is never followed,
+// so nothing is made where it points.
+TEST(DesktopLaunch, ALinkNamedLikeTheLockIsNotFollowed) {
+  ShellHome home;
+  write_text(home.path("Game.gba"), "abc");
+  const std::string folder = home.data() + "/Vantorin/a9993e364706816aba3e25717850c26c9cd0d89d/";
+  std::filesystem::create_directories(folder);
+  const std::string outside = home.path("elsewhere/made-by-the-lock");
+  std::filesystem::create_directories(home.path("elsewhere"));
+  ASSERT_EQ(symlink(outside.c_str(), (folder + "game.lock").c_str()), 0);
+  LaunchRun r = launch(home, {PROGRAM, home.path("Game.gba")});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_FALSE(r.runner_called);
+  EXPECT_FALSE(exists(outside));
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_EQ(r.boxes[0].text,
+            "The game's lock file could not be made in its save folder: " + folder + "game.lock: Not a regular file");
 }
 
 TEST(DesktopLaunch, SecondLaunchOfARunningGameTouchesNothing) {
@@ -439,19 +471,41 @@ TEST(DesktopLaunch, ARelativeDataHomeIsIgnored) {
 }
 
 // A game whose battery save could not be written ends with its own box, in
-// place of the start failure.
-TEST(DesktopLaunch, AnUnwrittenSaveIsToldInItsOwnBox) {
-  ShellHome home;
-  const std::string rom = home.path("Game.gba");
-  write_text(rom, "abc");
-  runner_unsaved_reason = "No space left on device";
-  LaunchRun r = launch(home, {PROGRAM, rom}, 1);
-  runner_unsaved_reason = nullptr;
-  EXPECT_EQ(r.exit_code, 1);
-  ASSERT_EQ(r.boxes.size(), 1u);
-  EXPECT_EQ(r.boxes[0].title, "Vantorin");
-  EXPECT_EQ(r.boxes[0].text,
-            "The game's save could not be written: " + folder_of(r) + "cartridge.sav: No space left on device");
+// place of the start failure. A game ended by a quit signal (SIGHUP, the
+// closed terminal, as SIGTERM) ends as a quit, and then no box waits on
+// anybody: the text goes to the start-up log and the terminal.
+TEST(DesktopLaunch, AnUnwrittenSaveIsToldInItsOwnBoxUnlessAQuitWasAskedFor) {
+  struct Case {
+    const char* name;
+    int signal;
+  };
+  for (const Case& c : {Case{"the game ended by itself", 0}, Case{"SIGTERM", SIGTERM}, Case{"SIGHUP", SIGHUP},
+                        Case{"SIGINT", SIGINT}}) {
+    SCOPED_TRACE(c.name);
+    ShellHome home;
+    const std::string rom = home.path("Game.gba");
+    write_text(rom, "abc");
+    runner_unsaved_reason = "No space left on device";
+    runner_signal = c.signal;
+    LaunchRun r = launch(home, {PROGRAM, rom}, 1);
+    runner_unsaved_reason = nullptr;
+    runner_signal = 0;
+    EXPECT_EQ(r.exit_code, 1) << "-1: the signal ended the process";
+    const std::string text =
+        "The game's save could not be written: " + folder_of(r) + "cartridge.sav: No space left on device";
+    const std::string startup = read_text(folder_of(r) + "startup.log");
+    if (!c.signal) {
+      ASSERT_EQ(r.boxes.size(), 1u);
+      EXPECT_EQ(r.boxes[0].title, "Vantorin");
+      EXPECT_EQ(r.boxes[0].text, text);
+      EXPECT_EQ(r.terminal, "");
+      continue;
+    }
+    EXPECT_NE(startup.find(RUNNER_QUIT_LINE), std::string::npos) << startup;
+    EXPECT_TRUE(r.boxes.empty()) << r.boxes[0].text;
+    EXPECT_EQ(r.terminal, "Vantorin: " + text + "\n");
+    EXPECT_NE(startup.find("Vantorin: " + text + "\n"), std::string::npos) << startup;
+  }
 }
 
 }  // namespace

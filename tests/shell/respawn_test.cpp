@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -196,12 +197,17 @@ class Picker : public testing::Test {
   }
 };
 
+constexpr const char* PICKER_FAILED = "The ROM picker could not open or read the selected path. Please try again.";
+constexpr const char* NO_CHOOSER =
+    "No file chooser is available: zenity is missing or does not work. Install zenity (on Debian: sudo apt install "
+    "zenity) to choose files.";
+
 struct PickCase {
   const char* name;
   const char* mode;  // nullptr: no zenity on PATH
   bool chosen;
   int cancelled;
-  bool failure_box;
+  const char* failure_box;  // its text; nullptr: no box
 };
 
 class PickerOutcome : public Picker, public testing::WithParamInterface<PickCase> {};
@@ -220,7 +226,7 @@ TEST_P(PickerOutcome, ReturnsThePathOrTellsWhyNot) {
   if (c.failure_box) {
     ASSERT_EQ(fake.boxes.size(), 1u);
     EXPECT_EQ(fake.boxes[0].title, "Open ROM");
-    EXPECT_EQ(fake.boxes[0].text, "The ROM picker could not open or read the selected path. Please try again.");
+    EXPECT_EQ(fake.boxes[0].text, c.failure_box);
   } else {
     EXPECT_TRUE(fake.boxes.empty());
   }
@@ -233,10 +239,11 @@ TEST_P(PickerOutcome, ReturnsThePathOrTellsWhyNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PickerOutcome,
-                         testing::Values(PickCase{"chosen", "ok", true, 0, false},
-                                         PickCase{"cancelled", "cancel", false, 1, false},
-                                         PickCase{"error", "error", false, 0, true},
-                                         PickCase{"no_zenity", nullptr, false, 0, true}),
+                         testing::Values(PickCase{"chosen", "ok", true, 0, nullptr},
+                                         PickCase{"cancelled", "cancel", false, 1, nullptr},
+                                         PickCase{"error", "error", false, 0, PICKER_FAILED},
+                                         PickCase{"no_zenity", nullptr, false, 0, NO_CHOOSER},
+                                         PickCase{"zenity_fails_as_it_starts", "fail", false, 0, NO_CHOOSER}),
                          [](const testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Picker, QuitWhileOpenEndsTheChooserAndIsDeliveredAgain) {
@@ -366,6 +373,39 @@ TEST_F(Box, SigtermBeforeSdlRunsClosesTheBox) {
   EXPECT_EQ(shell_quit_waiting(), 1);
   expect_gone_and_quit_queued();
   EXPECT_EQ(shell_quit_waiting(), 0);
+}
+
+// A box outlives nobody: the program that showed it ends, even killed
+// without warning, and the box ends with it. Shown by the first process of
+// a zenity that would stay for 30 s.
+TEST_F(Box, ABoxEndsWithItsProgramEvenKilled) {
+  use_stub("hang");
+  std::fflush(nullptr);
+  const pid_t program = fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    shell_show_box(nullptr, PLATFORM_BOX_ERROR, "Vantorin", "This game is already running.");
+    _exit(0);
+  }
+  const bool shown = wait_for_file(home.path("pid.txt"));
+  if (program > 0) kill(program, SIGKILL);
+  waitpid(program, nullptr, 0);
+  ASSERT_TRUE(shown);
+  const pid_t zenity = static_cast<pid_t>(std::atol(read_text(home.path("pid.txt")).c_str()));
+  ASSERT_GT(zenity, 0);
+  // Orphaned, it is reaped by whoever adopted it, or left a zombie.
+  auto ended = [zenity] {
+    const std::string stat = read_text("/proc/" + std::to_string(zenity) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos || stat.compare(close, 3, ") Z") == 0;
+  };
+  bool gone = ended();
+  for (int i = 0; i < 500 && !gone; ++i) {
+    usleep(10000);
+    gone = ended();
+  }
+  if (!gone) kill(zenity, SIGKILL);
+  EXPECT_TRUE(gone) << "the box outlived its program";
 }
 
 // ---------------------------------------------------------------- the save folder

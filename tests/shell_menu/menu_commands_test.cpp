@@ -343,6 +343,18 @@ TEST_F(MenuCommands, LoadStateTakesTheChosenFile) {
   ASSERT_EQ(shell_command(window, CMD_LOAD_STATE, &settings), 1);
   EXPECT_EQ(desktop.boxes.size(), 1u);
   EXPECT_TRUE(state_calls.paths.empty());
+
+  // No chooser at all: that is what the box tells, for either command.
+  for (int command : {CMD_LOAD_STATE, CMD_SAVE_STATE_AS}) {
+    desktop.boxes.clear();
+    desktop.pick_result = PLATFORM_PICK_UNAVAILABLE;
+    ASSERT_EQ(shell_command(window, command, &settings), 1);
+    ASSERT_EQ(desktop.boxes.size(), 1u);
+    EXPECT_EQ(desktop.boxes[0].text,
+              "No file chooser is available: zenity is missing or does not work. Install zenity (on Debian: sudo "
+              "apt install zenity) to choose files.");
+    EXPECT_TRUE(state_calls.paths.empty());
+  }
 }
 
 TEST_F(MenuCommands, OpenRomAndLibraryStartProcesses) {

@@ -412,18 +412,20 @@ TEST_F(ShellX11, SigtermWhileABoxIsOpenEndsEverything) {
 }
 
 // Without zenity, or with a zenity that fails at once, the box is still
-// shown (SDL's own), and a box still open when the program is asked to end
-// goes with it: the game, the library and a launcher refused as "already
-// running" end within 2 s and leave nothing behind.
+// shown (SDL's own), and a box still open when the program ends goes with
+// it, whether asked to end or killed: the game, the library and a launcher
+// refused as "already running" end within 2 s and leave nothing behind.
 TEST_F(ShellX11, ABoxShowsAndEndsWithItsProgramWhateverZenityDoes) {
   store_library(CARTRIDGE);
   struct Zenity {
     const char* name;
     bool on_path;
     bool real;
+    int end;  // the signal that ends the program
   };
-  std::vector<Zenity> zenities = {{"no zenity", false, false}, {"a zenity that exits 255", true, false}};
-  if (!real_zenity.empty()) zenities.push_back({"zenity", true, true});
+  std::vector<Zenity> zenities = {{"no zenity", false, false, SIGTERM},
+                                  {"a zenity that exits 255", true, false, SIGKILL}};
+  if (!real_zenity.empty()) zenities.push_back({"zenity", true, true, SIGKILL});
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -480,8 +482,8 @@ TEST_F(ShellX11, ABoxShowsAndEndsWithItsProgramWhateverZenityDoes) {
       screenshot(std::string("shell-x11-box-") + c.name + "-" + (z.on_path ? z.real ? "zenity" : "failing" : "none") +
                  ".png");
       EXPECT_EQ(wait_exit(child, 0), -1) << "the program did not wait for its box";
-      kill(child, SIGTERM);
-      EXPECT_NE(wait_exit(child, 2000), -1) << "still running 2 s after SIGTERM";
+      if (child > 0) kill(child, z.end);
+      EXPECT_NE(wait_exit(child, 2000), -1) << "still running 2 s after the signal";
       // The launcher's game ends too; nothing else may run then.
       if (game > 0) {
         kill(game, SIGTERM);
@@ -503,6 +505,101 @@ TEST_F(ShellX11, ABoxShowsAndEndsWithItsProgramWhateverZenityDoes) {
     }
   }
   stand_ins_only = false;
+}
+
+// A window's place on the screen, as the server has it.
+void screen_place(unsigned long window, int* x, int* y) {
+  const std::string info = sh("xwininfo -id " + std::to_string(window));
+  auto value = [&](const char* key) {
+    const size_t at = info.find(key);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(key));
+  };
+  *x = value("Absolute upper-left X:");
+  *y = value("Absolute upper-left Y:");
+}
+
+// While a box is up the game stands still, but a window uncovered then
+// shows its own last picture again, never what covered it: the box, moved
+// over the picture and away again, leaves nothing of itself behind.
+TEST_F(ShellX11, AGameWindowUncoveredWhileItsBoxIsUpShowsItsOwnPicture) {
+  if (!xtest_window_manager_runs()) GTEST_SKIP() << "no window manager to move the box";
+  // One box is enough: the game's side is the same whatever shows it.
+  const bool with_zenity = !real_zenity.empty();
+  {
+    SCOPED_TRACE(with_zenity ? "zenity" : "SDL's box");
+    stand_ins_only = !with_zenity;
+    std::remove((home + "/bin/zenity").c_str());
+    if (with_zenity) write_zenity(true);
+    const std::string window = open_child({"--rom", CARTRIDGE}, "game", "^Vantorin$");
+    ASSERT_FALSE(window.empty()) << log("game.err");
+    ASSERT_TRUE(focus(window));
+    const Geometry g = geometry(window);
+    // A point of the picture away from the box, once the game shows there.
+    const int px = g.w / 8, py = g.h - g.h / 6;
+    ASSERT_TRUE(wait_for([&] { return pixel_at(g, px, py) != 0xff000000u; })) << "no picture";
+    const MenuRect help = MenuGeometry(1, g.w, g.h).bar_item("&Help");
+    click(g, help.x + help.w / 2, help.h / 2);
+    unsigned long box = 0;
+    wait_for([&] {
+      const std::vector<unsigned long> found = titled("FE8 help");
+      box = found.empty() ? 0 : found[0];
+      return box != 0;
+    });
+    ASSERT_NE(box, 0u) << log("game.err");
+    int game_x = 0, game_y = 0, box_x = 0, box_y = 0;
+    screen_place(std::stoul(window), &game_x, &game_y);
+    screen_place(box, &box_x, &box_y);
+    const uint32_t picture = pixel_at(g, px, py);
+    // The box over the point, then back where it was.
+    sh("xdotool windowmove " + std::to_string(box) + " " + std::to_string(game_x + px - 20) + " " +
+       std::to_string(game_y + py - 20));
+    const bool covered = wait_for([&] { return pixel_at(g, px, py) != picture; }, 3000);
+    sh("xdotool windowmove " + std::to_string(box) + " " + std::to_string(box_x) + " " + std::to_string(box_y));
+    EXPECT_TRUE(covered) << "the box never covered the point";
+    EXPECT_TRUE(wait_for([&] { return pixel_at(g, px, py) == picture; }, 3000))
+        << "the window shows what covered it";
+    screenshot(std::string("shell-x11-uncovered-") + (with_zenity ? "zenity" : "none") + ".png");
+    EXPECT_EQ(wait_exit(child, 0), -1) << "the program did not wait for its box";
+    xtest_end_all();
+    child = -1;
+  }
+  stand_ins_only = false;
+}
+
+// The X server ending under a running game ends the game (Xlib ends the
+// process), but not before the battery save is written: the game on a
+// server of its own, ended once the game has saved.
+TEST_F(ShellX11, AGameWhoseXServerEndsWritesItsSaveFirst) {
+  const std::string xvfb = sh("command -v Xvfb");
+  if (xvfb.empty()) GTEST_SKIP() << "no Xvfb";
+  // The server picks a free display and names it on its standard error.
+  pid_t server = xtest_start({xvfb, "-displayfd", "2", "-screen", "0", "640x480x24", "-nolisten", "tcp"}, nullptr,
+                             home + "/xvfb.err");
+  ASSERT_GT(server, 0);
+  std::string display;
+  ASSERT_TRUE(wait_for([&] {
+    std::istringstream lines(log("xvfb.err"));
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) display = ":" + line;
+    return !display.empty();
+  })) << log("xvfb.err");
+  const std::string saved_display = std::getenv("DISPLAY");
+  setenv("DISPLAY", display.c_str(), 1);
+  const std::string save = home + "/game.sav";
+  child = start({"--rom", BUILD + "/test-roms/sram-a.gba", "--save", save}, "game");
+  setenv("DISPLAY", saved_display.c_str(), 1);
+  ASSERT_GT(child, 0);
+  const std::string mark(16, '\xA1');
+  ASSERT_TRUE(wait_for([&] { return read_all(save).substr(0, mark.size()) == mark; })) << log("game.err");
+  // Asked to end, the server leaves no lock or socket behind.
+  if (server > 0) kill(server, SIGTERM);
+  EXPECT_NE(wait_exit(server), -1);
+  EXPECT_EQ(wait_exit(child), 1) << log("game.err");
+  EXPECT_NE(log("game.err").find("The display went away; the battery save is written before the run ends."),
+            std::string::npos)
+      << log("game.err");
+  EXPECT_EQ(read_all(save).substr(0, mark.size()), mark);
+  EXPECT_TRUE(nothing_left()) << "a process was left behind";
 }
 
 // A desktop launch's box shown before the game's own SDL runs (the save
@@ -553,6 +650,35 @@ TEST_F(ShellX11, SigtermOnALaunchersBoxBeforeTheGameStartsNoGame) {
     child = -1;
     std::filesystem::remove(folder / "cartridge.sav");
     std::filesystem::rename(home + "/game.sav.aside", home + "/game.sav");
+
+    // A game that plays on after that box (closed as a user would) and
+    // saves, ended by SIGTERM: the save it could not write is told in the
+    // log and on the terminal, and no box holds up the end.
+    const std::string saving = home + "/saving.gba";
+    std::filesystem::copy_file(BUILD + "/test-roms/sram-a.gba", saving,
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path saving_folder = home + "/data/Vantorin/" + sh("sha1sum '" + saving + "' | cut -c1-40");
+    std::filesystem::create_directories(saving_folder);
+    std::ofstream((saving_folder / "cartridge.sav").string(), std::ios::binary) << std::string(1 << 20, '\x5a');
+    child = start({saving}, "saving");
+    ASSERT_GT(child, 0);
+    std::vector<unsigned long> first;
+    ASSERT_TRUE(wait_for([&] { return !(first = titled("Vantorin")).empty(); })) << log("saving.err");
+    ASSERT_TRUE(focus(std::to_string(first[0])));
+    sh("xdotool key Return");
+    const std::string game = window_of(child, "^Vantorin$");
+    ASSERT_FALSE(game.empty()) << "the game did not start after its box";
+    const std::string saving_log = (saving_folder / "startup.log").string();
+    EXPECT_TRUE(wait_for([&] { return read_all(saving_log).find("Unable to write save") != std::string::npos; }))
+        << "the game never saved; " << read_all(saving_log);
+    kill(child, SIGTERM);
+    EXPECT_EQ(wait_exit(child, 2000), 1) << "still running 2 s after SIGTERM, or not ended as a lost save";
+    EXPECT_NE(read_all(saving_log).find("Vantorin: The game's save could not be written"), std::string::npos)
+        << read_all(saving_log);
+    EXPECT_NE(log("saving.err").find("Vantorin: The game's save could not be written"), std::string::npos)
+        << log("saving.err");
+    xtest_end_all();
+    child = -1;
   }
   stand_ins_only = false;
 }
