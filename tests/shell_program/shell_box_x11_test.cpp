@@ -67,19 +67,26 @@ TEST_F(ShellX11, SigtermWhileABoxIsOpenEndsEverything) {
   }
 }
 
+// The zenity a case runs with: none on PATH, one that fails at once, or the
+// real one. One case each, so that each stays well within a case's bound.
+struct Zenity {
+  const char* name;
+  bool on_path;
+  bool real;
+};
+
+void PrintTo(const Zenity& z, std::ostream* os) { *os << z.name; }
+
+class ShellX11Box : public ShellX11, public testing::WithParamInterface<Zenity> {};
+
 // Without zenity, or with a zenity that fails at once, the box is still
 // shown (SDL's own), and a box still open when the program is asked to end
 // goes with it: the game, the library and a launcher refused as "already
 // running" end within 2 s and leave nothing behind.
-TEST_F(ShellX11, ABoxShowsAndEndsWithItsProgramWhateverZenityDoes) {
+TEST_P(ShellX11Box, ABoxShowsAndEndsWithItsProgramWhateverZenityDoes) {
+  const Zenity& z = GetParam();
+  if (z.real && real_zenity.empty()) GTEST_SKIP() << "no zenity";
   store_library(CARTRIDGE);
-  struct Zenity {
-    const char* name;
-    bool on_path;
-    bool real;
-  };
-  std::vector<Zenity> zenities = {{"no zenity", false, false}, {"a zenity that exits 255", true, false}};
-  if (!real_zenity.empty()) zenities.push_back({"zenity", true, true});
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -91,74 +98,76 @@ TEST_F(ShellX11, ABoxShowsAndEndsWithItsProgramWhateverZenityDoes) {
       {"library", {}, "^Vantorin - ROM Library$", "Resume State"},
       {"launcher", {"--desktop-rom", CARTRIDGE}, "", "Vantorin"},
   };
-  for (const Zenity& z : zenities) {
-    SCOPED_TRACE(z.name);
-    stand_ins_only = !z.on_path;
-    std::remove((home + "/bin/zenity").c_str());
-    if (z.on_path && z.real) write_zenity(true);
-    if (z.on_path && !z.real) write_stub("zenity", "exit 255\n");
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      unsigned long box = 0;
-      pid_t game = -1;
-      if (c.window[0] == '\0') {
-        // A game of the ROM runs; a second launch of it is refused in a box.
-        game = start(c.args, "first");
-        ASSERT_GT(game, 0);
-        const std::string first = window_of(game, "^Vantorin$");
-        ASSERT_FALSE(first.empty()) << log("first.err");
-        child = start(c.args, c.name);
-        ASSERT_GT(child, 0);
-        wait_for([&] {
-          for (unsigned long w : titled(c.box))
-            if (w != std::stoul(first)) box = w;
-          return box != 0;
-        });
+  stand_ins_only = !z.on_path;
+  std::remove((home + "/bin/zenity").c_str());
+  if (z.on_path && z.real) write_zenity(true);
+  if (z.on_path && !z.real) write_stub("zenity", "exit 255\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unsigned long box = 0;
+    pid_t game = -1;
+    if (c.window[0] == '\0') {
+      // A game of the ROM runs; a second launch of it is refused in a box.
+      game = start(c.args, "first");
+      ASSERT_GT(game, 0);
+      const std::string first = window_of(game, "^Vantorin$");
+      ASSERT_FALSE(first.empty()) << log("first.err");
+      child = start(c.args, c.name);
+      ASSERT_GT(child, 0);
+      wait_for([&] {
+        for (unsigned long w : titled(c.box))
+          if (w != std::stoul(first)) box = w;
+        return box != 0;
+      });
+    } else {
+      const std::string window = open_child(c.args, c.name, c.window);
+      ASSERT_FALSE(window.empty()) << log(std::string(c.name) + ".err");
+      ASSERT_TRUE(focus(window));
+      const Geometry g = settled_geometry(window);
+      if (c.args.empty()) {
+        click(g, 16 + 126 * 2 + 58, g.h - 50 + 16);  // Resume State without a quick save
       } else {
-        const std::string window = open_child(c.args, c.name, c.window);
-        ASSERT_FALSE(window.empty()) << log(std::string(c.name) + ".err");
-        ASSERT_TRUE(focus(window));
-        const Geometry g = settled_geometry(window);
-        if (c.args.empty()) {
-          click(g, 16 + 126 * 2 + 58, g.h - 50 + 16);  // Resume State without a quick save
-        } else {
-          const MenuRect help = MenuGeometry(1, g.w, g.h).bar_item("&Help");
-          click(g, help.x + help.w / 2, help.h / 2);
-        }
-        wait_for([&] {
-          const std::vector<unsigned long> found = titled(c.box);
-          box = found.empty() ? 0 : found[0];
-          return box != 0;
-        });
+        const MenuRect help = MenuGeometry(1, g.w, g.h).bar_item("&Help");
+        click(g, help.x + help.w / 2, help.h / 2);
       }
-      EXPECT_NE(box, 0u) << "no box; " << log(std::string(c.name) + ".err");
-      screenshot(std::string("shell-x11-box-") + c.name + "-" + (z.on_path ? z.real ? "zenity" : "failing" : "none") +
-                 ".png");
-      EXPECT_EQ(wait_exit(child, 0), -1) << "the program did not wait for its box";
-      test_signal(child, SIGTERM);
-      EXPECT_NE(wait_exit(child, 2000), -1) << "still running 2 s after SIGTERM";
-      // The launcher's game ends too; nothing else may run then.
-      if (game > 0) {
-        test_signal(game, SIGTERM);
-        EXPECT_NE(wait_exit(game), -1);
-      }
-      EXPECT_TRUE(nothing_left()) << "a process was left behind";
-      // The box went with its program.
-      if (box != 0) {
-        EXPECT_TRUE(wait_for(
-            [&] {
-              const std::vector<unsigned long> found = titled(c.box);
-              return std::find(found.begin(), found.end(), box) == found.end();
-            },
-            2000))
-            << "the box outlived its program";
-      }
-      xtest_end_all();
-      child = -1;
+      wait_for([&] {
+        const std::vector<unsigned long> found = titled(c.box);
+        box = found.empty() ? 0 : found[0];
+        return box != 0;
+      });
     }
+    EXPECT_NE(box, 0u) << "no box; " << log(std::string(c.name) + ".err");
+    screenshot(std::string("shell-x11-box-") + c.name + "-" + (z.on_path ? z.real ? "zenity" : "failing" : "none") +
+               ".png");
+    EXPECT_EQ(wait_exit(child, 0), -1) << "the program did not wait for its box";
+    test_signal(child, SIGTERM);
+    EXPECT_NE(wait_exit(child, 2000), -1) << "still running 2 s after SIGTERM";
+    // The launcher's game ends too; nothing else may run then.
+    if (game > 0) {
+      test_signal(game, SIGTERM);
+      EXPECT_NE(wait_exit(game), -1);
+    }
+    EXPECT_TRUE(nothing_left()) << "a process was left behind";
+    // The box went with its program.
+    if (box != 0) {
+      EXPECT_TRUE(wait_for(
+          [&] {
+            const std::vector<unsigned long> found = titled(c.box);
+            return std::find(found.begin(), found.end(), box) == found.end();
+          },
+          2000))
+          << "the box outlived its program";
+    }
+    xtest_end_all();
+    child = -1;
   }
   stand_ins_only = false;
 }
+
+INSTANTIATE_TEST_SUITE_P(Zenities, ShellX11Box,
+                         testing::Values(Zenity{"no_zenity", false, false}, Zenity{"a_zenity_that_exits_255", true, false},
+                                         Zenity{"zenity", true, true}),
+                         [](const testing::TestParamInfo<Zenity>& info) { return std::string(info.param.name); });
 
 // A desktop launch's box shown before the game's own SDL runs (the save
 // beside the ROM not brought in, a battery save that cannot be kept) closes
