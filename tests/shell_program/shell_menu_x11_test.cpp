@@ -70,7 +70,7 @@ TEST_F(ShellX11, GameWindowMenu) {
 
   // File > Close game ends the game as a closed window would, once the
   // capture window has gone.
-  wait_for([&] { return window_of(child, "^Keyboard binding$").empty(); }, 5000);
+  wait_for([] { return sh("xdotool search --onlyvisible --name '^Keyboard binding$'").empty(); }, 5000);
   const MenuRect file = menu.bar_item("&File");
   click(g, file.x + file.w / 2, file.h / 2);
   const MenuTrack file_menu = menu.open({"&File"});
