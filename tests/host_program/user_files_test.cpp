@@ -62,6 +62,9 @@ constexpr bool PLAYS_ON = true;
 constexpr const char* ROM_READ_LINE = "ROM loaded";
 // The start of the line the game prints once it runs.
 constexpr const char* GAME_RUNS_PREFIX = "Frame pacing:";
+// A run whose event never comes is killed after this long, well before the
+// case's own bound, so that the case fails with what the run printed.
+constexpr int RUN_BOUND_SECONDS = 30;
 
 std::string read_all(const fs::path& path) { return file_bytes(path.string()); }
 
@@ -193,6 +196,7 @@ TEST_P(BadInput, EndsWithItsMessageAndLeavesTheUsersFilesAlone) {
   ProgramRunSetup setup;
   setup.file_size_limit = c.file_size_limit;
   setup.unprivileged = c.unprivileged;
+  setup.kill_after_seconds = RUN_BOUND_SECONDS;
   setup.no_display = true;
   setup.working_folder = dir_.string();
   setup.meanwhile = c.meanwhile;
