@@ -89,8 +89,11 @@ int drain(int fd, std::string* out, int* overflow) {
 
 // Asks the dialog to close, then makes it: its answer is no longer wanted.
 // It leads a process group of its own (it was started in a session of its
-// own), so whatever it forked (SDL's box) goes with it.
+// own), so whatever it forked (SDL's box) goes with it. Only a pid above 0
+// is signalled: -pid of 0 is this process's own group, and of -1 every
+// process the user may signal.
 void stop(pid_t pid, int* status) {
+  if (pid <= 0) return;
   kill(-pid, SIGTERM);
   kill(pid, SIGTERM);
   for (int i = 0; i < DIALOG_STOP_GRACE_MS / DIALOG_POLL_MS; ++i) {
@@ -331,7 +334,9 @@ BoxOutcome sdl_box(Uint32 flags, const char* title, const char* text, int questi
   }
 }
 
-// The box process's own end takes SDL's forked box with it.
+// The box process's own end takes SDL's forked box with it: pid 0 is the
+// box process's own group, which it leads (platform_sdl_box_role installs
+// this only after checking so), never the program's.
 void end_box_group(int) { kill(0, SIGKILL); }
 
 BoxOutcome show_any_box(SDL_Window* owner, const char* kind, Uint32 flags, const char* title, const char* text,

@@ -17,11 +17,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -38,6 +38,7 @@
 #include "shell/menu_model.h"
 #include "shell/settings_store.h"
 #include "test_session.h"
+#include "test_signal.h"
 
 namespace fs = std::filesystem;
 
@@ -54,19 +55,28 @@ constexpr char SRAM_MARK = '\xA1';
 constexpr uintmax_t HUGE_STATE_SIZE = 3ull << 30;
 constexpr uintmax_t HUGE_STORE_SIZE = 100u << 20;
 constexpr size_t BIG_SAVE_SIZE = 1u << 20;
-// How long the runs that play on are left to play before they are asked to
-// end: long enough for the game's first save to be flushed.
-constexpr int RUN_SECONDS = 3;
+// A row whose run plays on until it is asked to end (as a closed window
+// asks): asked once what the row looks for has shown.
+constexpr bool PLAYS_ON = true;
+// The line after which a row's command beside the run may change the ROM:
+// the run has read it whole by then.
+constexpr const char* ROM_READ_LINE = "ROM loaded";
+// The start of the line the game prints once it runs.
+constexpr const char* GAME_RUNS_PREFIX = "Frame pacing:";
+// A run whose event never comes is killed after this long, well before the
+// case's own bound, so that the case fails with what the run printed.
+constexpr int RUN_BOUND_SECONDS = 30;
 
 std::string read_all(const fs::path& path) { return file_bytes(path.string()); }
 
 std::map<std::string, std::string> folder_fingerprints(const fs::path& dir) { return folder_prints(dir.string()); }
 
 // The folder of the first desktop launch's start-up log under `dir`, or
-// empty.
+// empty. Looked for while the run still makes and removes files there too.
 fs::path launch_folder(const fs::path& dir) {
-  for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
-    if (e.path().filename() == "startup.log") return e.path().parent_path();
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(dir, error), end; !error && it != end; it.increment(error))
+    if (it->path().filename() == "startup.log") return it->path().parent_path();
   return fs::path();
 }
 
@@ -108,7 +118,7 @@ struct BadInputCase {
   std::set<std::string> may_write = {};  // files of the folder the run was asked to write
   long file_size_limit = 0;
   bool unprivileged = false;  // needs a user whom file permissions bind
-  int end_after = 0;          // seconds after which the run is asked to end, as a closed window asks
+  bool plays_on = false;      // the run goes on until asked to end (as a closed window asks), once end_on shows
   std::vector<std::string> env = {};  // set for the run, after XDG_CONFIG_HOME=@/config XDG_DATA_HOME=@/data
   bool once = false;                  // the line is printed exactly once
   bool from_log = false;              // the line is looked for in the desktop launch's startup.log
@@ -117,6 +127,10 @@ struct BadInputCase {
   std::string written = "";           // a file of the folder the run must have written
   bool output_closed = false;         // standard error and output are a pipe closed after one byte
   std::string before = "";            // a shell command run in the folder before the run ($D: the data folder)
+  // With plays_on, the line (on standard error or in the desktop launch's
+  // startup.log) once shown the run is asked to end; empty: `line`. With
+  // neither, the run is asked once `meanwhile` has ended.
+  std::string end_on = "";
   std::set<std::string> gone = {};     // files of the folder the run must have removed
   std::vector<std::string> held = {};  // files the test keeps locked during the run, as a running writer does
 };
@@ -197,10 +211,24 @@ TEST_P(BadInput, EndsWithItsMessageAndLeavesTheUsersFilesAlone) {
   ProgramRunSetup setup;
   setup.file_size_limit = c.file_size_limit;
   setup.unprivileged = c.unprivileged;
-  setup.end_after_seconds = c.end_after;
+  setup.kill_after_seconds = RUN_BOUND_SECONDS;
   setup.no_display = true;
   setup.working_folder = dir_.string();
   setup.meanwhile = c.meanwhile;
+  setup.meanwhile_after = ROM_READ_LINE;
+  if (c.plays_on) {
+    const std::string end_on = c.end_on.empty() ? c.line : c.end_on;
+    setup.end_when = [this, end_on](const std::string& err) {
+      const fs::path log = launch_folder(dir_) / "startup.log";
+      std::error_code error;
+      const std::string printed =
+          err + (fs::is_regular_file(fs::symlink_status(log, error)) ? read_all(log) : std::string());
+      // Asked only once its window could be closed: the game runs.
+      if (("\n" + printed).find(std::string("\n") + GAME_RUNS_PREFIX) == std::string::npos) return false;
+      const std::string line = expand(end_on, dir_);
+      return line.empty() || program_printed(printed, line);
+    };
+  }
   setup.output_closed = c.output_closed;
   setup.env = {"XDG_CONFIG_HOME=" + expand("@/config", dir_), "XDG_DATA_HOME=" + expand("@/data", dir_)};
   for (const std::string& e : c.env) setup.env.push_back(expand(e, dir_));
@@ -277,32 +305,32 @@ INSTANTIATE_TEST_SUITE_P(
                      1, "The game's saves cannot be kept in '@/big.sav': File too large", {"out.bmp"}},
         // A new save in a folder the program may not write.
         BadInputCase{"save_in_a_write_protected_folder", SAVING, with({"--save", "@/locked/new.sav"}), 1,
-                     "Unable to write save '@/locked/new.sav': Permission denied", {}, 0, true, RUN_SECONDS, {}, true},
+                     "Unable to write save '@/locked/new.sav': Permission denied", {}, 0, true, PLAYS_ON, {}, true},
         // A save beside the ROM that no battery save could take is left
         // where it is, and the user told; the game starts a new save.
         BadInputCase{"desktop_launch_beside_a_1_mib_save", SAVING, {"@/big.gba"}, 0,
                      "Vantorin: The save beside the ROM was not brought in: @/big.sav: File too large.", {"data/"},
-                     0, false, RUN_SECONDS, {}, true},
+                     0, false, PLAYS_ON, {}, true},
         // The save's file may not grow past 16 KiB; the run ends as a closed
         // window ends it, and the save it could not write makes it fail.
         BadInputCase{"save_on_a_full_disk", SAVING, with({"--save", "@/old.sav"}), 1,
-                     "Unable to write save '@/old.sav': File too large", {}, 16384, false, RUN_SECONDS, {}, true},
+                     "Unable to write save '@/old.sav': File too large", {}, 16384, false, PLAYS_ON, {}, true},
         // Loaded and played all the same; each save the game makes is told
         // once, and the run fails so the loss is not silent.
         BadInputCase{"save_write_protected", SAVING, with({"--save", "@/ro.sav"}), 1,
-                     "Unable to write save '@/ro.sav': Permission denied", {}, 0, true, RUN_SECONDS, {}, true, false,
+                     "Unable to write save '@/ro.sav': Permission denied", {}, 0, true, PLAYS_ON, {}, true, false,
                      "Warning: unable to load save '@/ro.sav'"},
         // A desktop launch whose battery save cannot be written.
         BadInputCase{"desktop_launch_save_on_a_full_disk", SAVING, {"@/game.gba"}, 1,
-                     "Unable to write save '@@/cartridge.sav': File too large", {"data/"}, 16384, false, RUN_SECONDS,
+                     "Unable to write save '@@/cartridge.sav': File too large", {"data/"}, 16384, false, PLAYS_ON,
                      {}, true, true},
         // A ROM cut or rebuilt on disk while its game runs: the game plays on
         // from what was read at start, and its save is written.
         BadInputCase{"rom_truncated_during_the_run", SAVING, with({"--save", "@/new.sav"}), 0,
-                     "FE8 extensions: disabled (unknown ROM)", {"new.sav", "game.gba"}, 0, false, RUN_SECONDS, {},
-                     false, false, "", "sleep 1; : > game.gba", "new.sav"},
+                     "FE8 extensions: disabled (unknown ROM)", {"new.sav", "game.gba"}, 0, false, PLAYS_ON, {},
+                     false, false, "", ": > game.gba", "new.sav"},
         BadInputCase{"rom_replaced_during_the_run", MAP, with({"--save", "@/new.sav"}), 0, "", {"new.sav", "game.gba"},
-                     0, false, RUN_SECONDS, {}, false, false, "", "sleep 1; cp notes.txt game.gba", "new.sav"},
+                     0, false, PLAYS_ON, {}, false, false, "", "cp notes.txt game.gba", "new.sav"},
         // Names as long as a folder takes (254 bytes) are written like any
         // other.
         BadInputCase{"save_with_a_254_byte_name", SAVING,
@@ -322,13 +350,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The start-up log is the program's own file: a link or a pipe in its
         // place is replaced by a new log, never written through or waited on.
         BadInputCase{"desktop_launch_with_the_log_linked_to_the_rom", SAVING, {"@/game.gba"}, 0,
-                     "FE8 extensions: disabled (unknown ROM)", {"data/"}, 0, false, RUN_SECONDS, {}, false, true, "",
+                     "FE8 extensions: disabled (unknown ROM)", {"data/"}, 0, false, PLAYS_ON, {}, false, true, "",
                      "", "", false, "mkdir -p \"$D\" && ln -s \"$PWD/game.gba\" \"$D/startup.log\""},
         BadInputCase{"desktop_launch_with_the_log_hard_linked_to_the_rom", SAVING, {"@/game.gba"}, 0,
-                     "FE8 extensions: disabled (unknown ROM)", {"data/"}, 0, false, RUN_SECONDS, {}, false, true, "",
+                     "FE8 extensions: disabled (unknown ROM)", {"data/"}, 0, false, PLAYS_ON, {}, false, true, "",
                      "", "", false, "mkdir -p \"$D\" && ln game.gba \"$D/startup.log\""},
         BadInputCase{"desktop_launch_with_the_log_a_pipe", SAVING, {"@/game.gba"}, 0,
-                     "FE8 extensions: disabled (unknown ROM)", {"data/"}, 0, false, RUN_SECONDS, {}, false, true, "",
+                     "FE8 extensions: disabled (unknown ROM)", {"data/"}, 0, false, PLAYS_ON, {}, false, true, "",
                      "", "", false, "mkdir -p \"$D\" && mkfifo \"$D/startup.log\""},
         // Each box of a desktop launch names what failed.
         BadInputCase{"desktop_launch_with_the_lock_a_folder", SAVING, {"@/game.gba"}, 1,
@@ -341,8 +369,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "mkdir -p \"$D\" && ln -s \"$PWD/game.gba\" \"$D/cartridge.sav\""},
         BadInputCase{"desktop_launch_with_the_save_a_1_mib_file", SAVING, {"@/game.gba"}, 1,
                      "Vantorin: The game's saves cannot be kept: @D/cartridge.sav: File too large. The game runs, but "
-                     "whatever it saves is lost when it ends.", {"data/"}, 0, false, RUN_SECONDS, {}, true, false, "",
-                     "", "", false, "mkdir -p \"$D\" && cp big.sav \"$D/cartridge.sav\""},
+                     "whatever it saves is lost when it ends.", {"data/"}, 0, false, PLAYS_ON, {}, true, false, "",
+                     "", "", false, "mkdir -p \"$D\" && cp big.sav \"$D/cartridge.sav\"",
+                     "Unable to write save '@D/cartridge.sav': File too large"},
         // A write clears the temporaries that killed writes of its file left,
         // and only those: never one another writer holds, nor another file's,
         // nor near-misses of the pattern, nor a folder, link or pipe of that
@@ -354,6 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "echo mine > out.bmp.tmp-0123456789abcde && echo mine > old.bmp.tmp-0123456789abcdef && "
                      "echo mine > xout.bmp.tmp-0123456789abcdef && mkdir out.bmp.tmp-00000000000000ff && "
                      "ln -s notes.txt out.bmp.tmp-00000000000000fe && mkfifo out.bmp.tmp-00000000000000fd",
+                     "",
                      {"out.bmp.tmp-0123456789abcdef", "out.bmp.tmp-89abcdef01234567"},
                      {"out.bmp.tmp-fedcba9876543210"}},
         // Captures are written whole or not at all.
@@ -376,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A relative data home is ignored: the data folder goes under HOME,
         // and nothing is made in the working folder.
         BadInputCase{"desktop_launch_with_a_relative_data_home", SAVING, {"@/game.gba"}, 0,
-                     "FE8 extensions: disabled (unknown ROM)", {"home/"}, 0, false, RUN_SECONDS,
+                     "FE8 extensions: disabled (unknown ROM)", {"home/"}, 0, false, PLAYS_ON,
                      {"XDG_DATA_HOME=relative/data", "HOME=@/home"}, false, true},
         // Files read at start-up that are not regular files, or too large.
         BadInputCase{"rom_is_a_pipe", SAVING, {"--rom", "@/pipe"}, 1, "mGBA could not initialize '@/pipe'"},
@@ -483,9 +513,8 @@ TEST(BatterySave, AGameSaveOutlivesTheProcessHoweverItEnds) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       saved = read_all(save).substr(0, SRAM_MARK_BYTES) == mark;
     }
-    // A second later, with the game still running.
-    if (!c.quits) std::this_thread::sleep_for(std::chrono::seconds(1));
-    kill(pid, c.signal);
+    // With the game still running.
+    test_signal(pid, c.signal);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     if (c.quits) {

@@ -24,6 +24,7 @@
 #include "shell/launcher.h"
 #include "shell/modal.h"
 #include "shell_home.h"
+#include "test_signal.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ class Picker : public testing::Test {
   void expect_gone_and_quit_queued() {
     const pid_t zenity = static_cast<pid_t>(std::atol(read_text(home.path("pid.txt")).c_str()));
     ASSERT_GT(zenity, 0);
-    EXPECT_EQ(kill(zenity, 0), -1);
+    EXPECT_EQ(test_signal(zenity, 0), 0);
     EXPECT_EQ(errno, ESRCH);
     SDL_PumpEvents();
     EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 1);
@@ -271,7 +272,7 @@ TEST_F(Picker, AChooserThatIgnoresSigtermIsKilledWithItsChildren) {
     gone = ended();
     if (!gone) usleep(10000);
   }
-  if (!gone) kill(sleeper, SIGKILL);
+  if (!gone) test_signal(sleeper, SIGKILL);
   EXPECT_TRUE(gone) << "the chooser's child outlived it";
   expect_gone_and_quit_queued();
 }
@@ -362,13 +363,13 @@ TEST_F(Box, SigtermBeforeSdlRunsClosesTheBox) {
   ASSERT_EQ(SDL_WasInit(SDL_INIT_EVENTS), 0u);
   use_stub("hang");
   std::thread terminator([this] {
-    if (wait_for_file(home.path("pid.txt"))) kill(getpid(), SIGTERM);
+    if (wait_for_file(home.path("pid.txt"))) test_signal(getpid(), SIGTERM);
   });
   shell_show_box(nullptr, PLATFORM_BOX_ERROR, "Vantorin", "This game is already running.");
   terminator.join();
   const pid_t zenity = static_cast<pid_t>(std::atol(read_text(home.path("pid.txt")).c_str()));
   ASSERT_GT(zenity, 0);
-  EXPECT_EQ(kill(zenity, 0), -1);
+  EXPECT_EQ(test_signal(zenity, 0), 0);
   // The request outlives the box, for the launcher and the game to see.
   EXPECT_EQ(shell_quit_waiting(), 1);
   expect_gone_and_quit_queued();

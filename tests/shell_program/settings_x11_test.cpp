@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,9 +33,14 @@ const std::string CARTRIDGE = BUILD + "/test-cartridge.gba";
 constexpr const char* STORE_TEXT = "[Software\\Vantorin]\nExtended=1\nAudio=0\n";
 constexpr const char* BROKEN_TEXT = "this is [not a key file\n";
 constexpr const char* EARLIER_BROKEN_TEXT = "an earlier broken store\n";
-// The run is asked to end (as a closed window asks) after this long; the
-// keys are pressed well before.
-constexpr int RUN_SECONDS = 6;
+// The first F6 goes once the game runs (this line is printed), the second
+// once the first has switched the renderer off, and the run is asked to end
+// (as a closed window asks) once the second has switched it on again.
+constexpr const char* GAME_RUNS_PREFIX = "Frame pacing:";
+constexpr const char* SWITCHED_OFF = "Extended renderer: off";
+constexpr const char* SWITCHED_ON = "Extended renderer: on";
+// A run whose keys never arrive is killed after this long.
+constexpr int RUN_BOUND_SECONDS = 30;
 
 struct StoreCase {
   const char* name;
@@ -74,17 +80,31 @@ TEST_P(SettingsOnX11, F6LeavesTheStoreAsItShould) {
 
   ProgramRunSetup setup;
   setup.video_driver = "x11";
-  setup.end_after_seconds = RUN_SECONDS;
+  setup.kill_after_seconds = RUN_BOUND_SECONDS;
   setup.unprivileged = c.unprivileged;
   setup.env = {"XDG_CONFIG_HOME=" + config.string(), "XDG_DATA_HOME=" + (dir_ / "data").string()};
+  // F6 twice into the focused game window, each once the run is ready for it.
+  std::atomic<bool> focused{false};
+  int presses = 0;
+  setup.end_when = [&](const std::string& err) {
+    if (!focused) return false;
+    if (presses == 0 && err.find(GAME_RUNS_PREFIX) != std::string::npos) {
+      program_shell("xdotool key F6");
+      presses = 1;
+    } else if (presses == 1 && program_printed(err, SWITCHED_OFF)) {
+      program_shell("xdotool key F6");
+      presses = 2;
+    }
+    return presses == 2 && program_printed(err, SWITCHED_ON);
+  };
   std::future<ProgramRun> run = std::async(std::launch::async, [&] {
     return program_run({"--rom", (dir_ / "game.gba").string()}, setup);
   });
-  // The game's window, given the keyboard (no window manager needed), then
-  // F6 twice.
+  // The game's window, given the keyboard (no window manager needed).
   const std::string window = program_shell("timeout 5 xdotool search --sync --onlyvisible --name '^Vantorin$' | head -1");
   ASSERT_FALSE(window.empty()) << "no game window";
-  program_shell("xdotool windowfocus --sync " + window + " sleep 0.5 key F6 sleep 0.3 key F6");
+  program_shell("xdotool windowfocus --sync " + window);
+  focused = true;
   const ProgramRun r = run.get();
 
   EXPECT_EQ(r.exit_code, 0) << r.err;

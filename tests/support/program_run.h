@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,13 +30,25 @@ struct ProgramRunSetup {
   long file_size_limit = 0;  // bytes any file the run writes may reach; 0: no limit
   bool unprivileged = false;  // run as the user "nobody" when the test runs as root
   int kill_after_seconds = 60;  // a run that hangs is killed (exit code 137)
-  int end_after_seconds = 0;     // asked to end (SIGTERM, as a closed window) after this long; 0: never
   std::vector<std::string> env;  // NAME=value entries set for the run
   bool no_display = false;       // DISPLAY and WAYLAND_DISPLAY removed: boxes cannot be shown
   std::string working_folder;    // where the run starts; empty: the test's own
-  std::string meanwhile;         // a shell command run beside the program, in the working folder
+  // A shell command run beside the program, in the working folder, once the
+  // run has printed the line `meanwhile_after` on standard error (at once
+  // when empty).
+  std::string meanwhile;
+  std::string meanwhile_after;
+  // Asked, while the run goes on and once `meanwhile` has ended, with what
+  // the run has printed on standard error so far: once it answers true, the
+  // run is asked to end (SIGTERM, as a closed window asks). It may act on
+  // the run meanwhile (press its keys). Empty: the run ends by itself.
+  // Not with output_closed.
+  std::function<bool(const std::string& err)> end_when;
   bool output_closed = false;    // standard error and output go to a pipe whose reader ends after one byte
 };
+
+// Whether `text` holds `line` as a whole line.
+bool program_printed(const std::string& text, const std::string& line);
 ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSetup& setup);
 
 // Runs a shell command and returns what it printed, without the trailing

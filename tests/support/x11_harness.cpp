@@ -17,6 +17,8 @@
 #include <fstream>
 #include <map>
 
+#include "test_signal.h"
+
 extern char** environ;
 
 namespace {
@@ -77,7 +79,7 @@ void reap_all_ended() {
 }
 
 void signal_all(int sig) {
-  for (pid_t pid : xtest_descendants()) kill(pid, sig);
+  for (pid_t pid : xtest_descendants()) test_signal(pid, sig);
 }
 
 }  // namespace
@@ -116,7 +118,7 @@ std::string xtest_sh(const std::string& command, int timeout_ms, const std::stri
   close(fds[0]);
   // A command that outlived its bound is ended with everything it started.
   if (waitpid(pid, nullptr, WNOHANG) != pid) {
-    kill(-pid, SIGKILL);
+    test_signal_group(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
