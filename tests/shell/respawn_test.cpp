@@ -389,7 +389,7 @@ TEST_F(Box, ABoxEndsWithItsProgramEvenKilled) {
     _exit(0);
   }
   const bool shown = wait_for_file(home.path("pid.txt"));
-  if (program > 0) kill(program, SIGKILL);
+  test_signal(program, SIGKILL);
   waitpid(program, nullptr, 0);
   ASSERT_TRUE(shown);
   const pid_t zenity = static_cast<pid_t>(std::atol(read_text(home.path("pid.txt")).c_str()));
@@ -405,7 +405,7 @@ TEST_F(Box, ABoxEndsWithItsProgramEvenKilled) {
     usleep(10000);
     gone = ended();
   }
-  if (!gone) kill(zenity, SIGKILL);
+  if (!gone) test_signal(zenity, SIGKILL);
   EXPECT_TRUE(gone) << "the box outlived its program";
 }
 
