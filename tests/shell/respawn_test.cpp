@@ -38,7 +38,8 @@ bool wait_for_file(const std::string& path) {
 }
 
 // Whether a process not this one's child has ended within ms: gone, or a
-// zombie its new parent has not reaped yet.
+// zombie its new parent has not reaped yet. One that has not is killed, so
+// that nothing outlives the test.
 bool ends_within(pid_t pid, int ms) {
   auto ended = [pid] {
     const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
@@ -46,7 +47,9 @@ bool ends_within(pid_t pid, int ms) {
     return close == std::string::npos || stat.compare(close, 3, ") Z") == 0;
   };
   for (int waited = 0; waited < ms && !ended(); waited += 10) usleep(10000);
-  return ended();
+  if (ended()) return true;
+  test_signal(pid, SIGKILL);
+  return false;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -274,9 +277,7 @@ TEST_F(Picker, AChooserThatIgnoresSigtermIsKilledWithItsChildren) {
   ASSERT_GT(sleeper, 0);
   // The orphaned child, once killed, is reaped by whoever adopted it, or
   // left a zombie.
-  const bool gone = ends_within(sleeper, 2000);
-  if (!gone) test_signal(sleeper, SIGKILL);
-  EXPECT_TRUE(gone) << "the chooser's child outlived it";
+  EXPECT_TRUE(ends_within(sleeper, 2000)) << "the chooser's child outlived it";
   expect_gone_and_quit_queued();
 }
 
@@ -398,9 +399,7 @@ TEST_F(Box, ABoxEndsWithItsProgramEvenKilled) {
   const pid_t zenity = static_cast<pid_t>(std::atol(read_text(home.path("pid.txt")).c_str()));
   ASSERT_GT(zenity, 0);
   // Orphaned, it is reaped by whoever adopted it, or left a zombie.
-  const bool gone = ends_within(zenity, 5000);
-  if (!gone) test_signal(zenity, SIGKILL);
-  EXPECT_TRUE(gone) << "the box outlived its program";
+  EXPECT_TRUE(ends_within(zenity, 5000)) << "the box outlived its program";
 }
 
 // ---------------------------------------------------------------- the save folder
