@@ -27,17 +27,27 @@ Display* connection_of(const PlatformDialogOwner* keeper) { return static_cast<D
 // handler would end the program for that.
 int ignore_error(Display*, XErrorEvent*) { return 0; }
 
-// The first 32-bit value of a window's property, or 0.
-unsigned long property_value(Display* d, Window w, Atom property, Atom type) {
+// Up to `most` 32-bit values of `type` in a window's property, and their
+// number in *count: data for XFree, or null (count 0) when it has none.
+unsigned long* property_values(Display* d, Window w, Atom property, Atom type, long most, unsigned long* count) {
   Atom actual = None;
   int format = 0;
-  unsigned long count = 0, after = 0;
+  unsigned long after = 0;
   unsigned char* data = nullptr;
-  unsigned long value = 0;
-  if (XGetWindowProperty(d, w, property, 0, 1, False, type, &actual, &format, &count, &after, &data) == Success &&
-      data && actual == type && format == 32 && count == 1)
-    value = reinterpret_cast<unsigned long*>(data)[0];
+  if (XGetWindowProperty(d, w, property, 0, most, False, type, &actual, &format, count, &after, &data) == Success &&
+      data && actual == type && format == 32)
+    return reinterpret_cast<unsigned long*>(data);
   if (data) XFree(data);
+  *count = 0;
+  return nullptr;
+}
+
+// The first 32-bit value of a window's property, or 0.
+unsigned long property_value(Display* d, Window w, Atom property, Atom type) {
+  unsigned long count = 0;
+  unsigned long* values = property_values(d, w, property, type, 1, &count);
+  const unsigned long value = values && count == 1 ? values[0] : 0;
+  if (values) XFree(values);
   return value;
 }
 
@@ -95,25 +105,17 @@ void platform_dialog_owner_turn(PlatformDialogOwner* keeper) {
   int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(ignore_error);
   // The window manager's list holds the windows it manages, so each window
   // is seen once it is mapped and its properties are set.
-  Atom actual = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
   const Atom client_list = XInternAtom(d, "_NET_CLIENT_LIST", False);
   const Atom wm_pid = XInternAtom(d, "_NET_WM_PID", False);
-  if (XGetWindowProperty(d, DefaultRootWindow(d), client_list, 0, CLIENT_LIST_MAX, False, XA_WINDOW, &actual, &format,
-                         &count, &after, &data) == Success &&
-      data && actual == XA_WINDOW && format == 32) {
-    const unsigned long* windows = reinterpret_cast<unsigned long*>(data);
-    for (unsigned long i = 0; i < count; ++i) {
-      const unsigned long w = windows[i];
-      if (w == keeper->owner || std::find(keeper->seen.begin(), keeper->seen.end(), w) != keeper->seen.end())
-        continue;
-      keeper->seen.push_back(w);
-      if (property_value(d, w, wm_pid, XA_CARDINAL) == static_cast<unsigned long>(keeper->pid)) adopt(keeper, d, w);
-    }
+  unsigned long count = 0;
+  unsigned long* windows = property_values(d, DefaultRootWindow(d), client_list, XA_WINDOW, CLIENT_LIST_MAX, &count);
+  for (unsigned long i = 0; i < count; ++i) {
+    const unsigned long w = windows[i];
+    if (w == keeper->owner || std::find(keeper->seen.begin(), keeper->seen.end(), w) != keeper->seen.end()) continue;
+    keeper->seen.push_back(w);
+    if (property_value(d, w, wm_pid, XA_CARDINAL) == static_cast<unsigned long>(keeper->pid)) adopt(keeper, d, w);
   }
-  if (data) XFree(data);
+  if (windows) XFree(windows);
   XSync(d, False);
   XSetErrorHandler(previous);
 }

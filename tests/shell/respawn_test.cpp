@@ -37,6 +37,21 @@ bool wait_for_file(const std::string& path) {
   return exists(path);
 }
 
+// Whether a process not this one's child has ended within ms: gone, or a
+// zombie its new parent has not reaped yet. One that has not is killed, so
+// that nothing outlives the test.
+bool ends_within(pid_t pid, int ms) {
+  auto ended = [pid] {
+    const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos || stat.compare(close, 3, ") Z") == 0;
+  };
+  for (int waited = 0; waited < ms && !ended(); waited += 10) usleep(10000);
+  if (ended()) return true;
+  test_signal(pid, SIGKILL);
+  return false;
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -262,18 +277,7 @@ TEST_F(Picker, AChooserThatIgnoresSigtermIsKilledWithItsChildren) {
   ASSERT_GT(sleeper, 0);
   // The orphaned child, once killed, is reaped by whoever adopted it, or
   // left a zombie.
-  auto ended = [sleeper] {
-    const std::string stat = read_text("/proc/" + std::to_string(sleeper) + "/stat");
-    const size_t close = stat.rfind(')');
-    return close == std::string::npos || stat.compare(close, 3, ") Z") == 0;
-  };
-  bool gone = false;
-  for (int i = 0; i < 200 && !gone; ++i) {
-    gone = ended();
-    if (!gone) usleep(10000);
-  }
-  if (!gone) test_signal(sleeper, SIGKILL);
-  EXPECT_TRUE(gone) << "the chooser's child outlived it";
+  EXPECT_TRUE(ends_within(sleeper, 2000)) << "the chooser's child outlived it";
   expect_gone_and_quit_queued();
 }
 
@@ -395,18 +399,7 @@ TEST_F(Box, ABoxEndsWithItsProgramEvenKilled) {
   const pid_t zenity = static_cast<pid_t>(std::atol(read_text(home.path("pid.txt")).c_str()));
   ASSERT_GT(zenity, 0);
   // Orphaned, it is reaped by whoever adopted it, or left a zombie.
-  auto ended = [zenity] {
-    const std::string stat = read_text("/proc/" + std::to_string(zenity) + "/stat");
-    const size_t close = stat.rfind(')');
-    return close == std::string::npos || stat.compare(close, 3, ") Z") == 0;
-  };
-  bool gone = ended();
-  for (int i = 0; i < 500 && !gone; ++i) {
-    usleep(10000);
-    gone = ended();
-  }
-  if (!gone) test_signal(zenity, SIGKILL);
-  EXPECT_TRUE(gone) << "the box outlived its program";
+  EXPECT_TRUE(ends_within(zenity, 5000)) << "the box outlived its program";
 }
 
 // ---------------------------------------------------------------- the save folder

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "menu_at_defaults.h"
 #include "shared/settings.h"
 #include "shell/menu.h"
 #include "shell/menu_bar.h"
@@ -173,21 +174,37 @@ TEST_F(MenuBar, KeysWalkTheMenus) {
   EXPECT_EQ(shell_menu_track_key(view, bar, &track, MENU_KEY_ESCAPE), MENU_TRACK_CLOSED);
 }
 
+// The game's menu, bound to no game, in a window 268 wide of the height a
+// case asks for.
+class MenuBarShortWindow : public testing::Test {
+ protected:
+  ShellMenu menu{};
+
+  void SetUp() override {
+    shell_build_menu(&menu, 1);
+    shell_bind_game(nullptr, nullptr, nullptr, nullptr, nullptr);
+    shell_refresh_menu(&menu, nullptr);
+  }
+  void TearDown() override { shell_unbind_game(); }
+
+  MenuView view_at(int32_t height) { return MenuView{&menu, 1.0f, 268, height, seven_per_byte}; }
+  static MenuBarLayout layout(const MenuView& view) {
+    MenuBarLayout bar{};
+    shell_menu_bar_layout(view, &bar);
+    return bar;
+  }
+};
+
 }  // namespace
 
 // However short the window, a popup lies below the strip and never over
 // it: a second press on the open menu's label (a double click, a second
 // click, the click that closes it) closes the menu, a press on Armory or
 // Help runs that command, and no row of the popup is chosen. A press dragged from one row to another chooses neither.
-TEST(MenuBarShortWindow, LabelsStayTheBarsAndOnlyAWholeClickOnARowChooses) {
-  ShellMenu menu{};
-  shell_build_menu(&menu, 1);
-  shell_bind_game(nullptr, nullptr, nullptr, nullptr, nullptr);
-  shell_refresh_menu(&menu, nullptr);
+TEST_F(MenuBarShortWindow, LabelsStayTheBarsAndOnlyAWholeClickOnARowChooses) {
   for (int32_t height : {25, 60, 100, 150}) {
-    const MenuView view{&menu, 1.0f, 268, height, seven_per_byte};
-    MenuBarLayout bar{};
-    shell_menu_bar_layout(view, &bar);
+    const MenuView view = view_at(height);
+    const MenuBarLayout bar = layout(view);
     for (int b = 0; b < bar.count; ++b) {
       if (menu.items[bar.item[b]].kind != MENU_ITEM_POPUP) continue;
       const std::string open = menu.items[bar.item[b]].label;
@@ -234,21 +251,15 @@ TEST(MenuBarShortWindow, LabelsStayTheBarsAndOnlyAWholeClickOnARowChooses) {
       EXPECT_EQ(shell_menu_track_release(view, bar, &track, c.x + 2, c.y + c.h / 2), menu.items[rows[1]].id);
     }
   }
-  shell_unbind_game();
 }
 
 // A popup cut by a short window scrolls: the keys bring every row into
 // view, where a click chooses it, and the wheel scrolls within its rows;
 // sub-menus stay below the strip too.
-TEST(MenuBarShortWindow, CutPopupsScrollToEveryRow) {
-  ShellMenu menu{};
-  shell_build_menu(&menu, 1);
-  shell_bind_game(nullptr, nullptr, nullptr, nullptr, nullptr);
-  shell_refresh_menu(&menu, nullptr);
+TEST_F(MenuBarShortWindow, CutPopupsScrollToEveryRow) {
   for (int32_t height : {60, 100, 150}) {
-    const MenuView view{&menu, 1.0f, 268, height, seven_per_byte};
-    MenuBarLayout bar{};
-    shell_menu_bar_layout(view, &bar);
+    const MenuView view = view_at(height);
+    const MenuBarLayout bar = layout(view);
     for (int b = 0; b < bar.count; ++b) {
       if (menu.items[bar.item[b]].kind != MENU_ITEM_POPUP) continue;
       SCOPED_TRACE(std::string(menu.items[bar.item[b]].label) + " at 268x" + std::to_string(height));
@@ -284,7 +295,6 @@ TEST(MenuBarShortWindow, CutPopupsScrollToEveryRow) {
       EXPECT_EQ(track.scroll[0], 0);
     }
   }
-  shell_unbind_game();
 }
 
 namespace {
@@ -339,19 +349,13 @@ TEST(MenuKeys, AltWithALabelsLetterOrF10OpenIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ShellMenu menu{};
-    shell_build_menu(&menu, c.in_game);
-    Settings settings{};
-    settings_init_defaults(&settings);
+    auto [menu, settings] = menu_at_defaults(c.in_game);
     if (c.bound) settings.binding[9] = c.bound;
     const int item = shell_menu_key_item(&menu, &settings, key_press(c.sym, c.mod, c.repeat));
     EXPECT_STREQ(item == MENU_NO_ITEM ? "none" : menu.items[item].label, c.opens ? c.opens : "none");
   }
   // A hotkey on F10 keeps it too.
-  ShellMenu menu{};
-  shell_build_menu(&menu, 1);
-  Settings settings{};
-  settings_init_defaults(&settings);
+  auto [menu, settings] = menu_at_defaults(1);
   settings.hotkey[HOTKEY_QUICK_SAVE] = SDL_SCANCODE_F10;
   EXPECT_EQ(shell_menu_key_item(&menu, &settings, key_press(SDLK_F10, KMOD_NONE)), MENU_NO_ITEM);
   SDL_KeyboardEvent up = key_press(SDLK_s, KMOD_LALT);

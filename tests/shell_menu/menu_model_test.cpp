@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "menu_at_defaults.h"
 #include "shared/settings.h"
 #include "shell/menu.h"
 #include "shell/menu_model.h"
@@ -119,10 +120,7 @@ TEST(MenuModel, RefreshTicksWhatTheRecordSays) {
       {"zoom between presets", [](Settings* s) { s->zoom_sensitivity = 0.01; }, {1, 1, 1, 1, 2, -1}},
   };
   for (const Case& c : cases) {
-    ShellMenu menu{};
-    shell_build_menu(&menu, 1);
-    Settings settings{};
-    settings_init_defaults(&settings);
+    auto [menu, settings] = menu_at_defaults(1);
     c.change(&settings);
     shell_refresh_menu(&menu, &settings);
     const Ticks t = ticks_of(menu);
@@ -136,10 +134,7 @@ TEST(MenuModel, RefreshTicksWhatTheRecordSays) {
 }
 
 TEST(MenuModel, RefreshNamesTheBoundKeys) {
-  ShellMenu menu{};
-  shell_build_menu(&menu, 1);
-  Settings settings{};
-  settings_init_defaults(&settings);
+  auto [menu, settings] = menu_at_defaults(1);
   settings.binding[1] = settings.binding[0];  // B on A's key: both show it
   shell_refresh_menu(&menu, &settings);
   auto label = [&](int id) { return std::string(menu.items[shell_menu_find(&menu, id)].label); };
@@ -155,10 +150,7 @@ TEST(MenuModel, RefreshNamesTheBoundKeys) {
 }
 
 TEST(MenuModel, QuickStateItemsAreGreyedWithoutAPath) {
-  ShellMenu menu{};
-  shell_build_menu(&menu, 1);
-  Settings settings{};
-  settings_init_defaults(&settings);
+  auto [menu, settings] = menu_at_defaults(1);
   const int save = shell_menu_find(&menu, CMD_QUICK_SAVE), load = shell_menu_find(&menu, CMD_QUICK_LOAD);
 
   shell_bind_game(&settings, nullptr, nullptr, nullptr, nullptr);

@@ -20,6 +20,26 @@
 
 namespace {
 
+// A program started with `args`, its window's title (empty: the launcher,
+// which has none of its own) and the title of the box it is made to show.
+struct BoxCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* window;
+  const char* box;
+};
+
+// Asks the program's window for its box as a user would: Help on the game's
+// strip, or Resume State on the library (no quick save: a box says so).
+void ask_for_box(const Geometry& g, bool library) {
+  if (library) {
+    click(g, 16 + 126 * 2 + 58, g.h - 50 + 16);
+  } else {
+    const MenuRect help = MenuGeometry(1, g.w, g.h).bar_item("&Help");
+    click(g, help.x + help.w / 2, help.h / 2);
+  }
+}
+
 // A box closed as a user would lets the program carry on; a box still open
 // when the program is asked to end goes with it: the program ends at once
 // with its usual exit code, and nothing is left.
@@ -27,30 +47,18 @@ TEST_F(ShellX11, SigtermWhileABoxIsOpenEndsEverything) {
   if (real_zenity.empty()) GTEST_SKIP() << "no zenity";
   write_zenity(true);
   store_library(CARTRIDGE);
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    const char* window;
-    const char* box;  // the box's title
-  };
-  const Case cases[] = {
+  const BoxCase cases[] = {
       {"game", {"--rom", CARTRIDGE}, "^Vantorin$", "^FE8 help$"},
       {"library", {}, "^Vantorin - ROM Library$", "^Resume State$"},
   };
-  for (const Case& c : cases) {
+  for (const BoxCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string window = open_child(c.args, c.name, c.window);
-    ASSERT_FALSE(window.empty()) << log(std::string(c.name) + ".err");
-    ASSERT_TRUE(focus(window));
+    std::string window;
+    ASSERT_NO_FATAL_FAILURE(open_focused(c.args, c.name, c.window, &window));
     const Geometry g = geometry(window);
     const std::string box_criteria = std::string("--name '") + c.box + "'";
     auto open_box = [&] {
-      if (c.args.empty()) {
-        click(g, 16 + 126 * 2 + 58, g.h - 50 + 16);  // Resume State without a quick save
-      } else {
-        const MenuRect help = MenuGeometry(1, g.w, g.h).bar_item("&Help");
-        click(g, help.x + help.w / 2, help.h / 2);
-      }
+      ask_for_box(g, c.args.empty());
       return xtest_find_window(box_criteria);
     };
     // Closed as a user would, the box goes and the program carries on.
@@ -91,13 +99,7 @@ TEST_P(ShellX11Box, ABoxShowsAndEndsWithItsProgramWhateverZenityDoes) {
   const Zenity& z = GetParam();
   if (z.real && real_zenity.empty()) GTEST_SKIP() << "no zenity";
   store_library(CARTRIDGE);
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    const char* window;
-    const char* box;  // the box's title
-  };
-  const Case cases[] = {
+  const BoxCase cases[] = {
       {"game", {"--rom", CARTRIDGE}, "^Vantorin$", "FE8 help"},
       {"library", {}, "^Vantorin - ROM Library$", "Resume State"},
       {"launcher", {"--desktop-rom", CARTRIDGE}, "", "Vantorin"},
@@ -106,7 +108,7 @@ TEST_P(ShellX11Box, ABoxShowsAndEndsWithItsProgramWhateverZenityDoes) {
   std::remove((home + "/bin/zenity").c_str());
   if (z.on_path && z.real) write_zenity(true);
   if (z.on_path && !z.real) write_stub("zenity", "exit 255\n");
-  for (const Case& c : cases) {
+  for (const BoxCase& c : cases) {
     SCOPED_TRACE(c.name);
     unsigned long box = 0;
     pid_t game = -1;
@@ -124,16 +126,9 @@ TEST_P(ShellX11Box, ABoxShowsAndEndsWithItsProgramWhateverZenityDoes) {
         return box != 0;
       });
     } else {
-      const std::string window = open_child(c.args, c.name, c.window);
-      ASSERT_FALSE(window.empty()) << log(std::string(c.name) + ".err");
-      ASSERT_TRUE(focus(window));
-      const Geometry g = settled_geometry(window);
-      if (c.args.empty()) {
-        click(g, 16 + 126 * 2 + 58, g.h - 50 + 16);  // Resume State without a quick save
-      } else {
-        const MenuRect help = MenuGeometry(1, g.w, g.h).bar_item("&Help");
-        click(g, help.x + help.w / 2, help.h / 2);
-      }
+      std::string window;
+      ASSERT_NO_FATAL_FAILURE(open_focused(c.args, c.name, c.window, &window));
+      ask_for_box(settled_geometry(window), c.args.empty());
       wait_for([&] {
         const std::vector<unsigned long> found = titled(c.box);
         box = found.empty() ? 0 : found[0];

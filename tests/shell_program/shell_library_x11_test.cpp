@@ -69,12 +69,8 @@ TEST_F(ShellX11, RomLibrary) {
 // goes to the new game window and comes back while it is still held.
 TEST_F(ShellX11, HoldingEnterOnTheLibraryListStartsOneGame) {
   if (!xtest_window_manager_runs()) GTEST_SKIP() << "no window manager";
-  store_library(CARTRIDGE);
-  const std::string library = open_child({}, "library", "^Vantorin - ROM Library$");
-  ASSERT_FALSE(library.empty()) << log("library.err");
-  ASSERT_TRUE(focus(library));
-  sh("xdotool keydown Return");
-  const std::string game = xtest_find_window("--name '^Vantorin$'");
+  std::string library, game;
+  ASSERT_NO_FATAL_FAILURE(start_from_library_holding_enter(&library, &game));
   EXPECT_FALSE(game.empty()) << log("library.err") << log("zenity.log");
   // The new game takes the focus; the user brings the library back while
   // Enter is still down, waits, and lets go.
@@ -93,12 +89,8 @@ TEST_F(ShellX11, HoldingEnterOnTheLibraryListStartsOneGame) {
 // game once more (here refused as already running).
 TEST_F(ShellX11, AnEnterLetGoOverTheGameStillWorksInTheLibrary) {
   if (!xtest_window_manager_runs()) GTEST_SKIP() << "no window manager";
-  store_library(CARTRIDGE);
-  const std::string library = open_child({}, "library", "^Vantorin - ROM Library$");
-  ASSERT_FALSE(library.empty()) << log("library.err");
-  ASSERT_TRUE(focus(library));
-  sh("xdotool keydown Return");
-  const std::string game = xtest_find_window("--name '^Vantorin$'");
+  std::string library, game;
+  ASSERT_NO_FATAL_FAILURE(start_from_library_holding_enter(&library, &game));
   ASSERT_FALSE(game.empty()) << log("library.err") << log("zenity.log");
   EXPECT_TRUE(wait_for([&] { return xtest_focused_window() == game; }, 3000));
   sh("sleep 0.5");

@@ -115,22 +115,10 @@ TEST_F(ShellX11, OneClickOnAShortWindowsMenuRunsNoCommand) {
   const std::string quick = home + "/quick.ss";
   for (const int asked_h : {60, 100}) {
     SCOPED_TRACE("268x" + std::to_string(asked_h));
-    const std::string window = open_child({"--rom", CARTRIDGE, "--quick-state", quick}, "game", "^Vantorin$");
-    ASSERT_FALSE(window.empty()) << log("game.err");
-    ASSERT_TRUE(focus(window));
-    const Geometry maximised = geometry(window);
-    sh("xdotool mousemove --window " + window + " " + std::to_string(maximised.w / 2) +
-       " -8 click --repeat 2 --delay 80 1");
-    ASSERT_TRUE(wait_for([&] { return geometry(window).w < maximised.w; }, 3000)) << "not restored";
-    int settled = 0;
-    wait_for(
-        [&] {
-          sh("xdotool windowsize " + window + " 268 " + std::to_string(asked_h));
-          const Geometry now = geometry(window);
-          settled = now.h == asked_h && now.w <= 300 ? settled + 1 : 0;
-          return settled >= SETTLED_READS;
-        },
-        8000);
+    std::string window;
+    ASSERT_NO_FATAL_FAILURE(open_focused({"--rom", CARTRIDGE, "--quick-state", quick}, "game", "^Vantorin$", &window));
+    ASSERT_TRUE(restore(window)) << "not restored";
+    hold_short(window, asked_h);
     const Geometry g = geometry(window);
     ASSERT_EQ(g.h, asked_h) << "the window kept " << g.w << "x" << g.h;
     const std::string settings_before = stored();
@@ -183,15 +171,10 @@ TEST_F(ShellX11, LeastWidthHoldsEveryMenuItem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " asked for " + std::to_string(c.asked_w));
-    const std::string window = open_child(c.args, c.name, c.window);
-    ASSERT_FALSE(window.empty()) << log(std::string(c.name) + ".err");
-    ASSERT_TRUE(focus(window));  // in the window manager's hands
+    std::string window;
+    ASSERT_NO_FATAL_FAILURE(open_focused(c.args, c.name, c.window, &window));  // in the window manager's hands
     if (c.in_game) {
-      // The game opens maximised; a double click on its title bar restores it.
-      const Geometry maximised = geometry(window);
-      sh("xdotool mousemove --window " + window + " " + std::to_string(maximised.w / 2) +
-         " -8 click --repeat 2 --delay 80 1");
-      ASSERT_TRUE(wait_for([&] { return geometry(window).w < maximised.w; }, 3000)) << "not restored";
+      ASSERT_TRUE(restore(window)) << "not restored";
     }
     const Geometry before = geometry(window);
     // Asked again until it holds: a new window still settling may drop the

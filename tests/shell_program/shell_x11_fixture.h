@@ -207,9 +207,11 @@ class ShellX11 : public testing::Test {
   pid_t start(const std::vector<std::string>& args, const std::string& name) {
     const char* path = std::getenv("PATH");
     const std::string search = stand_ins_only ? home + "/bin" : home + "/bin:" + std::string(path ? path : "");
-    std::vector<std::string> env = {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+    // HOME and the cache too: the real zenity's file chooser keeps state
+    // there, which must not reach the user's own.
+    std::vector<std::string> env = {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "HOME=" + home,
                                     "XDG_CONFIG_HOME=" + home + "/config", "XDG_DATA_HOME=" + home + "/data",
-                                    "PATH=" + search};
+                                    "XDG_CACHE_HOME=" + home + "/cache", "PATH=" + search};
     // In a sanitized build the GL driver's allocations under X11 are
     // reported from a module unloaded by then, which no suppression can
     // name; the program's own leaks are checked by the dummy-driver tests.
@@ -218,8 +220,8 @@ class ShellX11 : public testing::Test {
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
       const std::string key = entry.substr(0, entry.find('='));
-      if (key != "SDL_VIDEODRIVER" && key != "SDL_AUDIODRIVER" && key != "XDG_CONFIG_HOME" && key != "XDG_DATA_HOME" &&
-          key != "PATH" && key != "ASAN_OPTIONS")
+      if (key != "SDL_VIDEODRIVER" && key != "SDL_AUDIODRIVER" && key != "HOME" && key != "XDG_CONFIG_HOME" &&
+          key != "XDG_DATA_HOME" && key != "XDG_CACHE_HOME" && key != "PATH" && key != "ASAN_OPTIONS")
         env.push_back(entry);
     }
     std::vector<std::string> argv = {PROGRAM};
@@ -236,6 +238,24 @@ class ShellX11 : public testing::Test {
   std::string open_child(const std::vector<std::string>& args, const std::string& name, const std::string& title) {
     child = start(args, name);
     return child > 0 ? window_of(child, title) : std::string();
+  }
+
+  // open_child, and its window given the focus: *window, or a fatal
+  // failure (call it under ASSERT_NO_FATAL_FAILURE).
+  void open_focused(const std::vector<std::string>& args, const std::string& name, const std::string& title,
+                    std::string* window) {
+    *window = open_child(args, name, title);
+    ASSERT_FALSE(window->empty()) << log(name + ".err");
+    ASSERT_TRUE(focus(*window));
+  }
+
+  // The library over the stored cartridge, focused, with Enter held down on
+  // its list: *game is the game window that starts, or empty.
+  void start_from_library_holding_enter(std::string* library, std::string* game) {
+    store_library(CARTRIDGE);
+    ASSERT_NO_FATAL_FAILURE(open_focused({}, "library", "^Vantorin - ROM Library$", library));
+    sh("xdotool keydown Return");
+    *game = xtest_find_window("--name '^Vantorin$'");
   }
 
   // The windows titled exactly `title`, from the whole tree: SDL's own box
@@ -268,5 +288,28 @@ class ShellX11 : public testing::Test {
   static bool focus(const std::string& window) {
     sh((xtest_window_manager_runs() ? "xdotool windowactivate " : "xdotool windowfocus ") + window);
     return wait_for([&] { return xtest_focused_window() == window; }, 5000);
+  }
+
+  // The game opens maximised; a double click on its title bar restores it.
+  // Whether it then got narrower.
+  static bool restore(const std::string& window) {
+    const Geometry maximised = geometry(window);
+    sh(move_to(maximised, maximised.w / 2, -8) + " click --repeat 2 --delay 80 1");
+    return wait_for([&] { return geometry(window).w < maximised.w; }, 3000);
+  }
+
+  // Asks for 268 x h until the window manager holds it (that height, at
+  // most 300 wide) for SETTLED_READS reads in a row: a window still settling
+  // may drop a request, or be put back once after it.
+  static bool hold_short(const std::string& window, int h) {
+    int settled = 0;
+    return wait_for(
+        [&] {
+          sh("xdotool windowsize " + window + " 268 " + std::to_string(h));
+          const Geometry now = geometry(window);
+          settled = now.h == h && now.w <= 300 ? settled + 1 : 0;
+          return settled >= SETTLED_READS;
+        },
+        8000);
   }
 };
