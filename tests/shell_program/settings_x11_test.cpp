@@ -23,6 +23,7 @@
 
 #include "file_prints.h"
 #include "program_run.h"
+#include "x11_harness.h"
 
 namespace fs = std::filesystem;
 
@@ -41,6 +42,8 @@ constexpr const char* SWITCHED_OFF = "Extended renderer: off";
 constexpr const char* SWITCHED_ON = "Extended renderer: on";
 // A run whose keys never arrive is killed after this long.
 constexpr int RUN_BOUND_SECONDS = 30;
+// The longest the game's window may take to show, well inside the run's bound.
+constexpr int WINDOW_WAIT_MS = 20000;
 
 struct StoreCase {
   const char* name;
@@ -100,8 +103,10 @@ TEST_P(SettingsOnX11, F6LeavesTheStoreAsItShould) {
   std::future<ProgramRun> run = std::async(std::launch::async, [&] {
     return program_run({"--rom", (dir_ / "game.gba").string()}, setup);
   });
-  // The game's window, given the keyboard (no window manager needed).
-  const std::string window = program_shell("timeout 5 xdotool search --sync --onlyvisible --name '^Vantorin$' | head -1");
+  // The game's window, given the keyboard (no window manager needed). Found
+  // by polling: `search --sync` ends on the X error of a window that goes
+  // while it looks.
+  const std::string window = xtest_find_window("--name '^Vantorin$'", WINDOW_WAIT_MS);
   ASSERT_FALSE(window.empty()) << "no game window";
   program_shell("xdotool windowfocus --sync " + window);
   focused = true;
