@@ -24,6 +24,7 @@ constexpr uint32_t ARMORY_COLOUR_STRIPE = 0xff1b2330;
 constexpr uint32_t ARMORY_COLOUR_BUTTON = 0xff202a38;
 constexpr uint32_t ARMORY_COLOUR_ACTIVE = 0xff233f42;
 constexpr uint32_t ARMORY_COLOUR_TRACK = 0xff2b3747;  // scrollbar and durability track, separators
+constexpr uint32_t ARMORY_COLOUR_BUTTON_EDGE = 0xff3e5068;  // the frame of a row's action button
 constexpr uint32_t ARMORY_COLOUR_ACCENT = 0xff96e0cc;
 constexpr uint32_t ARMORY_COLOUR_TEXT = 0xffecf1f7;
 constexpr uint32_t ARMORY_COLOUR_TEXT_SECONDARY = 0xff9baabc;
@@ -67,6 +68,19 @@ int32_t armory_text_units(const ArmoryCanvas* canvas, const char* text, float si
 // UTF-8 text in a box; size in logical units.
 void armory_text(ArmoryCanvas* canvas, int32_t x, int32_t y, int32_t w, int32_t h, const char* text,
                  uint32_t colour, float size, int32_t bold, int32_t wrap);
+// A button's one-line label: inset units in from the box's sides, its
+// capitals centred on the box's height, as every Armory button sets its label.
+void armory_button_label(ArmoryCanvas* canvas, const ArmoryRect& box, int32_t inset, const char* text,
+                         uint32_t colour, float size, int32_t bold);
+// The one-word action of a list row, drawn over its click box: filled in the
+// active colour when a click can act, framed in an edge colour that no row's
+// own fill uses, so that the button shows on every row, plain, striped,
+// hovered or selected.
+void armory_draw_row_action(ArmoryCanvas* canvas, const ArmoryRect& box, const char* label, uint32_t colour,
+                            bool actionable);
+// Type chip `chip` with its item count over its click box: the active fill
+// when chosen, else the button fill.
+void armory_draw_type_chip(ArmoryCanvas* canvas, const ArmoryRect& box, int32_t chip, int32_t count, bool chosen);
 // The unit's portrait, or its initial when it has none; unit may be null.
 void armory_draw_portrait(ArmoryCanvas* canvas, const RosterUnit* unit, int32_t x, int32_t y, int32_t w, int32_t h);
 // 'S', 'A', 'B', 'C', 'D', 'E' or '-' for a weapon-rank value.

@@ -157,6 +157,11 @@ constexpr ArmoryRect armory_pin_page_rect(const ArmoryLayout& l, bool forward) {
 constexpr ArmoryRect armory_card_pin_rect(const ArmoryLayout& l, int32_t top) {
   return {l.unit_view_x + l.card_info_w - 48, top + 6, 42, 18};
 }
+// The card's portrait, drawn where the name column is wide enough for it.
+constexpr int32_t ARMORY_CARD_PORTRAIT_MIN_INFO_W = 140;
+constexpr ArmoryRect armory_card_portrait_rect(const ArmoryLayout& l, int32_t top) {
+  return {l.unit_view_x + 9, top + 10, 40, 36};
+}
 constexpr ArmoryRect armory_card_slot_rect(const ArmoryLayout& l, int32_t slot, int32_t top, int32_t card_h) {
   return {l.unit_view_x + l.card_info_w + slot * l.card_slot_w, top + 4, l.card_slot_w - 6, card_h - 8};
 }

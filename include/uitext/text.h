@@ -30,6 +30,11 @@ void uitext_blit(UiTextContext* ctx, uint32_t code, int32_t px, int bold, int32_
 void uitext_blit_glyph(UiTextContext* ctx, const GlyphCacheEntry& glyph, int32_t pen_x, int32_t baseline,
                        int32_t clip_x0, int32_t clip_y0, int32_t clip_x1, int32_t clip_y1, uint32_t colour);
 
+// The line top at which one line of text at `size` has its capitals' ink
+// centred on the rows [y, y + h), in whichever font the renderer uses: the
+// place of a button's label.
+int32_t uitext_centred_line_top(int32_t y, int32_t h, float size, int bold);
+
 // Width in pixels of the first line of text as uitext_draw would set it
 // uncut, in whichever font the renderer uses (searching for it on first use).
 int32_t uitext_text_width(const char* text, float size, int bold);

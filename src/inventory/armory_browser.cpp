@@ -19,7 +19,6 @@ constexpr int32_t FOOTER_H = 30;
 // The right-hand strip of a row kept clear for the scrollbar.
 constexpr int32_t ROW_RIGHT_GAP = 8;
 constexpr float HEAD_TEXT_SIZE = 12.0f;
-constexpr float CHIP_TEXT_SIZE = 11.0f;
 constexpr float HEADER_TEXT_SIZE = 10.0f;
 constexpr float NAME_TEXT_SIZE = 12.0f;
 constexpr float CELL_TEXT_SIZE = 11.0f;
@@ -53,20 +52,19 @@ void draw_head(const Browser& b) {
   const ArmoryRect supply = armory_supply_toggle_rect(b.l);
   armory_fill_cut_rect(c, supply.x, supply.y, supply.w, supply.h, ARMORY_COLOUR_ACTIVE);
   armory_fill_rect(c, supply.x, supply.y + supply.h - 2, supply.w, 2, ARMORY_COLOUR_ACCENT);
-  armory_text(c, supply.x + 10, supply.y + 6, supply.w - 20, 20, s->supply_only ? "Supply only" : "All items",
-              ARMORY_COLOUR_ACCENT, HEAD_TEXT_SIZE, 1, 0);
+  armory_button_label(c, supply, 10, s->supply_only ? "Supply only" : "All items", ARMORY_COLOUR_ACCENT,
+                      HEAD_TEXT_SIZE, 1);
 
   char text[ARMORY_TEXT_MAX];
   const ArmoryRect sort = armory_sort_cycle_rect(b.l);
   armory_fill_cut_rect(c, sort.x, sort.y, sort.w, sort.h, ARMORY_COLOUR_BUTTON);
   std::snprintf(text, sizeof text, "Sort: %s", inv_sort_key_name(s->sort_key));
-  armory_text(c, sort.x + 10, sort.y + 6, sort.w - 20, 20, text, ARMORY_COLOUR_TEXT, HEAD_TEXT_SIZE, 0, 0);
+  armory_button_label(c, sort, 10, text, ARMORY_COLOUR_TEXT, HEAD_TEXT_SIZE, 0);
 
   const ArmoryRect density = armory_density_rect(b.l);
   armory_fill_cut_rect(c, density.x, density.y, density.w, density.h, ARMORY_COLOUR_BUTTON);
-  armory_text(c, density.x + 10, density.y + 6, density.w - 20, 20,
-              s->density == DENSITY_COMFORTABLE ? "Comfy  D" : "Compact  D", ARMORY_COLOUR_TEXT, HEAD_TEXT_SIZE, 0,
-              0);
+  armory_button_label(c, density, 10, s->density == DENSITY_COMFORTABLE ? "Comfy  D" : "Compact  D",
+                      ARMORY_COLOUR_TEXT, HEAD_TEXT_SIZE, 0);
 }
 
 void draw_search_row(const Browser& b) {
@@ -94,27 +92,16 @@ void draw_search_row(const Browser& b) {
   char label[ARMORY_TEXT_MAX];
   std::snprintf(label, sizeof label, "Usable by %s", b.recipient ? b.recipient->name : "ally");
   const uint32_t colour = !b.recipient ? ARMORY_COLOUR_TEXT_SECONDARY : on ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT;
-  armory_text(c, ux + 10, sy + 7, g - 28, 20, label, colour, HEAD_TEXT_SIZE, s->usable_by ? 1 : 0, 0);
+  armory_button_label(c, usable, 10, label, colour, HEAD_TEXT_SIZE, s->usable_by ? 1 : 0);
 }
 
 void draw_chips(const Browser& b) {
   int32_t counts[TYPE_CHIP_COUNT];
   armory_type_counts(b.state, b.roster, counts);
   const int32_t per_row = std::max(1, b.l.chips_per_row);
-  const int32_t cw = b.w / per_row;
-  for (int32_t i = 0; i < TYPE_CHIP_COUNT; ++i) {
-    const ArmoryRect chip = armory_chip_rect(b.x, b.l.chips_y, b.w, per_row, b.l.chip_row_h, i);
-    const int32_t cx = chip.x, cy = chip.y;
-    const bool selected = i == b.state->type_filter;
-    if (selected && chip.w > 0) armory_fill_cut_rect(b.canvas, cx, cy, chip.w, chip.h, ARMORY_COLOUR_ACTIVE);
-    if (cw <= 12) continue;
-    char label[ARMORY_TEXT_MAX];
-    std::snprintf(label, sizeof label, "%s %d", TYPE_CHIP_LABEL[i], counts[i]);
-    const uint32_t colour = selected    ? ARMORY_COLOUR_ACCENT
-                            : counts[i] ? ARMORY_COLOUR_TEXT_SECONDARY
-                                        : ARMORY_COLOUR_TEXT_DIM;
-    armory_text(b.canvas, cx + 7, cy + 4, cw - 12, 18, label, colour, CHIP_TEXT_SIZE, selected ? 1 : 0, 0);
-  }
+  for (int32_t i = 0; i < TYPE_CHIP_COUNT; ++i)
+    armory_draw_type_chip(b.canvas, armory_chip_rect(b.x, b.l.chips_y, b.w, per_row, b.l.chip_row_h, i), i, counts[i],
+                          i == b.state->type_filter);
 }
 
 void draw_header(const Browser& b) {
@@ -196,8 +183,7 @@ bool cell_text(const Browser& b, const ItemListEntry& entry, int32_t column, cha
 
 // The row's one-word action: what a click on it (or a double click on the
 // row) would do for the recipient.
-void draw_action(const Browser& b, const ItemListEntry& entry, int32_t y, int32_t ty) {
-  const ArmoryLayout& l = b.l;
+void draw_action(const Browser& b, const ItemListEntry& entry, int32_t y) {
   const ItemInfo* info = entry.info;
   const bool own = b.recipient && entry.ref.kind == SLOT_KIND_UNIT && entry.ref.owner == b.recipient->record_addr;
   const bool has_space = b.first_empty_supply >= 0;
@@ -212,17 +198,10 @@ void draw_action(const Browser& b, const ItemListEntry& entry, int32_t y, int32_
   } else if (b.recipient) {
     label = !has_free_slot(*b.recipient) ? "Swap" : carry_only ? "Carry" : "Give";
   }
-  const int32_t ax = l.row_action_x, aw = l.row_action_w;
-  const ArmoryRect button = armory_row_action_rect(l, y);
-  if (button.w > 0 && button.h > 0)
-    armory_fill_cut_rect(b.canvas, button.x, button.y, button.w, button.h,
-                         actionable ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
-  if (aw > 14) {
-    const uint32_t colour = !actionable  ? ARMORY_COLOUR_TEXT_SECONDARY
-                            : carry_only ? ARMORY_COLOUR_GOLD
-                                         : ARMORY_COLOUR_ACCENT;
-    armory_text(b.canvas, ax + 8, ty, aw - 14, 20, label, colour, CELL_TEXT_SIZE, 1, 0);
-  }
+  const uint32_t colour = !actionable  ? ARMORY_COLOUR_TEXT_SECONDARY
+                          : carry_only ? ARMORY_COLOUR_GOLD
+                                       : ARMORY_COLOUR_ACCENT;
+  armory_draw_row_action(b.canvas, armory_row_action_rect(b.l, y), label, colour, actionable);
 }
 
 void draw_row(const Browser& b, int32_t list_index, int32_t k) {
@@ -253,7 +232,7 @@ void draw_row(const Browser& b, int32_t list_index, int32_t k) {
     if (l.column_w[column] <= 10 || !cell_text(b, entry, column, text, &colour)) continue;
     armory_text(c, l.column_x[column] + 7, ty, l.column_w[column] - 10, 20, text, colour, CELL_TEXT_SIZE, 0, 0);
   }
-  draw_action(b, entry, y, ty);
+  draw_action(b, entry, y);
   if (s->dragging && s->drop_code == INV_HIT_LIST_ROW && s->drop_index == list_index)
     armory_draw_rect_outline(c, b.x, y, b.w - ROW_RIGHT_GAP, rh,
                              info && info->movable ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_RED);
@@ -279,8 +258,7 @@ void draw_footer(const Browser& b, int32_t shown) {
     // A button, as it is clicked: a bare word would take clicks beside it.
     const ArmoryRect clear = armory_clear_filters_rect(b.l);
     armory_fill_cut_rect(c, clear.x, clear.y, clear.w, clear.h, ARMORY_COLOUR_BUTTON);
-    armory_text(c, clear.x + 4, clear.y, clear.w - 6, clear.h, "Clear filters", ARMORY_COLOUR_ACCENT, CELL_TEXT_SIZE, 1,
-                0);
+    armory_button_label(c, clear, 3, "Clear filters", ARMORY_COLOUR_ACCENT, CELL_TEXT_SIZE, 1);
   }
 }
 

@@ -72,8 +72,9 @@ void draw_strip(ArmoryCanvas* c, const InventoryState* s, const RosterSnapshot* 
                 ARMORY_COLOUR_TEXT_SECONDARY, 11.0f, 0, 0);
   }
   const int32_t rx = l.details_x + l.details_w;
-  armory_fill_cut_rect(c, rx - 108, l.details_y + 9, 96, 30, ARMORY_COLOUR_BUTTON);
-  armory_text(c, rx - 98, l.details_y + 16, 76, 20, "Details", ARMORY_COLOUR_TEXT, 12.0f, 0, 0);
+  const ArmoryRect toggle{rx - 108, l.details_y + 9, 96, 30};
+  armory_fill_cut_rect(c, toggle.x, toggle.y, toggle.w, toggle.h, ARMORY_COLOUR_BUTTON);
+  armory_button_label(c, toggle, 10, "Details", ARMORY_COLOUR_TEXT, 12.0f, 0);
 }
 
 void draw_item(ArmoryCanvas* c, const InventoryState* s, const RosterSnapshot* roster, const ArmoryLayout& l,
@@ -172,15 +173,13 @@ void draw_buttons(ArmoryCanvas* c, const InventoryState* s, const RosterSnapshot
   armory_fill_cut_rect(c, give.x, give.y, give.w, give.h, v.give ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
   if (v.give) armory_fill_rect(c, give.x, give.y + give.h - 2, give.w, 2, ARMORY_COLOUR_ACCENT);
   armory_give_label(&v, rec, text, sizeof text);
-  armory_text(c, give.x + 10, give.y + 6, give.w - 20, 20, text,
-              v.give ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT_SECONDARY, 12.0f, 1, 0);
+  armory_button_label(c, give, 10, text, v.give ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT_SECONDARY, 12.0f, 1);
   armory_fill_cut_rect(c, move.x, move.y, move.w, move.h, ARMORY_COLOUR_BUTTON);
-  armory_text(c, move.x + 10, move.y + 6, move.w - 20, 20, s->moving ? "Cancel move" : "Move / swap...",
-              s->moving || v.can_act ? ARMORY_COLOUR_TEXT : ARMORY_COLOUR_TEXT_SECONDARY, 12.0f, 0, 0);
+  armory_button_label(c, move, 10, s->moving ? "Cancel move" : "Move / swap...",
+                      s->moving || v.can_act ? ARMORY_COLOUR_TEXT : ARMORY_COLOUR_TEXT_SECONDARY, 12.0f, 0);
   armory_fill_cut_rect(c, store.x, store.y, store.w, store.h, ARMORY_COLOUR_BUTTON);
-  armory_text(c, store.x + 10, store.y + 6, store.w - 20, 20,
-              armory_first_empty_supply(s) >= 0 ? "Store in supply" : "Supply full",
-              v.store ? ARMORY_COLOUR_TEXT : ARMORY_COLOUR_TEXT_SECONDARY, 12.0f, 0, 0);
+  armory_button_label(c, store, 10, armory_first_empty_supply(s) >= 0 ? "Store in supply" : "Supply full",
+                      v.store ? ARMORY_COLOUR_TEXT : ARMORY_COLOUR_TEXT_SECONDARY, 12.0f, 0);
   if (bw > 0)
     armory_text(c, bx, by + 98, bw, 16, "Carrying and using are separate \xC2\xB7 Scroll details",
                 ARMORY_COLOUR_TEXT_SECONDARY, 9.0f, 0, 0);

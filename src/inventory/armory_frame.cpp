@@ -41,14 +41,11 @@ void draw_button(ArmoryCanvas* canvas, const ArmoryRect& r, const char* label, b
                  uint32_t rest_colour = ARMORY_COLOUR_TEXT) {
   armory_fill_cut_rect(canvas, r.x, r.y, r.w, r.h, active ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
   if (active && underline) armory_fill_rect(canvas, r.x, r.y + r.h - 2, r.w, 2, ARMORY_COLOUR_ACCENT);
-  int32_t lx = r.x + BUTTON_LABEL_INSET, lw = r.w - 2 * BUTTON_LABEL_INSET;
+  int32_t inset = BUTTON_LABEL_INSET;
   const int32_t needed = armory_text_units(canvas, label, TOP_BAR_TEXT_SIZE, active ? 1 : 0);
-  if (needed > lw) {
-    lw = std::min(needed, r.w - 2 * BUTTON_LABEL_MIN_INSET);
-    lx = r.x + (r.w - lw) / 2;
-  }
-  armory_text(canvas, lx, r.y + (r.h - 16) / 2, lw, 20, label, active ? ARMORY_COLOUR_ACCENT : rest_colour,
-              TOP_BAR_TEXT_SIZE, active ? 1 : 0, 0);
+  if (needed > r.w - 2 * inset) inset = std::max(BUTTON_LABEL_MIN_INSET, (r.w - needed) / 2);
+  armory_button_label(canvas, r, inset, label, active ? ARMORY_COLOUR_ACCENT : rest_colour, TOP_BAR_TEXT_SIZE,
+                      active ? 1 : 0);
 }
 
 void draw_stats_mode(ArmoryCanvas* canvas, const InventoryState* state, const RosterSnapshot* roster) {

@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/roster.h"
 #include "game/usability.h"
 #include "inventory/armory_draw.h"
+#include "inventory/armory_filters.h"
 #include "uitext/text.h"
 
 namespace {
@@ -11,6 +13,10 @@ namespace {
 constexpr int32_t SCROLL_THUMB_MIN = 12;
 constexpr int32_t SCROLLBAR_W = 3;
 constexpr int32_t USES_BAR_H = 2;
+constexpr float ROW_ACTION_TEXT_SIZE = 11.0f;
+constexpr int32_t ROW_ACTION_INSET = 3;
+constexpr float CHIP_TEXT_SIZE = 11.0f;
+constexpr int32_t CHIP_INSET = 7;
 
 ArmoryTextRecorder text_recorder = nullptr;
 void* text_recorder_user = nullptr;
@@ -102,6 +108,40 @@ void armory_text(ArmoryCanvas* canvas, int32_t x, int32_t y, int32_t w, int32_t 
   const int32_t left = armory_px(canvas, x), top = armory_px(canvas, y);
   armory_uitext_draw(&canvas->text, left, top, armory_px(canvas, x + w) - left, armory_px(canvas, y + h) - top, text,
                      size * canvas->scale, armory_canvas_colour(colour), bold ? 1 : 0, wrap);
+}
+
+void armory_button_label(ArmoryCanvas* canvas, const ArmoryRect& box, int32_t inset, const char* text,
+                         uint32_t colour, float size, int32_t bold) {
+  if (!canvas || box.w <= 2 * inset || box.h <= 0) return;
+  const int32_t left = armory_px(canvas, box.x + inset), right = armory_px(canvas, box.x + box.w - inset);
+  const int32_t top = armory_px(canvas, box.y), bottom = armory_px(canvas, box.y + box.h);
+  const float px = size * canvas->scale;
+  const int32_t line = uitext_centred_line_top(top, bottom - top, px, bold ? 1 : 0);
+  // The line's own box, at least one line tall, so that a label never
+  // vanishes for want of room below its capitals.
+  const int32_t h = std::max(bottom - line, uitext_pixel_size(px) + 1);
+  armory_uitext_draw(&canvas->text, left, line, right - left, h, text, px, armory_canvas_colour(colour), bold ? 1 : 0,
+                     0);
+}
+
+void armory_draw_row_action(ArmoryCanvas* canvas, const ArmoryRect& box, const char* label, uint32_t colour,
+                            bool actionable) {
+  if (box.w <= 2 || box.h <= 2) return;
+  armory_fill_cut_rect(canvas, box.x, box.y, box.w, box.h, ARMORY_COLOUR_BUTTON_EDGE);
+  armory_fill_cut_rect(canvas, box.x + 1, box.y + 1, box.w - 2, box.h - 2,
+                       actionable ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
+  armory_button_label(canvas, box, ROW_ACTION_INSET, label, colour, ROW_ACTION_TEXT_SIZE, 1);
+}
+
+void armory_draw_type_chip(ArmoryCanvas* canvas, const ArmoryRect& box, int32_t chip, int32_t count, bool chosen) {
+  if (box.w <= 0 || chip < 0 || chip >= TYPE_CHIP_COUNT) return;
+  armory_fill_cut_rect(canvas, box.x, box.y, box.w, box.h, chosen ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
+  char label[ARMORY_TEXT_MAX];
+  std::snprintf(label, sizeof label, "%s %d", TYPE_CHIP_LABEL[chip], count);
+  const uint32_t colour = chosen  ? ARMORY_COLOUR_ACCENT
+                          : count ? ARMORY_COLOUR_TEXT_SECONDARY
+                                  : ARMORY_COLOUR_TEXT_DIM;
+  armory_button_label(canvas, box, CHIP_INSET, label, colour, CHIP_TEXT_SIZE, chosen ? 1 : 0);
 }
 
 void armory_draw_portrait(ArmoryCanvas* canvas, const RosterUnit* unit, int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -18,7 +18,7 @@ constexpr size_t USABILITY_MAX = 80;
 constexpr int32_t CARD_MEDIUM_H = 58;
 constexpr int32_t CARD_TALL_H = 80;
 constexpr int32_t CARD_TYPE_LABEL_H = 96;
-constexpr int32_t PORTRAIT_COLUMN_W = 140;
+
 constexpr int32_t USABILITY_SLOT_W = 130;
 
 // Three sizes picked by the card's height class.
@@ -52,8 +52,9 @@ void draw_identity(ArmoryCanvas* c, const ArmoryLayout& l, const RosterUnit& u, 
     armory_fill_rect(c, x + 3, y + 7, 2, p - 14, ARMORY_COLOUR_ACCENT);
   }
   if (is_recipient) armory_fill_cut_rect(c, x + 4, y + 4, n - 10, h - 8, ARMORY_COLOUR_ACTIVE);
-  const bool portrait = n >= PORTRAIT_COLUMN_W;
-  if (portrait) armory_draw_portrait(c, &u, x + 9, y + 10, 40, 36);
+  const bool portrait = n >= ARMORY_CARD_PORTRAIT_MIN_INFO_W;
+  const ArmoryRect face = armory_card_portrait_rect(l, y);
+  if (portrait) armory_draw_portrait(c, &u, face.x, face.y, face.w, face.h);
   const int32_t nx = portrait ? x + 56 : x + 10;
   armory_text(c, nx, y + by_height(h, 3, 6, 10), portrait ? n - 108 : n - 64, 20, u.name,
               is_recipient ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT, short_card ? 11.0f : 13.0f, 1, 0);
@@ -61,13 +62,17 @@ void draw_identity(ArmoryCanvas* c, const ArmoryLayout& l, const RosterUnit& u, 
   const ArmoryRect pin = armory_card_pin_rect(l, y);
   armory_fill_cut_rect(c, pin.x, pin.y, pin.w, pin.h, pinned ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
   if (pinned) armory_fill_rect(c, pin.x, pin.y + pin.h - 2, pin.w, 2, ARMORY_COLOUR_ACCENT);
-  armory_text(c, pin.x + 3, pin.y + 2, pin.w - 6, pin.h - 4, pinned ? "Unpin" : "Pin",
-              pinned ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT, 10.0f, pinned ? 1 : 0, 0);
+  armory_button_label(c, pin, 3, pinned ? "Unpin" : "Pin", pinned ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT, 10.0f,
+                      pinned ? 1 : 0);
 
   armory_text(c, nx, h < CARD_TALL_H ? y + 24 : y + 30, portrait ? n - 62 : n - 18, short_card ? 12 : 16,
               u.class_name, ARMORY_COLOUR_TEXT_SECONDARY, short_card ? 9.0f : 10.0f, 0, 0);
   armory_level_text(&u, text, sizeof text);
-  armory_text(c, x + 10, y + by_height(h, 36, 40, 48), n - 20, short_card ? 12 : 16, text,
+  // Under the portrait where the card is tall enough, else beside it under
+  // the class, clear of the portrait's foot.
+  const int32_t level_y = y + by_height(h, 36, 40, 48);
+  const bool beside = portrait && level_y < face.y + face.h;
+  armory_text(c, beside ? nx : x + 10, level_y, beside ? n - 62 : n - 20, short_card ? 12 : 16, text,
               ARMORY_COLOUR_TEXT_SECONDARY, short_card ? 8.0f : 10.0f, 0, 0);
   if (h >= CARD_TALL_H) {
     const auto carried = std::count_if(u.items, u.items + UNIT_ITEM_SLOTS, [](uint16_t v) { return v != 0; });

@@ -48,26 +48,16 @@ void draw_filters(const View& v) {
   armory_fill_cut_rect(c, usable.x, usable.y, usable.w, usable.h, on ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
   if (on) armory_fill_rect(c, usable.x, usable.y + usable.h - 2, usable.w, 2, ARMORY_COLOUR_ACCENT);
   std::snprintf(text, sizeof text, "Usable by %s", v.recipient ? v.recipient->name : "ally");
-  armory_text(c, usable.x + 10, usable.y + 7, usable.w - 20, 20, text,
-              !v.recipient ? ARMORY_COLOUR_TEXT_SECONDARY
-              : on         ? ARMORY_COLOUR_ACCENT
-                           : ARMORY_COLOUR_TEXT,
-              12.0f, s->usable_by ? 1 : 0, 0);
+  armory_button_label(c, usable, 10, text,
+                      !v.recipient ? ARMORY_COLOUR_TEXT_SECONDARY
+                      : on         ? ARMORY_COLOUR_ACCENT
+                                   : ARMORY_COLOUR_TEXT,
+                      12.0f, s->usable_by ? 1 : 0);
 
   int32_t counts[TYPE_CHIP_COUNT];
   armory_type_counts(s, v.roster, counts);
-  for (int32_t i = 0; i < TYPE_CHIP_COUNT; ++i) {
-    const ArmoryRect chip = armory_unit_chip_rect(v.l, i);
-    const int32_t cx = chip.x, cy = chip.y;
-    const bool chosen = i == s->type_filter;
-    if (chosen && chip.w > 0) armory_fill_cut_rect(c, cx, cy, chip.w, chip.h, ARMORY_COLOUR_ACTIVE);
-    std::snprintf(text, sizeof text, "%s %d", TYPE_CHIP_LABEL[i], counts[i]);
-    armory_text(c, cx + 7, cy + 4, chip.w - 8, 18, text,
-                chosen      ? ARMORY_COLOUR_ACCENT
-                : counts[i] ? ARMORY_COLOUR_TEXT_SECONDARY
-                            : ARMORY_COLOUR_TEXT_DIM,
-                11.0f, chosen ? 1 : 0, 0);
-  }
+  for (int32_t i = 0; i < TYPE_CHIP_COUNT; ++i)
+    armory_draw_type_chip(c, armory_unit_chip_rect(v.l, i), i, counts[i], i == s->type_filter);
 
   const int32_t r = v.l.roster_y, n = v.l.card_info_w, sw = v.l.card_slot_w;
   armory_text(c, x + 10, r - 20, n - 14, 18, "ALLY / RECIPIENT", ARMORY_COLOUR_TEXT_SECONDARY, 9.0f, 1, 0);
@@ -79,7 +69,7 @@ void draw_filters(const View& v) {
 
 void draw_small_button(ArmoryCanvas* c, const ArmoryRect& r, const char* label, uint32_t colour) {
   armory_fill_cut_rect(c, r.x, r.y, r.w, r.h, ARMORY_COLOUR_BUTTON);
-  armory_text(c, r.x + 3, r.y + 3, r.w - 6, r.h - 6, label, colour, 10.0f, 0, 0);
+  armory_button_label(c, r, 3, label, colour, 10.0f, 0);
 }
 
 void draw_roster(const View& v, const ArmoryRosterSections& sec) {
@@ -186,10 +176,7 @@ void draw_supply(const View& v) {
     const bool actionable = supply_action(v, info, &label, &colour);
     // Drawn as the button it is clicked as, as the browser's rows draw theirs:
     // a bare word would take clicks on the blank beside and below it.
-    const ArmoryRect action = armory_supply_row_action_rect(l, y);
-    armory_fill_cut_rect(c, action.x, action.y, action.w, action.h,
-                         actionable ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
-    armory_text(c, action.x + 4, action.y, action.w - 6, action.h, label, colour, 11.0f, 1, 0);
+    armory_draw_row_action(c, armory_supply_row_action_rect(l, y), label, colour, actionable);
     if (info && info->max_uses && !(info->attributes & ITEM_ATTR_UNBREAKABLE) && e.word) {
       const int32_t uses = e.word >> 8, max = info->max_uses;
       armory_fill_rect(c, px + 12, y + 27, pw - 76, 2, ARMORY_COLOUR_TRACK);
@@ -224,14 +211,13 @@ void draw_footer(const View& v, const ArmoryRosterSections& sec) {
     std::snprintf(text, sizeof text, "All five slots stay visible \xC2\xB7 Drag between allies");
   armory_text(c, 20, f + 8, l.unit_view_w - 196, 20, text, ARMORY_COLOUR_TEXT_SECONDARY, 11.0f, 0, 0);
   const ArmoryRect bar = armory_supply_bar_rect(l);
-  const int32_t bx = bar.x, bw = bar.w;
   armory_fill_cut_rect(c, bar.x, bar.y, bar.w, bar.h, ARMORY_COLOUR_ACTIVE);
   const bool space = armory_first_empty_supply(s) >= 0;
-  armory_text(c, bx + 12, f + 8, bw - 24, 20,
-              !space      ? "Supply full"
-              : s->moving ? "Drop to store in Supply"
-                          : "Browse Supply \xE2\x86\x92",
-              space ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT_SECONDARY, 11.0f, 1, 0);
+  armory_button_label(c, bar, 12,
+                      !space      ? "Supply full"
+                      : s->moving ? "Drop to store in Supply"
+                                  : "Browse Supply \xE2\x86\x92",
+                      space ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT_SECONDARY, 11.0f, 1);
 }
 
 }  // namespace

@@ -273,10 +273,14 @@ MapPassTicks map_pass_draw(MapViewSession* map, GameData* game, SessionPictures*
   const int enabled = run->settings->extended && game->snapshot_ok && !run->inventory_open;
   FramePlacement placement{pictures->gba_origin_x, pictures->gba_origin_y, 0};
   int shown = 0;
+  // The item manager covers the canvas while the game stands still under
+  // it: what the map view had reached, active or frozen with its picture,
+  // still holds when it closes, so the first frame after shows the map.
+  const int held = run->inventory_open;
   if (enabled) {
     shown = enabled_pass(*map, *game, *pictures, *run, spent, &placement);
   } else {
-    xmap_view_state_reset(&map->view_state);
+    if (!held) xmap_view_state_reset(&map->view_state);
     map->prev_camera_known = 0;
     map->last_pass_active = 0;
   }
@@ -288,7 +292,7 @@ MapPassTicks map_pass_draw(MapViewSession* map, GameData* game, SessionPictures*
 
   if (!shown) {
     map_view_centre(map, pictures);
-    map->cached_render_valid = 0;
+    if (!held) map->cached_render_valid = 0;
     map->prev_camera_known = 0;
     map->map_mouse.origin_x = 0;
     map->map_mouse.origin_y = 0;

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int TAB_SPACES = 4;
+constexpr int32_t BITMAP_CAP_ROWS = 7;
 
 // What the layout's draw callback needs to blit one glyph.
 struct DrawPass {
@@ -100,6 +101,21 @@ void uitext_draw(UiTextContext* ctx, int32_t x, int32_t y, int32_t box_w, int32_
                 clamp_to_i32(static_cast<int64_t>(x) + box_w), clamp_to_i32(static_cast<int64_t>(y) + box_h),
                 colour};
   uitext_layout(TextBox{x, y, box_w, box_h}, text, metrics, wrap, TextGlyphs{&pass, pass_advance, pass_draw});
+}
+
+int32_t uitext_centred_line_top(int32_t y, int32_t h, float size, int bold) {
+  uitext_font_search(UITEXT_FONT_PATHS);
+  FT_Face face = uitext_face();
+  const int32_t px = uitext_pixel_size(size);
+  // The fallback font's capitals fill the top seven rows of its eight.
+  int32_t above = 0, cap = BITMAP_CAP_ROWS * uitext_bitmap_scale(size);
+  if (face && uitext_face_set_pixel_size(face, px) == 0) {
+    const int32_t ascent = static_cast<int32_t>((face->size->metrics.ascender + 63) >> 6);
+    const GlyphCacheEntry* glyph = uitext_glyph('H', px, bold ? 1 : 0);
+    cap = glyph ? glyph->top : ascent;
+    above = ascent - cap;
+  }
+  return clamp_to_i32(static_cast<int64_t>(y) + (static_cast<int64_t>(h) - cap) / 2 - above);
 }
 
 int32_t uitext_text_width(const char* text, float size, int bold) {

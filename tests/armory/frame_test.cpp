@@ -132,8 +132,10 @@ TEST(ArmoryFrame, StatsModeButtonNamesWhatTheStatsShow) {
       EXPECT_LE(label->x + label->w, 344 + 98 - 4);
       EXPECT_LE(std::abs((label->x - 344) - (344 + 98 - label->x - label->w)), 1);
     }
-    EXPECT_EQ(label->y, 21);
-    EXPECT_EQ(label->h, 20);
+    // The line set so that its capitals sit in the middle of the button's
+    // 30 rows, its box down to the button's foot.
+    EXPECT_EQ(label->y, uitext_centred_line_top(14, 30, 12.0f, c.active ? 1 : 0));
+    EXPECT_EQ(label->h, 14 + 30 - label->y);
     EXPECT_FLOAT_EQ(label->size, 12.0f);
     EXPECT_EQ(label->colour, c.active ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT);
     EXPECT_EQ(label->bold, c.active ? 1 : 0);
@@ -214,7 +216,7 @@ TEST(ArmoryFrame, DetailsButtonOnlyWithStripOrOverlay) {
       EXPECT_GE(label->w, uitext_text_width(c.label, 12.0f, 1)) << "never cut";
       EXPECT_GE(label->x, c.w - 194 + 4);
     }
-    EXPECT_EQ(label->y, 20);
+    EXPECT_EQ(label->y, uitext_centred_line_top(14, 28, 12.0f, c.active ? 1 : 0));
     EXPECT_EQ(label->colour, c.active ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_TEXT);
     EXPECT_EQ(frame.at(c.w - 150, 40), armory_canvas_colour(c.active ? ARMORY_COLOUR_ACCENT : ARMORY_COLOUR_BUTTON));
   }

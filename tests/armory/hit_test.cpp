@@ -566,12 +566,18 @@ TEST(ArmoryDrawnIsClicked, EveryControlAtItsDrawnEdges) {
                           int32_t index, const bool* outside) {
     return DrawnControl{name, near, fill, text, code, index, {outside[0], outside[1], outside[2], outside[3]}};
   };
+  // A chip in the last row of either chip layout, left unchosen.
+  constexpr int32_t UNCHOSEN_CHIP = 5;
   int convoy_panels = 0, details_shown = 0;
   for (const Screen screen :
        {Screen{1920, 1200, 100}, Screen{1920, 1200, 130}, Screen{960, 720, 100}, Screen{640, 480, 100}}) {
     ArmoryFixture f;
-    // Aldric's sword worn, so that its uses bar shows its empty track.
+    // Aldric's sword worn, so that its uses bar shows its empty track, and
+    // an item in the convoy that cannot be given.
     f.roster->units[0].items[0] = uint16_t(FIX_IRON_SWORD.id | 20 << 8);
+    FixtureItem fixed = FIX_VULNERARY;
+    fixed.movable = 0;
+    roster_fixture_store(f.roster.get(), 3, fixed);
     add_army(f, 9);
     f.state->ui_scale_percent = screen.percent;
     f.state->recipient = 0;
@@ -605,6 +611,9 @@ TEST(ArmoryDrawnIsClicked, EveryControlAtItsDrawnEdges) {
                 -1, ALL_SIDES),
         control("last chip", last_chip, ARMORY_COLOUR_ACTIVE, nullptr, INV_HIT_TYPE_CHIP, TYPE_CHIP_COUNT - 1,
                 ALL_SIDES),
+        control("a chip not chosen",
+                armory_chip_rect(l.browser_x, l.chips_y, l.browser_w, l.chips_per_row, l.chip_row_h, UNCHOSEN_CHIP),
+                ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_TYPE_CHIP, UNCHOSEN_CHIP, ALL_SIDES),
         control("Clear filters", armory_clear_filters_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_CLEAR_FILTERS,
                 -1, ALL_SIDES),
         control("By unit tab", ARMORY_TAB_BY_UNIT_RECT, ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_TAB_BY_UNIT, -1,
@@ -623,16 +632,30 @@ TEST(ArmoryDrawnIsClicked, EveryControlAtItsDrawnEdges) {
     expect_drawn_is_clicked(f, w, h, by_item);
 
     // Every row unfiltered: the first row's action button, which can act
-    // (the item moves and the convoy has room for one of Aldric's own).
+    // (the item moves and the convoy has room for one of Aldric's own), the
+    // second's on a striped row under the pointer and the third's on the
+    // selected row; each framed in its edge colour, which no row fill uses.
     f.state->type_filter = 0;
     const std::vector<int32_t> rows = visible_rows(f);
-    ASSERT_FALSE(rows.empty());
+    ASSERT_GE(rows.size(), 3u);
+    ASSERT_GE(l.visible_rows, 3);
     const ItemListEntry& first = f.state->items[rows[0]];
     ASSERT_TRUE(first.info && first.info->movable);
     ASSERT_GE(armory_first_empty_supply(f.state.get()), 0);
-    expect_drawn_is_clicked(f, w, h,
-                            {control("row action", armory_row_action_rect(l, l.rows_y), ARMORY_COLOUR_ACTIVE, nullptr,
-                                     INV_HIT_ROW_ACTION, rows[0], ALL_SIDES)});
+    f.state->hover_valid = 1;
+    f.state->hover_ref = f.state->items[rows[1]].ref;
+    f.state->selected = 1;
+    f.state->selected_ref = f.state->items[rows[2]].ref;
+    std::vector<DrawnControl> row_actions;
+    for (int k = 0; k < 3; ++k) {
+      static constexpr const char* ROW_NAME[3] = {"row action", "hovered striped row's action",
+                                                  "selected row's action"};
+      row_actions.push_back(control(ROW_NAME[k], armory_row_action_rect(l, l.rows_y + k * l.row_h),
+                                    ARMORY_COLOUR_BUTTON_EDGE, nullptr, INV_HIT_ROW_ACTION, rows[k], ALL_SIDES));
+    }
+    expect_drawn_is_clicked(f, w, h, row_actions);
+    f.state->hover_valid = 0;
+    f.state->selected = 0;
     f.state->type_filter = TYPE_CHIP_COUNT - 1;
 
     // By unit: the filter row, the pinned band's buttons, a card's pin
@@ -661,6 +684,8 @@ TEST(ArmoryDrawnIsClicked, EveryControlAtItsDrawnEdges) {
                 ALL_SIDES),
         control("last chip", armory_unit_chip_rect(l, TYPE_CHIP_COUNT - 1), ARMORY_COLOUR_ACTIVE, nullptr,
                 INV_HIT_TYPE_CHIP, TYPE_CHIP_COUNT - 1, ALL_SIDES),
+        control("a chip not chosen", armory_unit_chip_rect(l, UNCHOSEN_CHIP), ARMORY_COLOUR_BUTTON, nullptr,
+                INV_HIT_TYPE_CHIP, UNCHOSEN_CHIP, ALL_SIDES),
         control("Unpin all", armory_unpin_all_rect(l), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_UNPIN_ALL, -1,
                 ALL_SIDES),
         control("page back", armory_pin_page_rect(l, false), ARMORY_COLOUR_BUTTON, nullptr, INV_HIT_PIN_PAGE, 0,
@@ -675,15 +700,6 @@ TEST(ArmoryDrawnIsClicked, EveryControlAtItsDrawnEdges) {
         control("uses bar of a card's slot", armory_card_slot_rect(l, 0, aldric_top, s.section_card_h),
                 ARMORY_COLOUR_TRACK, nullptr, INV_HIT_UNIT_SLOT, 0, NO_SIDES),
     };
-    // The convoy panel's first row: its action gives the item to Aldric.
-    if (l.supply_w > 0) {
-      std::vector<int32_t> supply_rows(ITEM_LIST_MAX);
-      supply_rows.resize(
-          static_cast<size_t>(armory_visible_supply_rows(f.state.get(), f.roster.get(), supply_rows.data())));
-      ASSERT_FALSE(supply_rows.empty());
-      by_unit.push_back(control("convoy row action", armory_supply_row_action_rect(l, l.roster_y),
-                                ARMORY_COLOUR_ACTIVE, nullptr, INV_HIT_ROW_ACTION, supply_rows[0], ALL_SIDES));
-    }
     if (s.matching_rows >= 2) {
       const int32_t other = s.matching[1], other_top = s.matching_top + s.pitch;
       by_unit.push_back(control("pin button", armory_card_pin_rect(l, other_top), ARMORY_COLOUR_BUTTON, nullptr,
@@ -693,6 +709,35 @@ TEST(ArmoryDrawnIsClicked, EveryControlAtItsDrawnEdges) {
     }
     expect_drawn_is_clicked(f, w, h, by_unit);
     convoy_panels += l.supply_w > 0;
+
+    // The convoy panel's rows, unfiltered: the first selected, the second
+    // striped, and the Fixed item's, which cannot act. Each action is a
+    // button framed in its edge colour on whatever its row is filled with.
+    if (l.supply_w == 0) continue;
+    f.state->type_filter = 0;
+    std::vector<int32_t> supply_rows(ITEM_LIST_MAX);
+    supply_rows.resize(
+        static_cast<size_t>(armory_visible_supply_rows(f.state.get(), f.roster.get(), supply_rows.data())));
+    ASSERT_EQ(supply_rows.size(), 4u);
+    ASSERT_GE((l.footer_y - l.roster_y) / ARMORY_SUPPLY_ROW_H, 4);
+    f.state->selected = 1;
+    f.state->selected_ref = f.state->items[supply_rows[0]].ref;
+    std::vector<DrawnControl> supply_actions;
+    bool fixed_row = false;
+    for (int k = 0; k < 4; ++k) {
+      static constexpr const char* SUPPLY_ROW_NAME[4] = {"selected convoy row's action",
+                                                         "striped convoy row's action", "convoy row action",
+                                                         "striped convoy row's action "};
+      fixed_row |= !f.state->items[supply_rows[k]].info->movable;
+      supply_actions.push_back(control(SUPPLY_ROW_NAME[k],
+                                       armory_supply_row_action_rect(l, l.roster_y + k * ARMORY_SUPPLY_ROW_H),
+                                       ARMORY_COLOUR_BUTTON_EDGE, nullptr, INV_HIT_ROW_ACTION, supply_rows[k],
+                                       ALL_SIDES));
+    }
+    EXPECT_TRUE(fixed_row) << "the Fixed item's row is shown";
+    expect_drawn_is_clicked(f, w, h, supply_actions);
+    f.state->selected = 0;
+    f.state->type_filter = TYPE_CHIP_COUNT - 1;
   }
   EXPECT_EQ(convoy_panels, 2) << "one screen shows the Supply bar without the convoy panel";
   EXPECT_GT(details_shown, 0) << "one screen shows the details' buttons";

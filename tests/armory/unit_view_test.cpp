@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "armory_fixture.h"
@@ -65,6 +67,63 @@ TEST(ArmoryUnitCard, PortraitFromA140WideNameColumnAndUsabilityFrom130WideSlots)
     EXPECT_EQ(v.log.has("Can use"), c.usability) << c.slot_w;
     EXPECT_EQ(v.log.find("Iron Sword")->size, c.slot_w - 6 >= 130 ? 12.0f : 11.0f);
   }
+}
+
+// The level line never covers the portrait: in a 1920 x 1080 window, with
+// and without the menu strip's 24 pixels taken from the canvas, at every UI
+// scale, every card's "Lv" line lies clear of its portrait. Where the card
+// is too short to hold the line under the portrait, it goes beside it.
+TEST(ArmoryUnitCard, LevelLineClearsThePortraitAtEveryScale) {
+  const struct {
+    int canvas_h;
+    int percent;
+    bool portrait;  // the name column is wide enough for it
+    bool beside;    // the line beside the portrait rather than under it
+  } cases[] = {
+      {1080, 80, true, false}, {1080, 90, true, false}, {1080, 100, true, false}, {1080, 110, true, false},
+      {1080, 120, true, false}, {1080, 130, true, false}, {1080, 140, true, false}, {1080, 150, true, false},
+      {1080, 160, true, false}, {1080, 170, true, false}, {1080, 180, true, false}, {1080, 190, true, true},
+      {1080, 200, false, false}, {1056, 80, true, false}, {1056, 90, true, false}, {1056, 100, true, false},
+      {1056, 110, true, false}, {1056, 120, true, false}, {1056, 130, true, false}, {1056, 140, true, false},
+      {1056, 150, true, false}, {1056, 160, true, false}, {1056, 170, true, false}, {1056, 180, true, true},
+      {1056, 190, true, true}, {1056, 200, false, false},
+  };
+  int lines = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("1920 x " + std::to_string(c.canvas_h) + " at " + std::to_string(c.percent) + " %");
+    ArmoryFixture f;
+    for (int i = 0; i < f.roster->unit_count; ++i) roster_fixture_portrait(&f.roster->units[i], i);
+    f.state->ui_scale_percent = c.percent;
+    const int w = 1920, h = c.canvas_h;
+    ASSERT_EQ(armory_effective_percent(f.state.get(), w, h), c.percent);
+    ArmoryLayout l = unit_layout(f, w, h);
+    ASSERT_EQ(l.card_info_w >= ARMORY_CARD_PORTRAIT_MIN_INFO_W, c.portrait);
+    ArmoryRosterSections sec;
+    armory_roster_layout(f.state.get(), f.roster.get(), &l, &sec);
+    ASSERT_EQ(sec.matching_count, 2);
+    ASSERT_GE(sec.matching_rows, 2);
+    std::vector<uint32_t> pixels(size_t(w) * h);
+    TextLog log;
+    armory_draw(f.state.get(), f.roster.get(), pixels.data(), w, w, h);
+    const float scale = armory_scale(f.state.get(), w, h);
+    const auto px = [scale](int32_t v) { return static_cast<int>(static_cast<float>(v) * scale + 0.5f); };
+    std::vector<const RecordedText*> levels;
+    for (const RecordedText& t : log.calls)
+      if (t.text.rfind("Lv ", 0) == 0) levels.push_back(&t);
+    ASSERT_EQ(levels.size(), 2u);
+    for (int card = 0; card < 2; ++card) {
+      const ArmoryRect face = armory_card_portrait_rect(l, sec.matching_top + card * sec.pitch);
+      const int fx0 = px(face.x), fx1 = px(face.x + face.w), fy0 = px(face.y), fy1 = px(face.y + face.h);
+      const RecordedText& line = *levels[card];
+      const bool apart = line.x >= fx1 || line.y >= fy1 || line.x + line.w <= fx0 || line.y + line.h <= fy0;
+      EXPECT_TRUE(apart || !c.portrait) << "card " << card << ": the line's box " << line.x << "," << line.y << " "
+                                        << line.w << "x" << line.h << " meets the portrait " << fx0 << "," << fy0
+                                        << " to " << fx1 << "," << fy1;
+      EXPECT_EQ(c.portrait && line.x >= fx1, c.beside) << "card " << card;
+      ++lines;
+    }
+  }
+  EXPECT_EQ(lines, 2 * static_cast<int>(std::size(cases)));
 }
 
 TEST(ArmoryUnitCard, FiltersGreyNonMatchingSlots) {

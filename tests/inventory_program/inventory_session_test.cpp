@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -158,6 +159,32 @@ TEST_F(InventoryOnCartridge, InventoryOptionOpensOnTheArmyAtTheOutputSizeAndTheG
   EXPECT_EQ(s->pacing.frame_index, frame);
   EXPECT_EQ(s->inventory.inv.open, 1);
   EXPECT_EQ(log.find("Inventory manager: opened"), std::string::npos);
+}
+
+// Closing the manager gives the large map back in the very frame that
+// follows: the game stood still under the manager, so the map view is as
+// ready as when it opened, and the canvas never shows the bare picture
+// centred on the backdrop in between. Closed by Escape, then by I.
+TEST_F(InventoryOnCartridge, TheFirstFrameAfterClosingShowsTheLargeMap) {
+  start(CARTRIDGE);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_GT(run_until([&] { return s->map.map_shown != 0; }), 0) << log;
+  for (const SDL_Scancode close : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_I}) {
+    SCOPED_TRACE(SDL_GetScancodeName(close));
+    ASSERT_NE(tap(SDL_SCANCODE_I).find("Inventory manager: opened"), std::string::npos) << log;
+    ASSERT_EQ(s->inventory.inv.open, 1);
+    for (int i = 0; i < 3; ++i) pass();
+    EXPECT_FALSE(s->map.map_shown) << "the manager covers the canvas";
+    EXPECT_EQ(tap(close), "Inventory manager: closed\n");
+    ASSERT_EQ(s->inventory.inv.open, 0);
+    EXPECT_TRUE(s->map.map_shown);
+    EXPECT_EQ(s->map.view_state.state, XMAP_STATE_ACTIVE);
+    // The map around the picture: the bare picture would leave every other
+    // pixel of the canvas to the backdrop.
+    const size_t canvas = static_cast<size_t>(s->pictures.canvas_w) * static_cast<size_t>(s->pictures.canvas_h);
+    const auto backdrop = std::count(s->pictures.canvas, s->pictures.canvas + canvas, XMAP_BACKDROP);
+    EXPECT_LT(static_cast<size_t>(backdrop), canvas - static_cast<size_t>(GBA_SCREEN_W) * GBA_SCREEN_H);
+  }
 }
 
 TEST_F(InventoryOnCartridge, IOpensATransferAndItsUndoWriteTheGameAndIClosesAgain) {
