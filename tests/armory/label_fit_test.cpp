@@ -15,6 +15,7 @@
 #include "inventory/armory_hit.h"
 #include "text_log.h"
 #include "uitext/text.h"
+#include "view_canvas.h"
 
 namespace {
 
@@ -203,19 +204,16 @@ TEST(ArmoryLabels, EveryButtonCentresItsLabelOnItsHeight) {
         buttons.push_back({"convoy row action", armory_supply_row_action_rect(l, l.roster_y)});
         buttons.push_back({"Supply bar", armory_supply_bar_rect(l)});
       }
-      std::vector<uint32_t> pixels(size_t(w) * h);
-      TextLog log;
-      armory_draw(f.state.get(), f.roster.get(), pixels.data(), w, w, h);
-      const float scale = armory_scale(f.state.get(), w, h);
-      const auto px = [scale](int32_t v) { return static_cast<int>(static_cast<float>(v) * scale + 0.5f); };
+      const FramePixels frame(f.state.get(), f.roster.get(), w, h);
+      const auto px = [&frame](int32_t v) { return frame.px(v); };
       for (const Button& b : buttons) {
         SCOPED_TRACE(std::string(b.name) + " at " + std::to_string(percent) + " %");
         const int x0 = px(b.box.x), x1 = px(b.box.x + b.box.w), y0 = px(b.box.y), y1 = px(b.box.y + b.box.h);
         const RecordedText* label = nullptr;
-        for (const RecordedText& t : log.calls)
+        for (const RecordedText& t : frame.log.calls)
           if (!t.text.empty() && t.x > x0 && t.x < x1 && t.y >= y0 && t.y < y1) label = &t;
         ASSERT_NE(label, nullptr) << "no label drawn in the button";
-        const InkRows ink = first_letter_ink(pixels, w, *label, y0, y1);
+        const InkRows ink = first_letter_ink(frame.pixels, w, *label, y0, y1);
         ASSERT_GE(ink.top, 0) << '"' << label->text << "\" inks nothing";
         const int above = ink.top - y0, below = y1 - 1 - ink.bottom;
         EXPECT_LE(std::abs(above - below), 1)

@@ -102,13 +102,10 @@ TEST(ArmoryUnitCard, LevelLineClearsThePortraitAtEveryScale) {
     armory_roster_layout(f.state.get(), f.roster.get(), &l, &sec);
     ASSERT_EQ(sec.matching_count, 2);
     ASSERT_GE(sec.matching_rows, 2);
-    std::vector<uint32_t> pixels(size_t(w) * h);
-    TextLog log;
-    armory_draw(f.state.get(), f.roster.get(), pixels.data(), w, w, h);
-    const float scale = armory_scale(f.state.get(), w, h);
-    const auto px = [scale](int32_t v) { return static_cast<int>(static_cast<float>(v) * scale + 0.5f); };
+    const FramePixels frame(f.state.get(), f.roster.get(), w, h);
+    const auto px = [&frame](int32_t v) { return frame.px(v); };
     std::vector<const RecordedText*> levels;
-    for (const RecordedText& t : log.calls)
+    for (const RecordedText& t : frame.log.calls)
       if (t.text.rfind("Lv ", 0) == 0) levels.push_back(&t);
     ASSERT_EQ(levels.size(), 2u);
     for (int card = 0; card < 2; ++card) {

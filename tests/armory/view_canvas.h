@@ -1,11 +1,12 @@
 // A canvas for drawing one Armory view at scale 1, its text calls recorded,
-// with exact fill probes in 0xAARRGGBB.
+// with exact fill probes in 0xAARRGGBB; and a whole frame at any scale.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "inventory/armory.h"
 #include "inventory/armory_filters.h"
 #include "inventory/armory_views.h"
 #include "text_log.h"
@@ -35,4 +36,23 @@ struct ViewCanvas {
       if (c.text == text) out.push_back(&c);
     return out;
   }
+};
+
+// One whole Armory frame drawn into pixels of its own at the scale its
+// canvas gets, its text calls recorded.
+struct FramePixels {
+  int w, h;
+  std::vector<uint32_t> pixels;
+  TextLog log;
+  float scale;
+
+  FramePixels(InventoryState* state, const RosterSnapshot* roster, int width, int height)
+      : w(width), h(height), pixels(size_t(width) * height), scale(armory_scale(state, width, height)) {
+    armory_draw(state, roster, pixels.data(), w, w, h);
+  }
+  FramePixels(const FramePixels&) = delete;
+  FramePixels& operator=(const FramePixels&) = delete;
+
+  // The canvas pixel where drawing puts logical coordinate v.
+  int px(int32_t v) const { return static_cast<int>(static_cast<float>(v) * scale + 0.5f); }
 };
