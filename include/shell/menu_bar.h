@@ -17,6 +17,9 @@ constexpr int MENU_TICK_COLUMN = 26;
 constexpr int MENU_ARROW_COLUMN = 26;
 constexpr int MENU_POPUP_MIN_WIDTH = 120;
 constexpr int MENU_POPUP_BORDER = 2;
+// A cut popup's strip at either end, inside the border, holding the mark
+// that more rows lie beyond that edge; the rows never show under it.
+constexpr int MENU_SCROLL_MARK_HEIGHT = 5;
 constexpr float MENU_TEXT_SIZE = 13.0f;
 
 // Text width in pixels at a size; uitext's in the program, a fake in tests.
@@ -78,8 +81,14 @@ int shell_menu_bar_hit(const MenuBarLayout& bar, int x, int y);
 MenuRect shell_menu_popup_rect(const MenuView& view, int popup, int x, int y);
 // The height of all of a popup's rows and its border, cut or not.
 int32_t shell_menu_popup_height(const MenuView& view, int popup);
+// Where a popup's rows show: inside the border and, when the popup is cut,
+// between its two mark strips. Drawing, hit testing and scrolling all keep
+// to it.
+MenuRect shell_menu_popup_rows(const MenuView& view, int popup, const MenuRect& rect);
+// The furthest a popup's rows scroll in that rectangle: 0 when it is not cut.
+int32_t shell_menu_popup_scroll_max(const MenuView& view, int popup, const MenuRect& rect);
 // The row of an item inside its popup's rectangle, `scroll` pixels of rows
-// above its top.
+// above the top of where rows show.
 MenuRect shell_menu_row_rect(const MenuView& view, int popup, const MenuRect& rect, int item, int32_t scroll = 0);
 // The item of a popup under an output point, or MENU_NO_ITEM.
 int shell_menu_row_at(const MenuView& view, int popup, const MenuRect& rect, int x, int y, int32_t scroll = 0);

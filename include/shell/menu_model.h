@@ -80,4 +80,6 @@ int shell_menu_next_child(const ShellMenu* menu, int parent, int after);
 // bytes on a character boundary.
 void shell_menu_binding_label(char* out, size_t size, const char* name, const char* key);
 // The label as drawn: without the '&' access marks ("&&" shows one '&').
-void shell_menu_visible_label(const char* label, char* out, size_t size);
+// Returns where in `out` the access letter lies (the byte after the first
+// single '&'), or -1 when the label marks none.
+int shell_menu_visible_label(const char* label, char* out, size_t size);

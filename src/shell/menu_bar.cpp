@@ -49,17 +49,26 @@ int step_row(const MenuView& view, int popup, int from, int step) {
   return rows[(at + step + n) % n];
 }
 
+// The row a popup opened from the keyboard starts on: its first that can
+// run (a greyed command cannot; a sub-menu opens), else its first row.
+int first_row(const MenuView& view, int popup) {
+  for (int i = shell_menu_next_child(view.menu, popup, MENU_NO_ITEM); i != MENU_NO_ITEM;
+       i = shell_menu_next_child(view.menu, popup, i))
+    if (is_choosable(view, i) || is_popup(view, i)) return i;
+  return step_row(view, popup, MENU_NO_ITEM, 1);
+}
+
 // Scrolls a cut popup just enough that its highlighted row shows whole.
 void reveal_hot(const MenuView& view, MenuTrack* track, int level) {
   const int hot = track->hot[level];
   if (hot == MENU_NO_ITEM) return;
-  const MenuRect& rect = track->rect[level];
-  const int32_t border = shell_menu_scaled(view, MENU_POPUP_BORDER);
-  const MenuRect row = shell_menu_row_rect(view, track->popup[level], rect, hot, track->scroll[level]);
+  const int popup = track->popup[level];
+  const MenuRect rows = shell_menu_popup_rows(view, popup, track->rect[level]);
+  const MenuRect row = shell_menu_row_rect(view, popup, track->rect[level], hot, track->scroll[level]);
   int32_t& scroll = track->scroll[level];
-  if (row.y < rect.y + border) scroll -= rect.y + border - row.y;
-  if (row.y + row.h > rect.y + rect.h - border) scroll += row.y + row.h - (rect.y + rect.h - border);
-  scroll = std::clamp(scroll, 0, std::max(0, shell_menu_popup_height(view, track->popup[level]) - rect.h));
+  if (row.y < rows.y) scroll -= rows.y - row.y;
+  if (row.y + row.h > rows.y + rows.h) scroll += row.y + row.h - (rows.y + rows.h);
+  scroll = std::clamp(scroll, 0, shell_menu_popup_scroll_max(view, popup, track->rect[level]));
 }
 
 void open_sub(const MenuView& view, MenuTrack* track, int level, int item, int with_first_row) {
@@ -74,9 +83,10 @@ void open_sub(const MenuView& view, MenuTrack* track, int level, int item, int w
   track->hot[level] = item;
   track->popup[level + 1] = item;
   track->rect[level + 1] = rect;
-  track->hot[level + 1] = with_first_row ? step_row(view, item, MENU_NO_ITEM, 1) : MENU_NO_ITEM;
+  track->hot[level + 1] = with_first_row ? first_row(view, item) : MENU_NO_ITEM;
   track->scroll[level + 1] = 0;
   track->depth = level + 2;
+  reveal_hot(view, track, level + 1);
 }
 
 int next_bar_item(const MenuBarLayout& bar, int from, int step) {
@@ -158,20 +168,33 @@ MenuRect shell_menu_popup_rect(const MenuView& view, int popup, int x, int y) {
   return rect;
 }
 
-MenuRect shell_menu_row_rect(const MenuView& view, int popup, const MenuRect& rect, int item, int32_t scroll) {
+MenuRect shell_menu_popup_rows(const MenuView& view, int popup, const MenuRect& rect) {
   const int32_t border = shell_menu_scaled(view, MENU_POPUP_BORDER);
-  int32_t y = rect.y + border - scroll;
+  const int cut = rect.h < shell_menu_popup_height(view, popup);
+  const int32_t mark = cut ? shell_menu_scaled(view, MENU_SCROLL_MARK_HEIGHT) : 0;
+  return MenuRect{rect.x + border, rect.y + border + mark, std::max(0, rect.w - 2 * border),
+                  std::max(0, rect.h - 2 * (border + mark))};
+}
+
+int32_t shell_menu_popup_scroll_max(const MenuView& view, int popup, const MenuRect& rect) {
+  const int32_t rows_h = shell_menu_popup_height(view, popup) - 2 * shell_menu_scaled(view, MENU_POPUP_BORDER);
+  return std::max(0, rows_h - shell_menu_popup_rows(view, popup, rect).h);
+}
+
+MenuRect shell_menu_row_rect(const MenuView& view, int popup, const MenuRect& rect, int item, int32_t scroll) {
+  const MenuRect rows = shell_menu_popup_rows(view, popup, rect);
+  int32_t y = rows.y - scroll;
   for (int i = shell_menu_next_child(view.menu, popup, MENU_NO_ITEM); i != MENU_NO_ITEM;
        i = shell_menu_next_child(view.menu, popup, i)) {
     const int32_t h = row_height(view, i);
-    if (i == item) return MenuRect{rect.x + border, y, rect.w - 2 * border, h};
+    if (i == item) return MenuRect{rows.x, y, rows.w, h};
     y += h;
   }
   return MenuRect{};
 }
 
 int shell_menu_row_at(const MenuView& view, int popup, const MenuRect& rect, int x, int y, int32_t scroll) {
-  if (!contains(rect, x, y)) return MENU_NO_ITEM;
+  if (!contains(shell_menu_popup_rows(view, popup, rect), x, y)) return MENU_NO_ITEM;
   for (int i = shell_menu_next_child(view.menu, popup, MENU_NO_ITEM); i != MENU_NO_ITEM;
        i = shell_menu_next_child(view.menu, popup, i))
     if (contains(shell_menu_row_rect(view, popup, rect, i, scroll), x, y)) return i;
@@ -191,8 +214,9 @@ void shell_menu_track_open(const MenuView& view, const MenuBarLayout& bar, MenuT
     if (bar.item[i] == bar_item) x = bar.rect[i].x;
   track->popup[0] = bar_item;
   track->rect[0] = shell_menu_popup_rect(view, bar_item, x, bar.strip_h);
-  track->hot[0] = with_first_row ? step_row(view, bar_item, MENU_NO_ITEM, 1) : MENU_NO_ITEM;
+  track->hot[0] = with_first_row ? first_row(view, bar_item) : MENU_NO_ITEM;
   track->depth = 1;
+  reveal_hot(view, track, 0);
 }
 
 int shell_menu_track_motion(const MenuView& view, const MenuBarLayout& bar, MenuTrack* track, int x, int y) {
@@ -298,7 +322,7 @@ int shell_menu_track_wheel(const MenuView& view, const MenuBarLayout&, MenuTrack
   if (!track) return MENU_TRACK_CLOSED;
   const int level = level_at(*track, x, y);
   if (level < 0) return MENU_TRACK_OPEN;
-  const int32_t most = std::max(0, shell_menu_popup_height(view, track->popup[level]) - track->rect[level].h);
+  const int32_t most = shell_menu_popup_scroll_max(view, track->popup[level], track->rect[level]);
   track->scroll[level] = std::clamp(track->scroll[level] - steps * shell_menu_scaled(view, MENU_ROW_HEIGHT), 0, most);
   // The sub-menus of rows that moved away go.
   track->depth = level + 1;

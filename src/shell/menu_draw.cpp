@@ -68,21 +68,14 @@ void scroll_mark(const ShellSurface& t, int cx, int cy, int dir, int unit, uint3
   for (int i = 0; i < half; ++i) shell_fill(t, cx - (half - i), cy + dir * (i - half / 2), 2 * (half - i), 1, colour);
 }
 
-// The bar label's access letter underlined: the byte after its first
-// single '&'.
+// The bar label's access letter underlined.
 void underline_access(const MenuView& view, const ShellSurface& t, const char* text, int x, int y, int h,
                       uint32_t colour) {
   char visible[MENU_LABEL_SIZE];
-  shell_menu_visible_label(text, visible, sizeof visible);
-  size_t at = 0;
-  for (const char* p = text; *p; ++p, ++at) {
-    if (*p != '&') continue;
-    if (p[1] != '&') break;
-    ++p;
-  }
-  if (at >= std::strlen(visible) || !view.measure) return;
+  const int at = shell_menu_visible_label(text, visible, sizeof visible);
+  if (at < 0 || !view.measure) return;
   char before[MENU_LABEL_SIZE] = {}, letter[2] = {visible[at], '\0'};
-  std::memcpy(before, visible, at);
+  std::memcpy(before, visible, static_cast<size_t>(at));
   const float size = MENU_TEXT_SIZE * view.scale;
   const int top = y + std::max(0, (h - uitext_pixel_size(size)) / 2 - shell_menu_scaled(view, 2));
   shell_fill(t, x + view.measure(before, size), top + uitext_pixel_size(size) + shell_menu_scaled(view, 1),
@@ -131,8 +124,15 @@ void shell_menu_draw_popup(const MenuView& view, int popup, int hot, int32_t scr
     if (item.kind == MENU_ITEM_POPUP) arrow(t, r.x + r.w - arrow_w / 2, r.y + r.h / 2, unit, colour);
     label(view, t, item.label, r.x + tick_w, r.y, r.w - tick_w - arrow_w, r.h, colour);
   }
-  // Rows scrolled under the edge are drawn over by it.
+  // A cut popup's rows go no further than where they show: the strips beyond
+  // are the marks' own.
+  const MenuRect rows = shell_menu_popup_rows(view, popup, rect);
+  shell_fill(t, 0, 0, w, rows.y, POPUP_BACKGROUND);
+  shell_fill(t, 0, rows.y + rows.h, w, h - rows.y - rows.h, POPUP_BACKGROUND);
   frame(t, rect, POPUP_EDGE);
-  if (scroll > 0) scroll_mark(t, w / 2, 4 * unit, -1, unit, TEXT);
-  if (scroll + h < shell_menu_popup_height(view, popup)) scroll_mark(t, w / 2, h - 4 * unit, 1, unit, TEXT);
+  // Each mark in the middle of its strip.
+  const int mark_h = shell_menu_scaled(view, MENU_SCROLL_MARK_HEIGHT);
+  if (scroll > 0) scroll_mark(t, w / 2, rows.y - (mark_h + 1) / 2, -1, unit, TEXT);
+  if (scroll < shell_menu_popup_scroll_max(view, popup, rect))
+    scroll_mark(t, w / 2, rows.y + rows.h + (mark_h - 1) / 2, 1, unit, TEXT);
 }

@@ -156,15 +156,20 @@ void shell_menu_binding_label(char* out, size_t size, const char* name, const ch
   if (start > 0 && start - 1 + sequence_length(static_cast<unsigned char>(out[start - 1])) > end) out[start - 1] = '\0';
 }
 
-void shell_menu_visible_label(const char* label, char* out, size_t size) {
-  if (!out || size == 0) return;
+int shell_menu_visible_label(const char* label, char* out, size_t size) {
+  if (!out || size == 0) return -1;
   size_t n = 0;
+  int access = -1;
   for (const char* p = label ? label : ""; *p && n + 1 < size; ++p) {
     if (*p == '&') {
-      if (p[1] != '&') continue;
+      if (p[1] != '&') {
+        if (access < 0 && p[1]) access = static_cast<int>(n);
+        continue;
+      }
       ++p;
     }
     out[n++] = *p;
   }
   out[n] = '\0';
+  return access < static_cast<int>(n) ? access : -1;
 }

@@ -22,7 +22,8 @@ MenuView view_of(const ShellMenuWindow* mw) {
   return MenuView{&mw->menu, mw->scale, mw->output_w, mw->output_h, measure};
 }
 
-int output_x(const ShellMenuWindow* mw, int x) { return static_cast<int>(std::floor(x * mw->scale)); }
+// A window coordinate, x or y, in output pixels.
+int to_output(const ShellMenuWindow* mw, int units) { return static_cast<int>(std::floor(units * mw->scale)); }
 
 void draw_strip(ShellMenuWindow* mw) {
   if (!mw->strip) return;
@@ -77,12 +78,9 @@ int key_of(SDL_Keycode sym, MenuKey* key) {
 
 // The letter a bar label marks with '&', lower case, or 0.
 int access_letter(const char* label) {
-  for (const char* p = label; *p; ++p) {
-    if (*p != '&') continue;
-    if (p[1] != '&') return std::tolower(static_cast<unsigned char>(p[1]));
-    ++p;
-  }
-  return 0;
+  char visible[MENU_LABEL_SIZE];
+  const int at = shell_menu_visible_label(label, visible, sizeof visible);
+  return at < 0 ? 0 : std::tolower(static_cast<unsigned char>(visible[at]));
 }
 
 // The next bar item after `after` (going round; MENU_NO_ITEM: from the
@@ -127,20 +125,20 @@ int track_event(Tracking* t, const SDL_Event& e) {
       return MENU_TRACK_OPEN;
     case SDL_MOUSEMOTION:
       if (e.motion.windowID != t->window_id) return MENU_TRACK_OPEN;
-      return shell_menu_track_motion(view, mw->bar, &t->track, output_x(mw, e.motion.x), output_x(mw, e.motion.y));
+      return shell_menu_track_motion(view, mw->bar, &t->track, to_output(mw, e.motion.x), to_output(mw, e.motion.y));
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.windowID != t->window_id) return MENU_TRACK_CLOSED;
-      return shell_menu_track_press(view, mw->bar, &t->track, output_x(mw, e.button.x), output_x(mw, e.button.y));
+      return shell_menu_track_press(view, mw->bar, &t->track, to_output(mw, e.button.x), to_output(mw, e.button.y));
     case SDL_MOUSEBUTTONUP:
       if (e.button.windowID != t->window_id) return MENU_TRACK_OPEN;
-      return shell_menu_track_release(view, mw->bar, &t->track, output_x(mw, e.button.x),
-                                      output_x(mw, e.button.y));
+      return shell_menu_track_release(view, mw->bar, &t->track, to_output(mw, e.button.x),
+                                      to_output(mw, e.button.y));
     case SDL_MOUSEWHEEL: {
       if (e.wheel.windowID != t->window_id) return MENU_TRACK_OPEN;
       int x = 0, y = 0;
       SDL_GetMouseState(&x, &y);
       const int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-      return shell_menu_track_wheel(view, mw->bar, &t->track, output_x(mw, x), output_x(mw, y), steps);
+      return shell_menu_track_wheel(view, mw->bar, &t->track, to_output(mw, x), to_output(mw, y), steps);
     }
     case SDL_KEYDOWN: {
       // Alt with a letter moves to the next item marking it, as two labels
@@ -260,13 +258,13 @@ int shell_menu_window_update(ShellMenuWindow* mw, int output_w, int output_h, fl
 
 int shell_menu_window_on_strip(const ShellMenuWindow* mw, int x, int y) {
   if (!mw || !mw->strip) return 0;
-  const int py = output_x(mw, y);
-  return x >= 0 && py >= 0 && py < mw->bar.strip_h && output_x(mw, x) < mw->output_w;
+  const int py = to_output(mw, y);
+  return x >= 0 && py >= 0 && py < mw->bar.strip_h && to_output(mw, x) < mw->output_w;
 }
 
 int shell_menu_window_click(ShellMenuWindow* mw, int x, int y) {
   if (!shell_menu_window_on_strip(mw, x, y)) return 0;
-  const int item = shell_menu_bar_hit(mw->bar, output_x(mw, x), output_x(mw, y));
+  const int item = shell_menu_bar_hit(mw->bar, to_output(mw, x), to_output(mw, y));
   if (item == MENU_NO_ITEM) return 0;
   // A command of the bar itself runs on the click.
   if (mw->menu.items[item].kind == MENU_ITEM_COMMAND) return mw->menu.items[item].id;

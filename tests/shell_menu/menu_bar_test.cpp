@@ -12,6 +12,7 @@
 #include "shell/menu.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_window.h"
+#include "uitext/text.h"
 
 namespace {
 
@@ -138,6 +139,10 @@ TEST_F(MenuBar, GreyedItemsAndSeparatorsAreNotChosen) {
   EXPECT_EQ(track.hot[0], MENU_NO_ITEM);
   shell_menu_track_press(view, bar, &track, x, y);
   EXPECT_EQ(shell_menu_track_release(view, bar, &track, x, y), MENU_TRACK_OPEN);
+  // Opened from the keyboard, it starts on the first row that can run.
+  MenuTrack keyed{};
+  shell_menu_track_open(view, bar, &keyed, popup_named("&State"), 1);
+  EXPECT_EQ(keyed.hot[0], item(CMD_QUICK_LOAD));
   // The keyboard steps over the separator; Enter on a greyed item does nothing.
   EXPECT_EQ(shell_menu_track_key(view, bar, &track, MENU_KEY_DOWN), MENU_TRACK_OPEN);
   EXPECT_EQ(track.hot[0], item(CMD_QUICK_SAVE));
@@ -187,7 +192,9 @@ class MenuBarShortWindow : public testing::Test {
   }
   void TearDown() override { shell_unbind_game(); }
 
-  MenuView view_at(int32_t height) { return MenuView{&menu, 1.0f, 268, height, seven_per_byte}; }
+  MenuView view_at(int32_t height, int32_t width = 268, MenuMeasure measure = seven_per_byte) {
+    return MenuView{&menu, 1.0f, width, height, measure};
+  }
   static MenuBarLayout layout(const MenuView& view) {
     MenuBarLayout bar{};
     shell_menu_bar_layout(view, &bar);
@@ -288,12 +295,141 @@ TEST_F(MenuBarShortWindow, CutPopupsScrollToEveryRow) {
         }
         shell_menu_track_key(view, bar, &track, MENU_KEY_DOWN);
       } while (track.hot[0] != first);
-      // The wheel: down to the last rows and back up, never past either end.
+      // The wheel: down to the last row, whole at the bottom of where rows
+      // show, and back up, never past either end.
       shell_menu_track_wheel(view, bar, &track, rect.x + 2, rect.y + 2, -100);
-      EXPECT_EQ(track.scroll[0], full - rect.h);
+      int last = MENU_NO_ITEM;
+      for (int i = shell_menu_next_child(&menu, bar.item[b], MENU_NO_ITEM); i != MENU_NO_ITEM;
+           i = shell_menu_next_child(&menu, bar.item[b], i))
+        last = i;
+      const MenuRect bottom = shell_menu_row_rect(view, track.popup[0], rect, last, track.scroll[0]);
+      const MenuRect rows = shell_menu_popup_rows(view, track.popup[0], rect);
+      EXPECT_EQ(bottom.y + bottom.h, rows.y + rows.h);
       shell_menu_track_wheel(view, bar, &track, rect.x + 2, rect.y + 2, 100);
       EXPECT_EQ(track.scroll[0], 0);
     }
+  }
+}
+
+namespace {
+
+// A popup's pixels as shell_menu_draw_popup leaves them, at its rectangle.
+struct PopupPicture {
+  MenuRect rect;
+  std::vector<uint32_t> pixels;
+
+  PopupPicture(const MenuView& view, int popup, const MenuRect& at, int32_t scroll, int hot = MENU_NO_ITEM)
+      : rect(at) {
+    pixels.assign(static_cast<size_t>(rect.w) * static_cast<size_t>(rect.h), 0);
+    shell_menu_draw_popup(view, popup, hot, scroll, pixels.data(), rect.w, rect.h);
+  }
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(rect.w) + x]; }
+};
+
+int32_t text_width(const char* text, float size) { return uitext_text_width(text, size, 0); }
+
+}  // namespace
+
+// A cut popup's marks that more rows lie beyond have room of their own, at
+// whatever row the keys or the wheel scroll it to. What it shows differs
+// from its rows as drawn whole (by the marks, the frame and the room the
+// marks take) only where a press is on no row, so no mark covers a row's
+// text and the marks' room is not clickable as a row; and a row's highlight
+// shows only where a press is on that row, so no row is drawn into the
+// marks' room either.
+TEST_F(MenuBarShortWindow, CutPopupsMarksCoverNoRow) {
+  struct Size {
+    int32_t w, h;
+  };
+  for (const Size size : {Size{268, 60}, Size{268, 100}, Size{400, 150}}) {
+    const MenuView view = view_at(size.h, size.w, text_width);
+    const MenuView tall = view_at(4000, size.w, text_width);
+    const MenuBarLayout bar = layout(view);
+    int cut = 0;
+    for (int popup = 0; popup < menu.count; ++popup) {
+      if (menu.items[popup].kind != MENU_ITEM_POPUP) continue;
+      const MenuRect rect = shell_menu_popup_rect(view, popup, 0, bar.strip_h);
+      const MenuRect whole_rect = shell_menu_popup_rect(tall, popup, 0, bar.strip_h);
+      if (rect.h >= whole_rect.h) continue;
+      ++cut;
+      const PopupPicture whole(tall, popup, whole_rect, 0);
+      const uint32_t background = whole.at(1, whole_rect.h / 2);  // inside the frame, left of any tick
+      const int first = shell_menu_next_child(&menu, popup, MENU_NO_ITEM);
+      const int32_t whole_top = shell_menu_row_rect(tall, popup, whole_rect, first).y;
+      // The popup on its own, as the keys and the wheel scroll it.
+      MenuTrack track{};
+      track.depth = 1;
+      track.popup[0] = popup;
+      track.rect[0] = rect;
+      track.hot[0] = track.bar_item = track.pressed = MENU_NO_ITEM;
+      std::vector<int32_t> scrolls{0};
+      for (int i = first; i != MENU_NO_ITEM; i = shell_menu_next_child(&menu, popup, i)) {
+        shell_menu_track_key(view, bar, &track, MENU_KEY_DOWN);
+        scrolls.push_back(track.scroll[0]);
+      }
+      shell_menu_track_wheel(view, bar, &track, rect.x + 2, rect.y + rect.h / 2, -100);
+      const int32_t most = track.scroll[0];
+      scrolls.push_back(most);
+      for (const int32_t scroll : scrolls) {
+        SCOPED_TRACE(std::string(menu.items[popup].label) + " at " + std::to_string(size.w) + "x" +
+                     std::to_string(size.h) + ", " + std::to_string(scroll) + " pixels scrolled");
+        const PopupPicture shown(view, popup, rect, scroll);
+        const int32_t dy = shell_menu_row_rect(view, popup, rect, first, scroll).y - whole_top;
+        // The row a press lands on at each pixel inside the one-pixel frame.
+        std::vector<int> pressed(shown.pixels.size(), MENU_NO_ITEM);
+        for (int y = 1; y + 1 < rect.h; ++y)
+          for (int x = 1; x + 1 < rect.w; ++x)
+            pressed[static_cast<size_t>(y) * rect.w + x] =
+                shell_menu_row_at(view, popup, rect, rect.x + x, rect.y + y, scroll);
+        int marks_above = 0, marks_below = 0, stray = 0;
+        const auto stray_pixel = [&](int x, int y, const char* what) {
+          if (stray++ < 3) ADD_FAILURE() << "(" << x << ", " << y << ") " << what;
+        };
+        for (int y = 1; y + 1 < rect.h; ++y) {
+          for (int x = 1; x + 1 < rect.w; ++x) {
+            const int wy = y + rect.y - dy - whole_rect.y;
+            const uint32_t row_pixel = wy >= 1 && wy + 1 < whole_rect.h ? whole.at(x, wy) : background;
+            if (shown.at(x, y) == row_pixel) continue;
+            const int row = pressed[static_cast<size_t>(y) * rect.w + x];
+            if (row != MENU_NO_ITEM) stray_pixel(x, y, (std::string("covers ") + menu.items[row].label).c_str());
+            if (shown.at(x, y) != background) ++(y < rect.h / 2 ? marks_above : marks_below);
+          }
+        }
+        EXPECT_EQ(marks_above > 0, scroll > 0) << "the mark of rows above";
+        EXPECT_EQ(marks_below > 0, scroll < most) << "the mark of rows below";
+        for (int hot = first; hot != MENU_NO_ITEM; hot = shell_menu_next_child(&menu, popup, hot)) {
+          if (menu.items[hot].kind == MENU_ITEM_SEPARATOR) continue;
+          const PopupPicture lit(view, popup, rect, scroll, hot);
+          for (int y = 1; y + 1 < rect.h; ++y)
+            for (int x = 1; x + 1 < rect.w; ++x)
+              if (lit.at(x, y) != shown.at(x, y) && pressed[static_cast<size_t>(y) * rect.w + x] != hot)
+                stray_pixel(x, y, (std::string("shows the highlight of ") + menu.items[hot].label).c_str());
+        }
+        EXPECT_EQ(stray, 0);
+      }
+    }
+    EXPECT_GT(cut, 0) << "no popup is cut at " << size.w << "x" << size.h;
+  }
+}
+
+// A popup opened from the keyboard in a short window scrolls to the row it
+// starts on, the first that can run: it shows whole, where a press lands
+// on it.
+TEST_F(MenuBarShortWindow, AKeyboardOpenedPopupShowsTheRowItStartsOn) {
+  menu.items[shell_menu_find(&menu, CMD_QUICK_SAVE)].greyed = 1;
+  menu.items[shell_menu_find(&menu, CMD_QUICK_LOAD)].greyed = 1;
+  for (int32_t height : {60, 100, 150}) {
+    SCOPED_TRACE("268x" + std::to_string(height));
+    const MenuView view = view_at(height);
+    const MenuBarLayout bar = layout(view);
+    MenuTrack track{};
+    shell_menu_track_open(view, bar, &track, menu.items[shell_menu_find(&menu, CMD_QUICK_SAVE)].parent, 1);
+    ASSERT_EQ(track.hot[0], shell_menu_find(&menu, CMD_SAVE_STATE_AS));
+    const MenuRect row = shell_menu_row_rect(view, track.popup[0], track.rect[0], track.hot[0], track.scroll[0]);
+    EXPECT_EQ(shell_menu_row_at(view, track.popup[0], track.rect[0], row.x + 2, row.y, track.scroll[0]),
+              track.hot[0]);
+    EXPECT_EQ(shell_menu_row_at(view, track.popup[0], track.rect[0], row.x + 2, row.y + row.h - 1, track.scroll[0]),
+              track.hot[0]);
   }
 }
 
@@ -363,36 +499,49 @@ TEST(MenuKeys, AltWithALabelsLetterOrF10OpenIt) {
   EXPECT_EQ(shell_menu_key_item(&menu, &settings, up), MENU_NO_ITEM);
 }
 
-// A menu opened from the keyboard has its first row highlighted, so the
-// desktop's Alt+S, Return runs Quick save; arrows, Return and Escape then
-// work as in a popup opened by the pointer.
-TEST(MenuKeys, AMenuOpenedFromTheKeyboardStartsOnItsFirstRow) {
+// A menu opened from the keyboard has its first row that can run
+// highlighted, so the desktop's Alt+S, Return runs Quick save, or Save state
+// as... in a run without a quick-state file, where the quick rows are
+// greyed; arrows, Return and Escape then work as in a popup opened by the
+// pointer.
+TEST(MenuKeys, AMenuOpenedFromTheKeyboardStartsOnItsFirstRowThatCanRun) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   SDL_Window* window = SDL_CreateWindow("Vantorin", 0, 0, 480, 320, SDL_WINDOW_SHOWN);
   ASSERT_NE(window, nullptr) << SDL_GetError();
-  shell_bind_game(nullptr, nullptr, nullptr, nullptr, nullptr);
   ShellMenuWindow mw{};
   shell_menu_window_init(&mw, window, 1);
   ASSERT_EQ(shell_menu_window_update(&mw, 480, 320, 1.0f), 1);
+  // The menu is refreshed before it shows, as the game window does.
+  static Settings defaults{};
+  settings_init_defaults(&defaults);
+  mw.before_popup = [](void*, ShellMenu* menu) { shell_refresh_menu(menu, &defaults); };
   struct Case {
     const char* name;
+    const char* quick_state;  // the run's quick-state file, or null
     const char* opened;
     std::vector<SDL_Keycode> keys;  // Alt with a letter, plain otherwise
     int chosen;
   };
+  const char* quick = "quick.ss";
   const Case cases[] = {
-      {"Alt+S, Return", "&State", {SDLK_RETURN}, CMD_QUICK_SAVE},
-      {"Alt+S, Down, Return", "&State", {SDLK_DOWN, SDLK_RETURN}, CMD_QUICK_LOAD},
-      {"F10, Return", "&File", {SDLK_RETURN}, CMD_OPEN_ROM},
-      {"F10, Right, Right, Return", "&File", {SDLK_RIGHT, SDLK_RIGHT, SDLK_RETURN}, CMD_TOGGLE_AUDIO},
-      {"Alt+S, Escape", "&State", {SDLK_ESCAPE}, 0},
-      {"Alt+S twice goes on to Settings, which marks S too", "&State", {SDLK_s, SDLK_RETURN}, CMD_TOGGLE_AUDIO},
-      {"Alt+S thrice comes round to State", "&State", {SDLK_s, SDLK_s, SDLK_RETURN}, CMD_QUICK_SAVE},
-      {"Alt+H from an open menu", "&File", {SDLK_h}, CMD_HELP},
-      {"Alt+A", "&Armory", {}, CMD_ARMORY},
+      {"Alt+S, Return", quick, "&State", {SDLK_RETURN}, CMD_QUICK_SAVE},
+      {"Alt+S, Down, Return", quick, "&State", {SDLK_DOWN, SDLK_RETURN}, CMD_QUICK_LOAD},
+      {"F10, Return", quick, "&File", {SDLK_RETURN}, CMD_OPEN_ROM},
+      {"F10, Right, Right, Return", quick, "&File", {SDLK_RIGHT, SDLK_RIGHT, SDLK_RETURN}, CMD_TOGGLE_AUDIO},
+      {"Alt+S, Escape", quick, "&State", {SDLK_ESCAPE}, 0},
+      {"Alt+S twice goes on to Settings, which marks S too", quick, "&State", {SDLK_s, SDLK_RETURN},
+       CMD_TOGGLE_AUDIO},
+      {"Alt+S thrice comes round to State", quick, "&State", {SDLK_s, SDLK_s, SDLK_RETURN}, CMD_QUICK_SAVE},
+      {"Alt+H from an open menu", quick, "&File", {SDLK_h}, CMD_HELP},
+      {"Alt+A", quick, "&Armory", {}, CMD_ARMORY},
+      {"greyed quick rows: Alt+S, Return", nullptr, "&State", {SDLK_RETURN}, CMD_SAVE_STATE_AS},
+      {"greyed quick rows: Alt+S, Down, Return", nullptr, "&State", {SDLK_DOWN, SDLK_RETURN}, CMD_LOAD_STATE},
+      {"greyed quick rows: F10, Right, Return", nullptr, "&File", {SDLK_RIGHT, SDLK_RETURN}, CMD_SAVE_STATE_AS},
+      {"greyed quick rows: Alt+S thrice", nullptr, "&State", {SDLK_s, SDLK_s, SDLK_RETURN}, CMD_SAVE_STATE_AS},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    shell_bind_game(nullptr, nullptr, nullptr, nullptr, c.quick_state);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     // Escape last: a menu that took nothing closes rather than waits.
