@@ -40,8 +40,10 @@ void launcher_note_save_refused(const char* path, const char* reason);
 // hex. Allocated by SDL (release with SDL_free); null when the file cannot
 // be read or the folder cannot be had.
 char* launcher_save_folder(const char* rom);
-// launcher_save_folder; when it gives none, the launch's box that the ROM
-// cannot be read, owned by `owner`, and null.
+// launcher_save_folder; when it gives none, a box owned by `owner` that
+// names the ROM and why it cannot be read (its size past the largest ROM,
+// not a regular file, or the system's error), or else that the data folder
+// cannot be created; and null.
 char* launcher_save_folder_told(SDL_Window* owner, const char* rom);
 // 1 when the quick state of the data folder `folder` is the ROM itself or
 // the folder's battery save (a link put there, say): a resume would load it.

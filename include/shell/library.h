@@ -35,6 +35,10 @@ struct LibraryStore {
   // Writes entries 0 to count - 1, then the count. Entries stored beyond it
   // are left as they are.
   void (*write)(void* context, const char* const* entries, int count);
+  // Runs `apply` so that no other process writes the list between what
+  // `apply` reads and what it writes. 0 when the store could not be read
+  // and `apply` was not run.
+  int (*exclusive)(void* context, void (*apply)(void* argument), void* argument);
 };
 
 struct RomLibrary {
@@ -60,9 +64,13 @@ void library_free(RomLibrary* library);
 // are entries.
 void library_load(RomLibrary* library, const LibraryStore& store);
 void library_save(const RomLibrary* library, const LibraryStore& store);
+// Adding and removing change the list as the store holds it now (another
+// window may have changed it since this one read it) and leave the library
+// showing the list as stored; when the store cannot be read, they change the
+// library's own list.
 // Validates and appends one file, saves the list and selects the new row.
 LibraryAddResult library_add_rom(RomLibrary* library, const char* path, const LibraryStore& store);
-// Removes the selected row, saves the list and selects row 0 when entries
+// Removes the selected entry, saves the list and selects row 0 when entries
 // remain. 0 when nothing was selected.
 int library_remove_selected(RomLibrary* library, const LibraryStore& store);
 void library_select(RomLibrary* library, int row);

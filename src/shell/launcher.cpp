@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -42,17 +41,13 @@ constexpr const char* SAVE_EXTENSION = ".sav";
 // the caller for seconds.
 constexpr size_t ROM_SIZE_MAX = GBA_ROM_SPACE;
 constexpr int LOG_FILE_MODE = 0644;
-constexpr size_t HASH_CHUNK = 1u << 20;
 
 constexpr const char* TEXT_NO_FOLDER =
-    "The ROM could not be read or its save folder could not be created. Check the ROM path and that %s is "
-    "writable.";
+    "The ROM could not be read or its save folder could not be created. Check the ROM path and that ";
+constexpr const char* TEXT_NO_FOLDER_AFTER = " is writable.";
 constexpr const char* TEXT_NO_LOG = "The startup log could not be opened in the save folder: ";
 constexpr const char* TEXT_ALREADY_RUNNING = "This game is already running. Close it before starting it again.";
-constexpr const char* TEXT_START_FAILED =
-    "The game could not start. Choose a valid, extracted GBA ROM.\n\nDetails were saved to:\n";
-constexpr const char* TEXT_START_FAILED_SHORT =
-    "The game could not start. See startup.log in the game's folder under ~/.local/share/Vantorin.";
+constexpr const char* TEXT_START_FAILED = "The game could not start. Choose a valid, extracted GBA ROM.";
 constexpr const char* TEXT_UNSAVED = "The game's save could not be written: ";
 constexpr const char* TEXT_SAVE_REFUSED = "The game's saves cannot be kept: ";
 constexpr const char* TEXT_SAVE_REFUSED_AFTER = ". The game runs, but whatever it saves is lost when it ends.";
@@ -76,32 +71,45 @@ void show_error(const char* text, SDL_Window* owner = nullptr) {
 
 // The SHA-1 of a ROM file: only a regular file, opened without blocking (a
 // pipe or a device named as a ROM must not hold the caller), and only up to
-// ROM_SIZE_MAX bytes. 0 when the file is refused or cannot be read.
-int hash_rom(const char* rom, uint8_t* digest) {
-  int error = 0;
-  const int fd = file_open_regular(rom, O_RDONLY, &error);
-  if (fd < 0) return 0;
-  std::vector<uint8_t> bytes;
-  struct stat st;
-  int ok = fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) <= ROM_SIZE_MAX;
-  while (ok) {
-    // One byte past the bound tells a file that grew beyond it.
-    const size_t room = std::min(HASH_CHUNK, ROM_SIZE_MAX + 1 - bytes.size());
-    const size_t had = bytes.size();
-    bytes.resize(had + room);
-    const ssize_t n = read(fd, bytes.data() + had, room);
-    if (n < 0 && errno == EINTR) {
-      bytes.resize(had);
-      continue;
-    }
-    bytes.resize(had + static_cast<size_t>(n > 0 ? n : 0));
-    if (n < 0) ok = 0;
-    if (n <= 0) break;
-    if (bytes.size() > ROM_SIZE_MAX) ok = 0;
-  }
-  close(fd);
-  if (ok) sha1Buffer(bytes.data(), bytes.size(), digest);
-  return ok;
+// ROM_SIZE_MAX bytes. 0 when the file is refused or cannot be read, with
+// *error the reason code of file_checks.h (EFBIG, *size the bytes seen, for
+// a file past the bound).
+int hash_rom(const char* rom, uint8_t* digest, int* error, uint64_t* size) {
+  struct VFile* file = file_read_whole(rom, ROM_SIZE_MAX, error, size);
+  if (!file) return 0;
+  const size_t length = static_cast<size_t>(file->size(file));
+  static const uint8_t nothing = 0;
+  const void* bytes = length > 0 ? file->map(file, length, MAP_READ) : &nothing;
+  if (bytes) sha1Buffer(bytes, length, digest);
+  if (bytes && length > 0) file->unmap(file, const_cast<void*>(bytes), length);
+  file->close(file);
+  if (!bytes) *error = ENOMEM;
+  return bytes != nullptr;
+}
+
+// Why a ROM cannot be read, as the runner tells it for --rom.
+std::string rom_refusal_text(const char* rom, int error, uint64_t size) {
+  std::string text = std::string("Unable to load ROM '") + rom + "': ";
+  if (error != EFBIG) return text + file_error_text(error);
+  return text + "the file is " + std::to_string(size) + " bytes, larger than a GBA ROM can be (" +
+         std::to_string(ROM_SIZE_MAX >> 20) + " MiB, " + std::to_string(ROM_SIZE_MAX) + " bytes)";
+}
+
+// launcher_save_folder, telling why there is none: *error is 0 when the ROM
+// was read and the folder could not be had, else the ROM's reason code.
+char* save_folder(const char* rom, int* error, uint64_t* size) {
+  *error = 0;
+  *size = 0;
+  uint8_t digest[SHA1_BYTES];
+  if (!hash_rom(rom, digest, error, size)) return nullptr;
+  char hex[SHA1_BYTES * 2 + 1];
+  for (size_t i = 0; i < SHA1_BYTES; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+  // A relative data home is to be ignored, like an unset one (SDL would take
+  // an empty one as the root folder, and a relative one as a folder of the
+  // working directory, giving one ROM a save per start folder).
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  if (data_home && data_home[0] != '/') unsetenv("XDG_DATA_HOME");
+  return SDL_GetPrefPath(DATA_ORGANISATION, hex);
 }
 
 enum LockResult { LOCK_TAKEN, LOCK_HELD_ELSEWHERE, LOCK_UNAVAILABLE };
@@ -155,20 +163,35 @@ void refuse_import(const std::string& source, const char* reason) {
 }
 
 // Brings the save that lies beside the ROM (same name, ".sav") into the
-// folder, once: an existing battery save is never replaced, and the copy
-// appears whole or not at all. Only what the battery save would take is
-// brought in, a regular file of at most BATTERY_SAVE_MAX bytes, since any
-// other would leave every later launch without saves. Other failures are
-// silent: the game then starts with a new save.
+// folder, once: a battery save that holds data is never replaced, and the
+// copy appears whole or not at all. An empty battery save holds nothing (the
+// core makes one at the first launch whether or not the game saved): it
+// counts as missing, so a save put beside the ROM after that launch is still
+// brought in. Only what the battery save would take is brought in, a
+// regular file of at most BATTERY_SAVE_MAX bytes, since any other would
+// leave every later launch without saves; one that cannot be read is told
+// too. Other failures are silent: the game then starts with a new save.
 void import_neighbour_save(const char* rom, const std::string& folder, const std::string& target) {
   const char* dot = std::strrchr(rom, '.');
   if (!dot || strcasecmp(dot, SHELL_ROM_EXTENSION) != 0) return;
-  struct stat st;
-  if (lstat(target.c_str(), &st) == 0 || errno != ENOENT) return;
   const std::string source = std::string(rom, static_cast<size_t>(dot - rom)) + SAVE_EXTENSION;
+  struct stat st;
+  const int target_seen = lstat(target.c_str(), &st) == 0;
+  if (!target_seen && errno != ENOENT) return;
+  const int target_empty = target_seen && S_ISREG(st.st_mode) && st.st_size == 0;
+  if (target_seen && !target_empty) {
+    // Every launch after an import comes here: a line in the log, no box.
+    if (stat(source.c_str(), &st) == 0)
+      std::fprintf(stderr, "Save '%s' not brought in: the game's save '%s' already holds data\n", source.c_str(),
+                   target.c_str());
+    return;
+  }
   // Non-blocking, so that a FIFO of that name cannot hold the start.
   const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (in < 0) return;
+  if (in < 0) {
+    if (errno != ENOENT) refuse_import(source, std::strerror(errno));
+    return;
+  }
   const int looked = fstat(in, &st) == 0;
   if (!looked || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > BATTERY_SAVE_MAX) {
     close(in);
@@ -187,8 +210,10 @@ void import_neighbour_save(const char* rom, const std::string& folder, const std
   int ok = copy_all(in, out) && fsync(out) == 0;
   close(in);
   if (close(out) != 0) ok = 0;
-  // link refuses an existing name, where a rename would replace it.
-  if (ok) link(temporary.c_str(), target.c_str());
+  // link refuses an existing name, where a rename would replace it: only
+  // the empty save is replaced (no game runs on this folder meanwhile).
+  if (ok && target_empty && rename(temporary.c_str(), target.c_str()) == 0) return;
+  if (ok && !target_empty) link(temporary.c_str(), target.c_str());
   unlink(temporary.c_str());
 }
 
@@ -222,15 +247,7 @@ int open_startup_log(const std::string& log) {
 }
 
 void show_start_failure(const std::string& log) {
-  const size_t size = std::strlen(TEXT_START_FAILED) + log.size() + 1;
-  char* text = static_cast<char*>(std::malloc(size));
-  if (!text) {
-    show_error(TEXT_START_FAILED_SHORT);
-    return;
-  }
-  std::snprintf(text, size, "%s%s", TEXT_START_FAILED, log.c_str());
-  show_error(text);
-  std::free(text);
+  show_error((std::string(TEXT_START_FAILED) + TEXT_DETAILS + log).c_str());
 }
 
 // For the launch's time, a message no box can show goes to the standard
@@ -360,34 +377,28 @@ void launcher_note_save_refused(const char* path, const char* reason) {
 
 char* launcher_save_folder(const char* rom) {
   if (!rom) return nullptr;
-  uint8_t digest[SHA1_BYTES];
-  if (!hash_rom(rom, digest)) return nullptr;
-  char hex[SHA1_BYTES * 2 + 1];
-  for (size_t i = 0; i < SHA1_BYTES; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
-  // A relative data home is to be ignored, like an unset one (SDL would take
-  // an empty one as the root folder, and a relative one as a folder of the
-  // working directory, giving one ROM a save per start folder).
-  const char* data_home = std::getenv("XDG_DATA_HOME");
-  if (data_home && data_home[0] != '/') unsetenv("XDG_DATA_HOME");
-  return SDL_GetPrefPath(DATA_ORGANISATION, hex);
+  int error = 0;
+  uint64_t size = 0;
+  return save_folder(rom, &error, &size);
 }
 
 char* launcher_save_folder_told(SDL_Window* owner, const char* rom) {
-  char* folder = launcher_save_folder(rom);
-  if (!folder) {
-    // Where the data folders go, as SDL places them.
-    const char* data_home = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::string root = data_home && data_home[0] == '/' ? std::string(data_home)
-                       : home && home[0] == '/'         ? std::string(home) + "/.local/share"
-                                                        : std::string("~/.local/share");
-    root += "/";
-    root += DATA_ORGANISATION;
-    std::vector<char> text(std::strlen(TEXT_NO_FOLDER) + root.size() + 1);
-    std::snprintf(text.data(), text.size(), TEXT_NO_FOLDER, root.c_str());
-    show_error(text.data(), owner);
+  int error = ENOENT;
+  uint64_t size = 0;
+  char* folder = rom ? save_folder(rom, &error, &size) : nullptr;
+  if (folder) return folder;
+  if (error != 0) {
+    show_error(rom_refusal_text(rom ? rom : "", error, size).c_str(), owner);
+    return nullptr;
   }
-  return folder;
+  // Where the data folders go, as SDL places them.
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string root = data_home && data_home[0] == '/' ? std::string(data_home)
+                           : home && home[0] == '/'         ? std::string(home) + "/.local/share"
+                                                            : std::string("~/.local/share");
+  show_error((std::string(TEXT_NO_FOLDER) + root + "/" + DATA_ORGANISATION + TEXT_NO_FOLDER_AFTER).c_str(), owner);
+  return nullptr;
 }
 
 int launcher_quick_state_refused(const char* rom, const char* folder) {

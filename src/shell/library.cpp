@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "shell/settings_store.h"
 #include "shell/shell_texts.h"
@@ -29,13 +30,16 @@ int is_rom_path(const char* path) {
 
 void entry_name(int index, char* out, size_t size) { std::snprintf(out, size, "Game%d", index); }
 
-// The store file, read once per load of the list.
+// The store file, read once per load of the list; while `editing`, the file
+// an exclusive change of the store holds locked, which the store writes.
 struct KeyFileStore {
   GKeyFile* file;
+  bool editing;
 };
-KeyFileStore key_file_store = {nullptr};
+KeyFileStore key_file_store = {nullptr, false};
 
 GKeyFile* store_file(KeyFileStore* store, int fresh) {
+  if (store->editing) return store->file;
   if (fresh && store->file) {
     g_key_file_free(store->file);
     store->file = nullptr;
@@ -82,15 +86,109 @@ void write_list(GKeyFile* file, void* context) {
 
 void key_file_write(void* context, const char* const* entries, int count) {
   auto* store = static_cast<KeyFileStore*>(context);
+  ListWrite list{entries, count};
+  if (store->editing) {
+    write_list(store->file, &list);
+    return;
+  }
   if (store->file) {
     g_key_file_free(store->file);
     store->file = nullptr;
   }
-  ListWrite list{entries, count};
   shell_store_edit(shell_store_path().c_str(), write_list, &list);
 }
 
-const LibraryStore KEY_FILE_STORE = {&key_file_store, key_file_count, key_file_entry, key_file_write};
+struct ExclusiveRun {
+  KeyFileStore* store;
+  void (*apply)(void* argument);
+  void* argument;
+  bool ran;
+};
+
+void run_locked(GKeyFile* file, void* context) {
+  auto* run = static_cast<ExclusiveRun*>(context);
+  GKeyFile* cached = run->store->file;
+  run->store->file = file;
+  run->store->editing = true;
+  run->apply(run->argument);
+  run->store->editing = false;
+  run->store->file = cached;
+  run->ran = true;
+}
+
+// The store's edit locks the file and reloads it: the change reads and
+// writes that reloaded file, which the edit then saves.
+int key_file_exclusive(void* context, void (*apply)(void* argument), void* argument) {
+  ExclusiveRun run{static_cast<KeyFileStore*>(context), apply, argument, false};
+  shell_store_edit(shell_store_path().c_str(), run_locked, &run);
+  return run.ran;
+}
+
+const LibraryStore KEY_FILE_STORE = {&key_file_store, key_file_count, key_file_entry, key_file_write,
+                                     key_file_exclusive};
+
+// One change of the list: the entry added, or the entry removed and the row
+// the window showed it in.
+struct ListChange {
+  RomLibrary* library;
+  const LibraryStore* store;
+  std::string path;
+  bool remove;
+  int row;
+  LibraryAddResult added;
+};
+
+void make_change(ListChange* c) {
+  RomLibrary* library = c->library;
+  if (c->remove) {
+    // The row the window showed, unless the stored list has moved it.
+    int row = c->row < library->count && c->path == library->entries[c->row] ? c->row : -1;
+    for (int i = 0; row < 0 && i < library->count; ++i)
+      if (c->path == library->entries[i]) row = i;
+    if (row >= 0) {
+      std::free(library->entries[row]);
+      for (int i = row; i + 1 < library->count; ++i) library->entries[i] = library->entries[i + 1];
+      library->entries[--library->count] = nullptr;
+      library_save(library, *c->store);
+    }
+    library->selected = library->count > 0 ? 0 : -1;
+    return;
+  }
+  // Linux names are case-sensitive: only the same bytes are the same file name.
+  for (int i = 0; i < library->count; ++i) {
+    if (c->path == library->entries[i]) {
+      library->selected = i;
+      c->added = LIBRARY_ALREADY_LISTED;
+      return;
+    }
+  }
+  char* copy = library->count < LIBRARY_MAX ? strdup(c->path.c_str()) : nullptr;
+  if (!copy) {
+    c->added = LIBRARY_FULL;
+    return;
+  }
+  library->entries[library->count++] = copy;
+  library_save(library, *c->store);
+  library->selected = library->count - 1;
+  c->added = LIBRARY_ADDED;
+}
+
+// Reads the stored list, keeping the selected entry selected where it is
+// still listed, and makes the change on it.
+void change_stored(void* argument) {
+  auto* c = static_cast<ListChange*>(argument);
+  const char* selected = library_selected_path(c->library);
+  const bool had_selection = selected != nullptr;
+  const std::string kept = had_selection ? selected : "";
+  library_load(c->library, *c->store);
+  for (int i = 0; had_selection && i < c->library->count; ++i)
+    if (kept == c->library->entries[i]) c->library->selected = i;
+  make_change(c);
+}
+
+void change_list(ListChange* c) {
+  if (!c->store->exclusive(c->store->context, change_stored, c)) make_change(c);
+}
 
 }  // namespace
 
@@ -129,29 +227,16 @@ LibraryAddResult library_add_rom(RomLibrary* library, const char* path, const Li
   if (!library || !path) return LIBRARY_NOT_A_ROM;
   if (!g_utf8_validate(path, -1, nullptr)) return LIBRARY_NOT_TEXT;
   if (!is_rom_path(path)) return LIBRARY_NOT_A_ROM;
-  // Linux names are case-sensitive: only the same bytes are the same file name.
-  for (int i = 0; i < library->count; ++i) {
-    if (std::strcmp(library->entries[i], path) == 0) {
-      library->selected = i;
-      return LIBRARY_ALREADY_LISTED;
-    }
-  }
-  if (library->count >= LIBRARY_MAX) return LIBRARY_FULL;
-  char* copy = strdup(path);
-  if (!copy) return LIBRARY_FULL;
-  library->entries[library->count++] = copy;
-  library_save(library, store);
-  library->selected = library->count - 1;
-  return LIBRARY_ADDED;
+  ListChange change{library, &store, path, false, -1, LIBRARY_FULL};
+  change_list(&change);
+  return change.added;
 }
 
 int library_remove_selected(RomLibrary* library, const LibraryStore& store) {
-  if (!library || library->selected < 0 || library->selected >= library->count) return 0;
-  std::free(library->entries[library->selected]);
-  for (int i = library->selected; i + 1 < library->count; ++i) library->entries[i] = library->entries[i + 1];
-  library->entries[--library->count] = nullptr;
-  library_save(library, store);
-  library->selected = library->count > 0 ? 0 : -1;
+  const char* path = library_selected_path(library);
+  if (!path) return 0;
+  ListChange change{library, &store, path, true, library->selected, LIBRARY_ADDED};
+  change_list(&change);
   return 1;
 }
 

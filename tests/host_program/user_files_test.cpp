@@ -311,6 +311,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"desktop_launch_beside_a_1_mib_save", SAVING, {"@/big.gba"}, 0,
                      "Vantorin: The save beside the ROM was not brought in: @/big.sav: File too large.", {"data/"},
                      0, false, PLAYS_ON, {}, true},
+        // One that cannot be read is told as well.
+        BadInputCase{"desktop_launch_beside_an_unreadable_save", SAVING, {"@/game.gba"}, 0,
+                     "Vantorin: The save beside the ROM was not brought in: @/game.sav: Permission denied.",
+                     {"data/"}, 0, true, PLAYS_ON, {}, true, false, "", "", "", false,
+                     "cp old.sav game.sav && chmod 000 game.sav"},
+        // A save beside the ROM when the folder's save already holds data (as
+        // after every import): kept out, and said in the log alone.
+        BadInputCase{"desktop_launch_beside_a_save_when_the_folders_save_holds_data", SAVING, {"@/game.gba"}, 0,
+                     "Save '@/game.sav' not brought in: the game's save '@D/cartridge.sav' already holds data",
+                     {"data/"}, 0, false, PLAYS_ON, {}, true, true, "", "", "", false,
+                     "mkdir -p \"$D\" && cp old.sav \"$D/cartridge.sav\" && cp old.sav game.sav"},
         // The save's file may not grow past 16 KiB; the run ends as a closed
         // window ends it, and the save it could not write makes it fail.
         BadInputCase{"save_on_a_full_disk", SAVING, with({"--save", "@/old.sav"}), 1,
@@ -399,10 +410,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"settings_store_is_huge", SAVING, with({"--capture", "@/out.bmp"}), 0,
                      "FE8 extensions: disabled (unknown ROM)", {"out.bmp"}, 0, false, 0,
                      {"XDG_CONFIG_HOME=@/cfg-huge"}},
-        // Desktop launches of what is no ROM: told at once, never a wait.
-        BadInputCase{"desktop_launch_of_a_pipe", SAVING, {"@/pipe"}, 1, ""},
-        BadInputCase{"desktop_launch_of_a_device", SAVING, {"/dev/zero"}, 1, ""},
-        BadInputCase{"desktop_launch_of_a_3_gib_file", SAVING, {"@/huge.ss"}, 1, ""},
+        // Desktop launches of what is no ROM: told at once, never a wait,
+        // naming the file and why.
+        BadInputCase{"desktop_launch_of_a_pipe", SAVING, {"@/pipe"}, 1,
+                     "Vantorin: Unable to load ROM '@/pipe': Not a regular file"},
+        BadInputCase{"desktop_launch_of_a_device", SAVING, {"/dev/zero"}, 1,
+                     "Vantorin: Unable to load ROM '/dev/zero': Not a regular file"},
+        BadInputCase{"desktop_launch_of_a_folder", SAVING, {"@/folder"}, 1,
+                     "Vantorin: Unable to load ROM '@/folder': Is a directory"},
+        BadInputCase{"desktop_launch_of_a_missing_file", SAVING, {"@/missing.gba"}, 1,
+                     "Vantorin: Unable to load ROM '@/missing.gba': No such file or directory"},
+        BadInputCase{"desktop_launch_of_a_3_gib_file", SAVING, {"@/huge.ss"}, 1,
+                     "Vantorin: Unable to load ROM '@/huge.ss': the file is 3221225472 bytes, larger than a GBA ROM "
+                     "can be (32 MiB, 33554432 bytes)"},
         // A relative data home is ignored: the data folder goes under HOME,
         // and nothing is made in the working folder.
         BadInputCase{"desktop_launch_with_a_relative_data_home", SAVING, {"@/game.gba"}, 0,

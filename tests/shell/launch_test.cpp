@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -156,6 +157,20 @@ std::string folder_of(const LaunchRun& r) {
 
 // ---------------------------------------------------------------- roles
 
+// Whether ./run.sh takes `args` (after the program path) for arguments that
+// name a ROM already, asked of the script it decides by.
+bool run_script_names_rom(const std::vector<std::string>& args) {
+  std::string command = std::string(VANTORIN_SOURCE_DIR) + "/scripts/names-rom.sh";
+  for (size_t i = 1; i < args.size(); ++i) {
+    std::string quoted;
+    for (const char ch : args[i]) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    command += " '" + quoted + "'";
+  }
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << command;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 struct ModeCase {
   const char* name;
   std::vector<std::string> args;  // after the program path; "ROM" stands for the test's ROM
@@ -179,6 +194,10 @@ TEST_P(LauncherRole, RunnerGetsTheArgumentsOfTheRole) {
   int resume = -1;
   EXPECT_EQ(launcher_mode(static_cast<int>(argv.size()), argv.data(), &chosen_rom, &resume), c.mode);
   EXPECT_EQ(resume, c.resume ? 1 : 0);
+
+  // ./run.sh adds its test cartridge only to arguments that name no ROM.
+  const bool names_rom = c.mode == LAUNCH_DESKTOP || std::count(args.begin(), args.end(), "--rom") > 0;
+  EXPECT_EQ(run_script_names_rom(args), names_rom);
 
   LaunchRun r = launch(home, args);
   switch (c.mode) {
@@ -209,6 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
     Roles, LauncherRole,
     testing::Values(ModeCase{"options_unchanged", {"--rom", "ROM", "--mute"}, LAUNCH_COMMAND_LINE, false},
                     ModeCase{"single_option", {"--help"}, LAUNCH_COMMAND_LINE, false},
+                    ModeCase{"options_without_a_rom", {"--mute", "--realtime"}, LAUNCH_COMMAND_LINE, false},
+                    ModeCase{"rom_and_an_option", {"ROM", "--mute"}, LAUNCH_COMMAND_LINE, false},
                     ModeCase{"no_arguments", {}, LAUNCH_LIBRARY, false},
                     ModeCase{"rom_alone", {"ROM"}, LAUNCH_DESKTOP, false},
                     ModeCase{"desktop_rom", {"--desktop-rom", "ROM"}, LAUNCH_DESKTOP, false},
@@ -260,8 +281,12 @@ TEST(DesktopLaunch, NeighbourSaveIsImportedOnceAndNeverReplaced) {
   EXPECT_EQ(read_text(folder + "cartridge.sav"), "first save");
 
   write_text(home.path("Game.sav"), "changed beside the ROM");
-  launch(home, {PROGRAM, rom});
+  r = launch(home, {PROGRAM, rom});
   EXPECT_EQ(read_text(folder + "cartridge.sav"), "first save");
+  // Said in the log alone: every launch after an import comes here.
+  EXPECT_TRUE(r.boxes.empty()) << r.boxes[0].text;
+  EXPECT_EQ(read_text(folder + "startup.log"), "Save '" + home.path("Game.sav") + "' not brought in: the game's save '" +
+                                                   folder + "cartridge.sav' already holds data\n" + RUNNER_LINE + "\n");
   // Nothing but the game's own files is left in the folder.
   std::map<std::string, std::string> entries = folder_snapshot(folder);
   entries.erase("game.lock");
@@ -269,11 +294,33 @@ TEST(DesktopLaunch, NeighbourSaveIsImportedOnceAndNeverReplaced) {
   EXPECT_TRUE(entries.count("cartridge.sav") && entries.count("startup.log"));
 }
 
+// The core leaves an empty battery save after a launch whether or not the
+// game saved: a save put beside the ROM afterwards is still brought in.
+TEST(DesktopLaunch, ASaveBesideTheRomReplacesAnEmptyBatterySave) {
+  ShellHome home;
+  const std::string rom = home.path("Game.gba");
+  write_text(rom, "rom bytes");
+  const std::string folder = folder_of(launch(home, {PROGRAM, rom}));
+  ASSERT_FALSE(folder.empty());
+  write_text(folder + "cartridge.sav", "");
+  write_text(home.path("Game.sav"), "the save of an earlier play");
+  LaunchRun r = launch(home, {PROGRAM, rom});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.boxes.empty()) << r.boxes[0].text;
+  EXPECT_EQ(read_text(folder + "cartridge.sav"), "the save of an earlier play");
+  std::map<std::string, std::string> entries = folder_snapshot(folder);
+  entries.erase("game.lock");
+  EXPECT_EQ(entries.size(), 2u) << "a temporary is left";
+}
+
+enum Neighbour { NO_NEIGHBOUR, NEIGHBOUR_FILE, NEIGHBOUR_FOLDER, NEIGHBOUR_LINK_LOOP };
+
 struct ImportCase {
   const char* name;
-  const char* rom;          // under the home
-  const char* neighbour;    // file or folder made under the home, "" for none
-  bool neighbour_is_folder;
+  const char* rom;        // under the home
+  const char* neighbour;  // made under the home, unless NO_NEIGHBOUR
+  Neighbour kind;
+  const char* why;  // why the box and the log say it was not brought in; empty: said nowhere
 };
 
 class SaveImportRefused : public testing::TestWithParam<ImportCase> {};
@@ -282,24 +329,39 @@ TEST_P(SaveImportRefused, LeavesNoSaveAndNoTemporary) {
   const ImportCase& c = GetParam();
   ShellHome home;
   write_text(home.path(c.rom), "rom of " + std::string(c.name));
-  if (c.neighbour_is_folder)
-    write_text(home.path(std::string(c.neighbour) + "/inside"), "x");
-  else if (c.neighbour[0])
-    write_text(home.path(c.neighbour), "a save");
+  const std::string neighbour = home.path(c.neighbour);
+  if (c.kind == NEIGHBOUR_FOLDER) write_text(neighbour + "/inside", "x");
+  if (c.kind == NEIGHBOUR_FILE) write_text(neighbour, "a save");
+  // A link that loops: there, but no privilege reads it.
+  if (c.kind == NEIGHBOUR_LINK_LOOP) {
+    ASSERT_EQ(symlink(c.neighbour, neighbour.c_str()), 0);
+  }
   LaunchRun r = launch(home, {PROGRAM, home.path(c.rom)});
   ASSERT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.runner_called);
   std::map<std::string, std::string> entries = folder_snapshot(folder_of(r));
   entries.erase("game.lock");
+  const std::string log = entries["startup.log"];
   entries.erase("startup.log");
   EXPECT_TRUE(entries.empty()) << entries.begin()->first;
+  if (!c.why[0]) {
+    EXPECT_TRUE(r.boxes.empty()) << r.boxes[0].text;
+    EXPECT_EQ(log, std::string(RUNNER_LINE) + "\n");
+    return;
+  }
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_EQ(r.boxes[0].text, "The save beside the ROM was not brought in: " + neighbour + ": " + c.why + ".");
+  EXPECT_EQ(log, "Save '" + neighbour + "' not brought in: " + c.why + "\n" + RUNNER_LINE + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveImportRefused,
-    testing::Values(ImportCase{"no_neighbour", "Game.gba", "", false},
-                    ImportCase{"neighbour_is_a_folder", "Game.gba", "Game.sav", true},
-                    ImportCase{"dot_only_in_a_folder_name", "my.games/rom", "my.sav", false},
-                    ImportCase{"not_a_gba_file", "Game.bin", "Game.sav", false}),
+    testing::Values(ImportCase{"no_neighbour", "Game.gba", "Game.sav", NO_NEIGHBOUR, ""},
+                    ImportCase{"neighbour_is_a_folder", "Game.gba", "Game.sav", NEIGHBOUR_FOLDER, "Is a directory"},
+                    ImportCase{"neighbour_cannot_be_read", "Game.gba", "Game.sav", NEIGHBOUR_LINK_LOOP,
+                               "Too many levels of symbolic links"},
+                    ImportCase{"dot_only_in_a_folder_name", "my.games/rom", "my.sav", NEIGHBOUR_FILE, ""},
+                    ImportCase{"not_a_gba_file", "Game.bin", "Game.sav", NEIGHBOUR_FILE, ""}),
     [](const testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
 
 TEST(DesktopLaunch, FailedRunnerShowsTheLogPath) {
@@ -334,14 +396,17 @@ TEST(DesktopLaunch, WithoutADisplayTheFailureReachesTheTerminal) {
 
 TEST(DesktopLaunch, ReadFailuresAreToldAndEndWithOne) {
   ShellHome home;
-  LaunchRun r = launch(home, {PROGRAM, home.path("missing.gba")});
+  // A data home that is a file: no folder can be made in it.
+  write_text(home.path("Game.gba"), "abc");
+  write_text(home.path("a-file"), "");
+  LaunchRun r = launch(home, {PROGRAM, home.path("Game.gba")}, 0,
+                       [&] { setenv("XDG_DATA_HOME", home.path("a-file").c_str(), 1); });
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_FALSE(r.runner_called);
   ASSERT_EQ(r.boxes.size(), 1u);
-  EXPECT_EQ(r.boxes[0].text, unreadable_rom_text(home.data()));
+  EXPECT_EQ(r.boxes[0].text, unreadable_rom_text(home.path("a-file")));
 
   // A log that cannot be opened: something else has its name.
-  write_text(home.path("Game.gba"), "abc");
   write_text(home.data() + "/Vantorin/a9993e364706816aba3e25717850c26c9cd0d89d/startup.log/x", "");
   r = launch(home, {PROGRAM, home.path("Game.gba")});
   EXPECT_EQ(r.exit_code, 1);
@@ -416,14 +481,14 @@ TEST(DesktopLaunch, ALockThatFailsIsToldByItsError) {
 }
 
 // A ROM is hashed only when it is a regular file no larger than the largest
-// GBA ROM: a pipe, a device or a huge file is the unreadable-ROM box at once,
-// never a wait.
+// GBA ROM: a pipe, a device or a huge file is refused at once, never a wait,
+// and the box names the file and why.
 TEST(DesktopLaunch, OnlyARegularFileOfAtMost32MiBIsHashed) {
   constexpr uintmax_t LARGEST_ROM = 32u << 20;
   struct Case {
     const char* name;
     std::string rom;
-    bool hashed;
+    std::string why;  // after "Unable to load ROM 'ROM': "; empty: hashed
   };
   ShellHome home;
   ASSERT_EQ(mkfifo(home.path("pipe.gba").c_str(), 0600), 0);
@@ -433,22 +498,24 @@ TEST(DesktopLaunch, OnlyARegularFileOfAtMost32MiBIsHashed) {
   std::filesystem::resize_file(home.path("too-large.gba"), LARGEST_ROM + 1);
   std::filesystem::create_directories(home.path("folder.gba"));
   const Case cases[] = {
-      {"pipe", home.path("pipe.gba"), false},
-      {"device", "/dev/zero", false},
-      {"folder", home.path("folder.gba"), false},
-      {"one byte past the largest ROM", home.path("too-large.gba"), false},
-      {"the largest ROM", home.path("largest.gba"), true},
+      {"pipe", home.path("pipe.gba"), "Not a regular file"},
+      {"device", "/dev/zero", "Not a regular file"},
+      {"folder", home.path("folder.gba"), "Is a directory"},
+      {"missing", home.path("missing.gba"), "No such file or directory"},
+      {"one byte past the largest ROM", home.path("too-large.gba"),
+       "the file is 33554433 bytes, larger than a GBA ROM can be (32 MiB, 33554432 bytes)"},
+      {"the largest ROM", home.path("largest.gba"), ""},
   };
   for (const Case& c : cases) {
     LaunchRun r = launch(home, {PROGRAM, c.rom});
-    EXPECT_EQ(r.runner_called, c.hashed) << c.name;
-    if (c.hashed) {
+    EXPECT_EQ(r.runner_called, c.why.empty()) << c.name;
+    if (c.why.empty()) {
       EXPECT_EQ(r.exit_code, 0) << c.name;
       continue;
     }
     EXPECT_EQ(r.exit_code, 1) << c.name << " (-1: the launch hung)";
     ASSERT_EQ(r.boxes.size(), 1u) << c.name;
-    EXPECT_EQ(r.boxes[0].text, unreadable_rom_text(home.data())) << c.name;
+    EXPECT_EQ(r.boxes[0].text, "Unable to load ROM '" + c.rom + "': " + c.why) << c.name;
   }
   EXPECT_EQ(launcher_save_folder(home.path("pipe.gba").c_str()), nullptr);
 }

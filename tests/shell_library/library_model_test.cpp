@@ -31,7 +31,11 @@ struct MemoryStore {
     s->count = static_cast<uint32_t>(n);
     ++s->writes;
   }
-  LibraryStore store() { return LibraryStore{this, read_count, read_entry, write}; }
+  static int exclusive(void*, void (*apply)(void*), void* argument) {
+    apply(argument);
+    return 1;
+  }
+  LibraryStore store() { return LibraryStore{this, read_count, read_entry, write, exclusive}; }
 };
 
 std::vector<std::string> entries_of(const RomLibrary& lib) {
@@ -199,6 +203,57 @@ TEST_F(LibraryStoreFile, UnreadableEntriesAreSkippedAndTheNextSaveCompacts) {
   library_load(&again, library_store());
   EXPECT_EQ(entries_of(again), entries_of(lib));
   library_free(&again);
+}
+
+// Two windows on one store, each with the list it read: every change is
+// made on the list as stored, so neither undoes what the other did.
+TEST_F(LibraryStoreFile, TwoWindowsKeepEachOthersChanges) {
+  auto rom = [&](const char* name) {
+    write_text(home.path(name), "rom");
+    return home.path(name);
+  };
+  const std::string a = rom("a.gba"), b = rom("b.gba"), c = rom("c.gba"), d = rom("d.gba");
+  auto stored = [] {
+    RomLibrary now{};
+    library_init(&now);
+    library_load(&now, library_store());
+    std::vector<std::string> list = entries_of(now);
+    library_free(&now);
+    return list;
+  };
+  RomLibrary other{};
+  library_init(&other);
+  ASSERT_EQ(library_add_rom(&lib, a.c_str(), library_store()), LIBRARY_ADDED);
+  ASSERT_EQ(library_add_rom(&lib, b.c_str(), library_store()), LIBRARY_ADDED);
+  library_load(&other, library_store());
+
+  // One window adds; the other, which does not show that entry, removes one.
+  ASSERT_EQ(library_add_rom(&lib, c.c_str(), library_store()), LIBRARY_ADDED);
+  library_select(&other, 0);
+  ASSERT_EQ(library_remove_selected(&other, library_store()), 1);
+  EXPECT_EQ(stored(), (std::vector<std::string>{b, c}));
+  EXPECT_EQ(entries_of(other), stored());
+
+  // Both add: both are kept, and the window that added selects its entry.
+  ASSERT_EQ(library_add_rom(&other, d.c_str(), library_store()), LIBRARY_ADDED);
+  ASSERT_EQ(library_add_rom(&lib, a.c_str(), library_store()), LIBRARY_ADDED);
+  EXPECT_EQ(stored(), (std::vector<std::string>{b, c, d, a}));
+  EXPECT_EQ(entries_of(lib), stored());
+  EXPECT_STREQ(library_selected_path(&lib), a.c_str());
+
+  // Entries that moved or went since a window read the list: the entry
+  // shown is removed wherever it now is, and one gone already takes no other.
+  library_select(&other, 2);  // d, which the other window shows as its third
+  ASSERT_EQ(library_remove_selected(&lib, library_store()), 1);  // a, selected by its add
+  library_select(&lib, 1);
+  ASSERT_EQ(library_remove_selected(&lib, library_store()), 1);  // c
+  ASSERT_EQ(library_remove_selected(&other, library_store()), 1);
+  EXPECT_EQ(stored(), std::vector<std::string>{b});
+  library_select(&lib, 1);  // d, gone already
+  ASSERT_EQ(library_remove_selected(&lib, library_store()), 1);
+  EXPECT_EQ(stored(), std::vector<std::string>{b});
+  EXPECT_EQ(entries_of(lib), stored());
+  library_free(&other);
 }
 
 TEST(LibraryLayoutTable, PlacesTheControlsByTheWindowSize) {

@@ -266,8 +266,7 @@ TEST_F(LibraryWindowRun, EntriesThatCannotBeResumedAreToldAtOnce) {
   ASSERT_EQ(run(), 0);
   alarm(0);
 
-  const std::string unreadable = "The ROM could not be read or its save folder could not be created. Check the "
-                                 "ROM path and that " + home.data() + "/Vantorin is writable.";
+  const std::string unreadable = "Unable to load ROM '" + pipe + "': Not a regular file";
   ASSERT_EQ(desktop.boxes.size(), 3u);
   EXPECT_EQ(desktop.boxes[0].text, unreadable);
   EXPECT_EQ(desktop.boxes[1].text, unreadable);
