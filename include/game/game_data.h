@@ -1,4 +1,4 @@
-// The game data model over the run's core: the memory view with its readers
+// The game data model over the run's core: the memory view with its reader
 // and writer, the recognised build, the ROM's texts, the tactical map's
 // header and snapshot, the army's roster and the private stats core.
 #pragma once
@@ -17,7 +17,6 @@ struct mCore;
 struct GameData {
   MemoryView view;
   ByteReader reader;
-  ByteReader map_reader;
   ByteWriter writer;
   const GameProfile* profile;
   RomTextContext text;
@@ -30,7 +29,7 @@ struct GameData {
   StatsCore* stats;
 };
 
-// Puts the model over `core`: memory view, readers and writer, build
+// Puts the model over `core`: memory view, reader and writer, build
 // profile, ROM text (a ROM without it is told on standard error) and the
 // supported-game test. The stats core is started apart, by
 // game_data_start_stats, so that the caller can report the build between.

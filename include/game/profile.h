@@ -49,8 +49,8 @@ extern const GameProfile GAME_PROFILES[GAME_PROFILE_COUNT];
 inline constexpr uint8_t profile_digest_row2[SHA1_BYTES] = {0x22, 0x0d, 0x1d, 0x6b, 0x5f, 0x56, 0xc9, 0xe2, 0x5e, 0xb6,
                                                     0x66, 0xa7, 0xf3, 0xdd, 0x7c, 0x48, 0x6a, 0x75, 0x94, 0x17};
 
+// Whether the ROM behind the reader is the supported game.
 bool profile_rom_is_fe8(const ByteReader* reader);
-bool snap_rom_is_fe8(const ByteReader* reader);
 const GameProfile* profile_select(const ByteReader* reader);
 
 // The literal a convoy getter at `getter` returns: the getter is the Thumb

@@ -127,7 +127,3 @@ void snap_read_units(const ByteReader* reader, uint32_t array_address, uint32_t 
                      uint32_t map_w, uint32_t map_h, MapSnapshot* snapshot);
 void snap_read_map_sprites(const ByteReader* reader, const GameProfile* profile, uint32_t map_w, uint32_t map_h,
                            MapSnapshot* snapshot);
-
-// Whether the ROM behind the reader is the supported game (see
-// profile_rom_is_fe8); the name the runner and the map code use.
-bool snap_rom_is_fe8(const ByteReader* reader);

@@ -9,6 +9,14 @@
 
 struct GameSession;
 
+// The window's own minimum while the Armory has the display, which needs a
+// larger one: kept aside when the display switches to native resolution and
+// given back when it switches back.
+struct ArmoryWindowMinimum {
+  int32_t kept;
+  int32_t width, height;
+};
+
 InventoryLoop app_inventory_loop(GameSession* session);
 
 // Carries out what a call of the manager left to the runner: the keys it let

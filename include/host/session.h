@@ -12,6 +12,7 @@
 #include "host/audio.h"
 #include "host/cli.h"
 #include "host/input.h"
+#include "host/inventory_run.h"
 #include "inventory/inventory_pass.h"
 #include "mapview/map_pass.h"
 #include "host/pacing.h"
@@ -35,6 +36,7 @@ struct GameSession {
   GameData game;
   MapViewSession map;
   InventorySession inventory;
+  ArmoryWindowMinimum armory_minimum;
   SessionInput input;
   LoopPacing pacing;
   RunOutputs outputs;

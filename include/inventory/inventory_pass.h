@@ -12,6 +12,7 @@
 #include "inventory/undo_journal.h"
 #include "shared/pictures.h"
 
+struct GameSession;
 union SDL_Event;
 
 // What the inventory manager keeps for the run.
@@ -31,11 +32,15 @@ void inventory_session_init(InventorySession* inventory, int32_t open_when_ready
 void inventory_forget_undo(InventorySession* inventory);
 
 // The runner's switch of the display, which the manager's openings and
-// closings ask for: `native` 1 for the display's own resolution with the
-// window at least ARMORY_MIN_WIDTH x ARMORY_MIN_HEIGHT, 0 for the scaled
-// picture with the window's minimum as it was; the canvas follows. 1 when
-// the display and the canvas switched; the manager reports a failure.
-using InventoryDisplaySwitch = int (*)(void* runner, int32_t native);
+// closings ask for, lent with the session it works on: `native` true for the
+// display's own resolution with the window at least ARMORY_MIN_WIDTH x
+// ARMORY_MIN_HEIGHT, false for the scaled picture with the window's minimum
+// as it was; the canvas follows. True when the display and the canvas
+// switched; the manager reports a failure.
+struct InventoryDisplaySwitch {
+  GameSession* session;
+  bool (*run)(GameSession* session, bool native);
+};
 
 // What the manager's calls read of the run and work on, lent by the runner
 // for one call: its own record, the game data its transfers change, the
@@ -48,8 +53,7 @@ struct InventoryLoop {
   struct mCore* core;
   const Display& display;
   int32_t pointer_x, pointer_y;  // on the canvas
-  InventoryDisplaySwitch switch_display;
-  void* runner;  // what switch_display is given
+  InventoryDisplaySwitch display_switch;
 };
 
 // What a call of the manager leaves the runner to do, as bits.

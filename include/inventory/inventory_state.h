@@ -109,7 +109,6 @@ struct InventoryState {
   float dpr;
   int32_t ui_scale_percent;
   int32_t density;
-  int32_t saved_min_width, saved_min_height;
   int32_t supply_only;
   int32_t sort_key;
   ItemListEntry items[ITEM_LIST_MAX];

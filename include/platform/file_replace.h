@@ -5,30 +5,7 @@
 
 #include <cstddef>
 
-#include "platform/file_checks.h"
-
 struct mCore;
-
-struct FileReplace {
-  char target[FILE_PATH_MAX];  // the file replaced: the path with its links followed
-  char temp[FILE_PATH_MAX];    // the temporary file beside it
-  int fd;                      // the temporary file, open for writing; -1 when none
-};
-
-// Creates a fresh temporary file beside the file `path` names, under a short
-// name of its own, so that any name the folder takes can be written. Refuses (0,
-// errno set, nothing created) when that file exists and is not a regular
-// file the program may write, or when no temporary file can be made there.
-// A link at `path` is followed, so the link stays and its file is replaced.
-// The temporary stays locked until file_replace_finish. The temporaries that
-// writes of the same file left behind when their process was killed are
-// removed: only regular files named as this file's temporaries are, and never
-// one another write, in this process or another, still holds.
-int file_replace_begin(FileReplace* r, const char* path);
-// Flushes the temporary file; when `ok`, renames it over the target,
-// otherwise removes it; then closes it. Returns 1 when the target now holds
-// the new content; on 0 errno tells why.
-int file_replace_finish(FileReplace* r, int ok);
 
 // The whole of `data` as the new content of `path`. 1, or 0 with errno set
 // and the old file untouched; `*opened` (when given) tells whether the

@@ -10,9 +10,6 @@ constexpr const char* SHELL_DESKTOP_ROM_SWITCH = "--desktop-rom";
 // Lock files are the user's alone.
 constexpr int SHELL_LOCK_FILE_MODE = 0600;
 
-// Title of the error boxes about starting a game, from the desktop or the
-// library.
-constexpr const char* SHELL_BOX_TITLE = "Vantorin";
 constexpr const char* SHELL_PICKER_TITLE = "Open ROM";
 constexpr const char* SHELL_TEXT_PICKER_FAILED =
     "The ROM picker could not open or read the selected path. Please try again.";

@@ -9,11 +9,10 @@ void game_data_init(GameData* d, struct mCore* core) {
   d->writer = ByteWriter{core, mem_core_write8};
   if (!rom_text_ctx_init(&d->reader, d->profile, &d->text))
     std::fprintf(stderr, "Inventory metadata unavailable for this ROM\n");
-  d->map_reader = d->reader;
   game_data_recognise(d);
 }
 
-void game_data_recognise(GameData* d) { d->rom_is_fe8 = snap_rom_is_fe8(&d->reader) ? 1 : 0; }
+void game_data_recognise(GameData* d) { d->rom_is_fe8 = profile_rom_is_fe8(&d->reader) ? 1 : 0; }
 
 void game_data_read_header(GameData* d) {
   d->header_ok = d->rom_is_fe8 && snap_read_map_header(&d->reader, d->profile, &d->header) ? 1 : 0;

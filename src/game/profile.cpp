@@ -74,8 +74,6 @@ bool profile_rom_is_fe8(const ByteReader* reader) {
   return bytes_match(reader, ROM_GAME_CODE_ADDR, FE8_GAME_CODE, 4) && bytes_match(reader, ROM_MAKER_ADDR, FE8_MAKER, 2);
 }
 
-bool snap_rom_is_fe8(const ByteReader* reader) { return profile_rom_is_fe8(reader); }
-
 const GameProfile* profile_default() { return &GAME_PROFILES[0]; }
 
 const GameProfile* profile_select(const ByteReader* reader) {

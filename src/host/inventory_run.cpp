@@ -16,33 +16,34 @@ static_assert(INV_SCANCODE_I == KEYBOARD_INVENTORY_SCANCODE);
 
 // The manager's display switch (InventoryDisplaySwitch): native resolution
 // and no filter while it is open, the scaled picture and the chosen filter
-// after. 0 when the mode or the canvas could not follow; the steps before
-// stay done.
-int switch_display(void* runner, int32_t native) {
-  GameSession* s = static_cast<GameSession*>(runner);
-  InventoryState* inv = &s->inventory.inv;
-  // The window's own minimum is kept aside only while the Armory is not on
-  // the display, so that a second request never keeps the Armory's instead.
-  if (s->display.window && native && !inv->armory_active) {
-    display_minimum_size(&s->display, &inv->saved_min_width, &inv->saved_min_height);
+// after. False when the mode or the canvas could not follow; the steps
+// before stay done.
+bool switch_display(GameSession* s, bool native) {
+  ArmoryWindowMinimum* minimum = &s->armory_minimum;
+  // The window's own minimum is kept aside once, until it is given back, so
+  // that a second request never keeps the Armory's instead.
+  if (s->display.window && native && !minimum->kept) {
+    display_minimum_size(&s->display, &minimum->width, &minimum->height);
     display_set_minimum_size(&s->display, ARMORY_MIN_WIDTH, ARMORY_MIN_HEIGHT);
-  } else if (s->display.window && !native && inv->armory_active) {
+    minimum->kept = 1;
+  } else if (s->display.window && !native && minimum->kept) {
     // A window that had no minimum reports 0 x 0, which the display turns
     // into 1 x 1 (SDL refuses a zero side).
-    display_set_minimum_size(&s->display, inv->saved_min_width, inv->saved_min_height);
+    display_set_minimum_size(&s->display, minimum->width, minimum->height);
+    minimum->kept = 0;
   }
   if (!display_set_mode(&s->display, native ? DISPLAY_MODE_NATIVE : DISPLAY_MODE_SCALED) || !app_resize_canvas(s))
-    return 0;
+    return false;
   app_centre_viewport(s);
   display_set_filter(&s->display, native ? 0 : s->settings.filter);
-  return 1;
+  return true;
 }
 
 }  // namespace
 
 InventoryLoop app_inventory_loop(GameSession* s) {
-  return InventoryLoop{s->inventory,       s->game,           s->pictures,    s->core, s->display,
-                       s->input.pointer_x, s->input.pointer_y, switch_display, s};
+  return InventoryLoop{s->inventory,        s->game,           s->pictures, s->core, s->display, s->input.pointer_x,
+                       s->input.pointer_y, {s, switch_display}};
 }
 
 int app_inventory_outcome(GameSession* s, uint32_t outcome) {

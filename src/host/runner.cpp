@@ -23,6 +23,7 @@
 #include "platform/desktop.h"
 #include "platform/file_checks.h"
 #include "platform/gba_cartridge.h"
+#include "shared/program_name.h"
 #include "shell/launcher.h"
 #include "shell/menu.h"
 #include "shell/settings_store.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr const char* PROGRAM_TITLE = "Vantorin";
 constexpr const char* CORE_CONFIG_PORT = "vantorin";
 // The library's fatal, error and warning levels; none of them reaches the
 // console, since the logger writes nowhere.
@@ -153,7 +153,7 @@ int start_sdl(GameSession* s) {
 
   const int vsync = s->settings.vsync && !(s->options.capture && !s->options.realtime);
   // Shown once the menu strip has set its least size (start_up).
-  if (!display_create_unshown(&s->display, PROGRAM_TITLE, DISPLAY_BASE_W, DISPLAY_BASE_H, vsync)) {
+  if (!display_create_unshown(&s->display, PROGRAM_NAME, DISPLAY_BASE_W, DISPLAY_BASE_H, vsync)) {
     std::fprintf(stderr, "Video setup failed: %s\n", SDL_GetError());
     return 0;
   }

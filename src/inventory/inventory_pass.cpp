@@ -55,7 +55,7 @@ void report_switch_failure() { std::fprintf(stderr, "Inventory manager: display 
 // The Armory at the display's own resolution. 0 when the runner could not
 // switch; the manager then stays on the classic panel.
 int take_over_display(const InventoryLoop* s) {
-  if (!s->switch_display(s->runner, 1)) return 0;
+  if (!s->display_switch.run(s->display_switch.session, true)) return 0;
   s->inventory.inv.armory_active = 1;
   refresh_dpr(s);
   s->inventory.inv.classic_scale = 1;
@@ -65,7 +65,7 @@ int take_over_display(const InventoryLoop* s) {
 void give_display_back(const InventoryLoop* s) {
   armory_cancel_drag(&s->inventory.inv);
   SDL_CaptureMouse(SDL_FALSE);
-  if (!s->switch_display(s->runner, 0)) {
+  if (!s->display_switch.run(s->display_switch.session, false)) {
     report_switch_failure();
     return;
   }
@@ -257,8 +257,7 @@ uint32_t inventory_try_auto_open(const InventoryLoop* s) {
 
 uint32_t inventory_open_by_key(const InventoryLoop* s) {
   if (!s) return INV_OUTCOME_NONE;
-  if (!snap_rom_is_fe8(&s->game.reader) ||
-      !roster_snapshot_read(&s->game.reader, s->game.profile, &s->game.text, &s->game.roster)) {
+  if (!s->game.rom_is_fe8 || !roster_snapshot_read(&s->game.reader, s->game.profile, &s->game.text, &s->game.roster)) {
     std::fprintf(stderr, "Inventory manager unavailable: no active FE8 roster\n");
     return INV_OUTCOME_NONE;
   }

@@ -54,7 +54,7 @@ void probe_hp_bars(MapViewSession& map, GameData& game) {
     map.hp_bars_known = 1;
   } else if (map.hp_bars_known) {
     game_data_note_hp_bars(&game);
-  } else if (xmap_detect_hp_bars(&game.map_reader, &game.snapshot)) {
+  } else if (xmap_detect_hp_bars(&game.reader, &game.snapshot)) {
     map.hp_bars_known = 1;
     std::fprintf(stderr, "Extended unit HP bars detected\n");
     game_data_note_hp_bars(&game);
@@ -112,7 +112,7 @@ uint64_t ticks() { return SDL_GetPerformanceCounter(); }
 // pass's placement and match.
 int learn_and_render(MapViewSession& map, const GameData& game, SessionPictures& pictures, const MapViewRun& run,
                      MapPassTicks& spent, FramePlacement* placement) {
-  const unsigned learned = terrain_learn_palettes(&game.map_reader, &map.render_desc, pictures.frame, GBA_SCREEN_W);
+  const unsigned learned = terrain_learn_palettes(&game.reader, &map.render_desc, pictures.frame, GBA_SCREEN_W);
   if (learned > 0) {
     std::fprintf(stderr, "Terrain palette: learned %u bank%s (normal=%04X fog=%04X)\n", learned,
                  learned == 1 ? "" : "s", map.learning.learned[0], map.learning.learned[1]);
@@ -120,7 +120,7 @@ int learn_and_render(MapViewSession& map, const GameData& game, SessionPictures&
 
   uint64_t start = ticks();
   const bool rendered =
-      terrain_render_map(&game.map_reader, &map.render_desc, &map.viewport, pictures.canvas, pictures.canvas_w);
+      terrain_render_map(&game.reader, &map.render_desc, &map.viewport, pictures.canvas, pictures.canvas_w);
   spent.terrain += ticks() - start;
 
   int map_like = 0;
@@ -157,14 +157,14 @@ int learn_and_render(MapViewSession& map, const GameData& game, SessionPictures&
     }
   } else if (state == XMAP_STATE_ACTIVE) {
     start = ticks();
-    xmap_draw_range_overlay(&game.map_reader, &game.snapshot, &map.viewport, pictures.canvas, pictures.canvas_w);
-    const int sprites = xmap_draw_units(&game.map_reader, &game.snapshot, &map.viewport, pictures.canvas,
+    xmap_draw_range_overlay(&game.reader, &game.snapshot, &map.viewport, pictures.canvas, pictures.canvas_w);
+    const int sprites = xmap_draw_units(&game.reader, &game.snapshot, &map.viewport, pictures.canvas,
                                         pictures.canvas_w, run.frame_index);
     spent.units += ticks() - start;
     map.sprites_drawn = sprites > 0 ? static_cast<uint32_t>(sprites) : 0;
     save_cached_render(map, pictures, *placement);
     // The picture matched the map, so these are the map's own colours.
-    map.map_palette_digest = terrain_learned_palette_digest(&game.map_reader, &map.render_desc);
+    map.map_palette_digest = terrain_learned_palette_digest(&game.reader, &map.render_desc);
   }
 
   // The placement holds the alignment's match, the cached picture's when
@@ -194,7 +194,7 @@ int enabled_pass(MapViewSession& map, const GameData& game, SessionPictures& pic
 
   map.render_desc = build_render_desc(map, game);
   if (same_map && map.map_recheck)
-    same_map = terrain_learned_palette_digest(&game.map_reader, &map.render_desc) == map.map_palette_digest;
+    same_map = terrain_learned_palette_digest(&game.reader, &map.render_desc) == map.map_palette_digest;
   map.map_recheck = 0;
   if (!same_map) {
     map_pass_forget(&map, MAP_CHANGE_NEW_MAP);
@@ -307,7 +307,7 @@ MapPassTicks map_pass_draw(MapViewSession* map, GameData* game, SessionPictures*
   placement = xmap_frame_placement(shown, pictures->canvas_w, pictures->canvas_h, &placement);
   const LetterboxFrame output = display_letterbox_frame(run->display);
   const int hud_enabled = game->snapshot_ok && map->last_pass_active && !run->inventory_open;
-  const uint32_t* picture = hud_build_overlay(map->hud, &output, &game->map_reader, &game->snapshot, pictures->frame,
+  const uint32_t* picture = hud_build_overlay(map->hud, &output, &game->reader, &game->snapshot, pictures->frame,
                                               hud_enabled, placement.x, placement.y);
   canvas_blit_frame(pictures->canvas, pictures->canvas_w, pictures->canvas_h, picture, placement.x, placement.y);
   return spent;

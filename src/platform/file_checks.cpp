@@ -42,6 +42,48 @@ std::string missing_file_name(const char* path) {
   return ec ? normal_absolute(name) : real.string();
 }
 
+// A read that a signal cut short is tried again.
+ssize_t read_retrying(int fd, void* buffer, size_t count) {
+  ssize_t n = 0;
+  do {
+    n = read(fd, buffer, count);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+// Reads `fd` to its end into `file`, which holds as many bytes as the file
+// had when opened: straight into the memory the core plays from while
+// those last, so a file cut meanwhile is taken as long as it now is; then
+// whatever the file grew by meanwhile, appended through a small buffer, up
+// to `size_max`. 0 with `*total` the bytes read, or the error (EFBIG with
+// `*total` the bytes the file was seen to hold).
+int read_rest(int fd, struct VFile* file, size_t size_max, size_t* total) {
+  *total = 0;
+  const size_t held = static_cast<size_t>(file->size(file));
+  auto* memory = held ? static_cast<uint8_t*>(file->map(file, held, MAP_WRITE)) : nullptr;
+  if (held && !memory) return ENOMEM;
+  while (*total < held) {
+    const ssize_t n = read_retrying(fd, memory + *total, held - *total);
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    *total += static_cast<size_t>(n);
+  }
+  std::array<uint8_t, GROWTH_CHUNK> growth;
+  for (;;) {
+    const ssize_t n = read_retrying(fd, growth.data(), growth.size());
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    const size_t got = static_cast<size_t>(n);
+    if (*total + got > size_max) {
+      *total += got;
+      return EFBIG;
+    }
+    if (file->seek(file, static_cast<off_t>(*total), SEEK_SET) < 0 || file->write(file, growth.data(), got) != n)
+      return ENOMEM;
+    *total += got;
+  }
+}
+
 }  // namespace
 
 int file_open_regular(const char* path, int flags, int* error) {
@@ -93,38 +135,20 @@ struct VFile* file_read_whole(const char* path, size_t size_max, int* error, uin
   } else if (!(file = VFileMemChunk(nullptr, static_cast<size_t>(st.st_size)))) {
     *error = ENOMEM;
   }
-  // Read straight into the memory the core plays from, to the end and not
-  // to the size seen: a file cut meanwhile is taken as long as it now is,
-  // one that grew meanwhile has the rest appended through a small buffer,
-  // and one past the bound is refused.
-  size_t total = 0;
-  std::array<uint8_t, GROWTH_CHUNK> growth;
-  while (file) {
-    const size_t held = static_cast<size_t>(file->size(file));
-    const bool grown = total == held;
-    auto* memory = grown ? growth.data() : static_cast<uint8_t*>(file->map(file, held, MAP_WRITE));
-    ssize_t n = -1;
-    if (memory) n = grown ? read(fd, memory, growth.size()) : read(fd, memory + total, held - total);
-    if (n < 0 && memory && errno == EINTR) continue;
-    if (n == 0) break;
-    const size_t got = n > 0 ? static_cast<size_t>(n) : 0;
-    int failure = !memory ? ENOMEM : n < 0 ? errno : total + got > size_max ? EFBIG : 0;
-    if (!failure && grown &&
-        (file->seek(file, static_cast<off_t>(total), SEEK_SET) < 0 || file->write(file, memory, got) != n))
-      failure = ENOMEM;
+  if (file) {
+    size_t total = 0;
+    const int failure = read_rest(fd, file, size_max, &total);
     if (failure) {
       *error = failure;
-      if (size && failure == EFBIG) *size = total + got;
+      if (size && failure == EFBIG) *size = total;
       file->close(file);
       file = nullptr;
-      break;
+    } else {
+      file->truncate(file, total);
+      file->seek(file, 0, SEEK_SET);
     }
-    total += got;
   }
   close(fd);
-  if (!file) return nullptr;
-  file->truncate(file, total);
-  file->seek(file, 0, SEEK_SET);
   return file;
 }
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_checks.h"
 #include "platform/mgba.h"
 
 namespace {
@@ -125,8 +126,21 @@ int lock_temp(int fd) {
   return r != 0 || (fstat(fd, &st) == 0 && st.st_nlink > 0);
 }
 
-}  // namespace
+struct FileReplace {
+  char target[FILE_PATH_MAX];  // the file replaced: the path with its links followed
+  char temp[FILE_PATH_MAX];    // the temporary file beside it
+  int fd;                      // the temporary file, open for writing; -1 when none
+};
 
+// Creates a fresh temporary file beside the file `path` names, under a short
+// name of its own, so that any name the folder takes can be written. Refuses (0,
+// errno set, nothing created) when that file exists and is not a regular
+// file the program may write, or when no temporary file can be made there.
+// A link at `path` is followed, so the link stays and its file is replaced.
+// The temporary stays locked until file_replace_finish. The temporaries that
+// writes of the same file left behind when their process was killed are
+// removed: only regular files named as this file's temporaries are, and never
+// one another write, in this process or another, still holds.
 int file_replace_begin(FileReplace* r, const char* path) {
   r->target[0] = r->temp[0] = '\0';
   r->fd = -1;
@@ -178,6 +192,9 @@ int file_replace_begin(FileReplace* r, const char* path) {
   return 1;
 }
 
+// Flushes the temporary file; when `ok`, renames it over the target,
+// otherwise removes it; then closes it. Returns 1 when the target now holds
+// the new content; on 0 errno tells why.
 int file_replace_finish(FileReplace* r, int ok) {
   if (r->fd < 0) return 0;
   int error = 0;
@@ -193,6 +210,8 @@ int file_replace_finish(FileReplace* r, int ok) {
   errno = error ? error : EIO;
   return 0;
 }
+
+}  // namespace
 
 int file_replace_write(const char* path, const void* data, size_t size, int* opened) {
   if (opened) *opened = 0;

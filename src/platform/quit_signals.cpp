@@ -15,6 +15,14 @@ int watched[QUIT_SIGNAL_COUNT] = {};
 // SDL's own handler, which turns SIGINT and SIGTERM into a quit request at
 // its next event pump. SDL puts it in place only over a default handler, so
 // with this program's handler there it is called from here.
+// Checked against SDL 2.26.5, Debian 12's. Relied upon: starting SDL's
+// events puts one handler on SIGINT and on SIGTERM where the default
+// stands, and ending them puts the default back where that handler still
+// stands; the handler only marks a quit for the next event pump (so this
+// handler may call it), and only for SIGINT and SIGTERM (so SIGHUP is
+// handed to it as SIGTERM); it puts itself back with signal(), over this
+// handler; SDL_HINT_NO_SIGNAL_HANDLERS is left unset. Another SDL may
+// change any of these.
 void (*sdl_handler)(int) = nullptr;
 struct sigaction own_action = {};
 

@@ -22,6 +22,7 @@
 #include "platform/mgba.h"
 #include "platform/quit_signals.h"
 #include "shared/gba.h"
+#include "shared/program_name.h"
 #include "shell/library.h"
 #include "shell/menu.h"
 #include "shell/modal.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr const char* RESUME_SWITCH = "--resume";
 
-constexpr const char* DATA_ORGANISATION = "Vantorin";
 constexpr const char* BATTERY_SAVE_FILE = "cartridge.sav";
 constexpr const char* STARTUP_LOG_FILE = "startup.log";
 constexpr const char* GAME_LOCK_FILE = "game.lock";
@@ -66,7 +66,7 @@ int desktop_running = 0;
 char start_refused_text[2 * FILE_PATH_MAX + 256];
 
 void show_error(const char* text, SDL_Window* owner = nullptr) {
-  shell_show_box(owner, PLATFORM_BOX_ERROR, SHELL_BOX_TITLE, text);
+  shell_show_box(owner, PLATFORM_BOX_ERROR, PROGRAM_NAME, text);
 }
 
 // The SHA-1 of a ROM file: only a regular file, opened without blocking (a
@@ -109,7 +109,7 @@ char* save_folder(const char* rom, int* error, uint64_t* size) {
   // working directory, giving one ROM a save per start folder).
   const char* data_home = std::getenv("XDG_DATA_HOME");
   if (data_home && data_home[0] != '/') unsetenv("XDG_DATA_HOME");
-  return SDL_GetPrefPath(DATA_ORGANISATION, hex);
+  return SDL_GetPrefPath(PROGRAM_NAME, hex);
 }
 
 enum LockResult { LOCK_TAKEN, LOCK_HELD_ELSEWHERE, LOCK_UNAVAILABLE };
@@ -397,7 +397,7 @@ char* launcher_save_folder_told(SDL_Window* owner, const char* rom) {
   const std::string root = data_home && data_home[0] == '/' ? std::string(data_home)
                            : home && home[0] == '/'         ? std::string(home) + "/.local/share"
                                                             : std::string("~/.local/share");
-  show_error((std::string(TEXT_NO_FOLDER) + root + "/" + DATA_ORGANISATION + TEXT_NO_FOLDER_AFTER).c_str(), owner);
+  show_error((std::string(TEXT_NO_FOLDER) + root + "/" + PROGRAM_NAME + TEXT_NO_FOLDER_AFTER).c_str(), owner);
   return nullptr;
 }
 

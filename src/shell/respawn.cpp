@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "shared/program_name.h"
 #include "shell/launcher.h"
 #include "shell/modal.h"
 #include "shell/shell_texts.h"
@@ -54,7 +55,7 @@ int launcher_spawn(SDL_Window* owner, const char* rom, int resume) {
   if (pid < 0) {
     std::vector<char> text(std::strlen(TEXT_SPAWN_FAILED) + std::strlen(program) + 1);
     std::snprintf(text.data(), text.size(), TEXT_SPAWN_FAILED, program);
-    shell_show_box(owner, PLATFORM_BOX_ERROR, SHELL_BOX_TITLE, text.data());
+    shell_show_box(owner, PLATFORM_BOX_ERROR, PROGRAM_NAME, text.data());
     return 0;
   }
   children.push_back(Child{pid, {}});

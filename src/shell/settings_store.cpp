@@ -16,12 +16,12 @@
 
 #include "platform/file_checks.h"
 #include "platform/file_replace.h"
+#include "shared/program_name.h"
 #include "shared/settings.h"
 #include "shell/shell_texts.h"
 
 namespace {
 
-constexpr const char* STORE_FOLDER = "Vantorin";
 constexpr const char* STORE_FILE = "settings.ini";
 constexpr const char* LOCK_SUFFIX = ".lock";
 constexpr const char* BAD_SUFFIX = ".bad";
@@ -281,7 +281,7 @@ std::string shell_store_path() {
     if (!home || home[0] != '/') return std::string();
     base = std::string(home) + "/.config";
   }
-  return base + "/" + STORE_FOLDER + "/" + STORE_FILE;
+  return base + "/" + PROGRAM_NAME + "/" + STORE_FILE;
 }
 
 void shell_store_set_path(const char* path) { explicit_path = path ? path : ""; }

@@ -115,7 +115,7 @@ TEST_F(CoreSnapshotTest, CartridgeFromTheFixtureIsRecognisedAndSnapshotsLikeTheF
     }
   }
 
-  EXPECT_TRUE(snap_rom_is_fe8(&reader));
+  EXPECT_TRUE(profile_rom_is_fe8(&reader));
   const GameProfile* profile = profile_select(&reader);
   EXPECT_EQ(profile, profile_default());
 
@@ -157,7 +157,7 @@ TEST_F(CoreSnapshotTest, AnotherGameIsNotRecognised) {
   build_map(&f);
   fixture_getter(&f, 0x0803159C, 0, 0x0203B200);
   boot(fixture_rom_image(&f));
-  EXPECT_FALSE(snap_rom_is_fe8(&reader));
+  EXPECT_FALSE(profile_rom_is_fe8(&reader));
   EXPECT_EQ(profile_select(&reader), profile_default());
 }
 

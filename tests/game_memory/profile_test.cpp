@@ -60,7 +60,6 @@ TEST(ProfileRecognitionTest, GameCodeAndMakerDecideTitleDoesNot) {
     fixture_getter(&f, GETTER, 0, ROW1_CONVOY);
     ByteReader reader = fixture_reader(&f);
     EXPECT_EQ(profile_rom_is_fe8(&reader), c.supported) << c.name;
-    EXPECT_EQ(snap_rom_is_fe8(&reader), c.supported) << c.name;
     EXPECT_EQ(profile_select(&reader), c.supported ? row(1) : row(0)) << c.name;
   }
 }

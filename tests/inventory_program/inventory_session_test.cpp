@@ -336,6 +336,26 @@ TEST_F(InventoryOnCartridge, AFailedDisplaySwitchIsReportedAndEndsTheRunAsEachOp
   EXPECT_EQ(printed.find("auto-opened"), std::string::npos) << printed;
 }
 
+TEST_F(InventoryOnCartridge, TheWindowGetsItsMinimumBackOnClosingAfterAFailedSwitchToTheArmory) {
+  start_with_army(CARTRIDGE);
+  ASSERT_FALSE(HasFatalFailure());
+  int min_w = -1, min_h = -1;
+  window_min(&min_w, &min_h);
+  with_display_away(s, [&] {
+    app_inventory_toggle(s);
+  });
+  ASSERT_EQ(s->inventory.inv.open, 1);
+  ASSERT_EQ(s->inventory.inv.armory_active, 0);
+  testing::internal::CaptureStderr();
+  app_inventory_toggle(s);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(s->inventory.inv.open, 0);
+  int w = 0, h = 0;
+  window_min(&w, &h);
+  EXPECT_EQ(w, min_w > 0 ? min_w : 1);
+  EXPECT_EQ(h, min_h > 0 ? min_h : 1);
+}
+
 TEST_F(InventoryOnCartridge, ALearnedSpellInTheConvoyCannotBePickedUp) {
   if (!std::ifstream(THORNWAKE)) GTEST_SKIP() << "no test cartridge at " << THORNWAKE;
   start_with_army(THORNWAKE);

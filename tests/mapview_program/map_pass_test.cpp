@@ -196,7 +196,7 @@ TEST_F(MapPass, WithOnlyTheTerrainLayerShownTheRenderedMapEqualsTheFramePixelFor
 
   // The terrain alone, as the block drew it, against every frame pixel.
   std::vector<uint32_t> terrain(static_cast<size_t>(s->pictures.canvas_w) * static_cast<size_t>(s->pictures.canvas_h));
-  ASSERT_TRUE(terrain_render_map(&s->game.map_reader, &s->map.render_desc, &s->map.viewport, terrain.data(),
+  ASSERT_TRUE(terrain_render_map(&s->game.reader, &s->map.render_desc, &s->map.viewport, terrain.data(),
                                  s->pictures.canvas_w));
   int differing = 0;
   for (int fy = 0; fy < GBA_SCREEN_H; ++fy)
@@ -337,7 +337,7 @@ TEST_F(MapPass, AnotherMapStartsLearningOverAndNeedsTwoMapLikePassesAgain) {
 // whole canvas: off-screen fog cells included, units left out.
 std::vector<uint32_t> terrain_picture(GameSession* s) {
   std::vector<uint32_t> picture(static_cast<size_t>(s->pictures.canvas_w) * static_cast<size_t>(s->pictures.canvas_h));
-  EXPECT_TRUE(terrain_render_map(&s->game.map_reader, &s->map.render_desc, &s->map.viewport, picture.data(),
+  EXPECT_TRUE(terrain_render_map(&s->game.reader, &s->map.render_desc, &s->map.viewport, picture.data(),
                                  s->pictures.canvas_w));
   return picture;
 }

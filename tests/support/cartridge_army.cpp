@@ -36,7 +36,7 @@ RosterHolder cartridge_army_read(const std::string& rom) {
   RosterHolder roster = roster_fixture_new();
   bool read = false;
   for (int frame = 0; roster && frame <= ARMY_FRAMES_MAX && !read; ++frame) {
-    read = snap_rom_is_fe8(&reader) && roster_snapshot_read(&reader, profile, text.get(), roster.get());
+    read = profile_rom_is_fe8(&reader) && roster_snapshot_read(&reader, profile, text.get(), roster.get());
     if (!read) test_core_run(&core, 1);
   }
   if (read) stats_probe_refresh(stats.get(), core.core, roster.get());
