@@ -18,7 +18,8 @@ struct FileReplace {
 // Creates a fresh temporary file beside the file `path` names, under a short
 // name of its own, so that any name the folder takes can be written. Refuses (0,
 // errno set, nothing created) when that file exists and is not a regular
-// file the program may write, or when no temporary file can be made there.
+// file the program may write (EISDIR for a directory, FILE_ERROR_NOT_REGULAR
+// for a pipe or a device), or when no temporary file can be made there.
 // A link at `path` is followed, so the link stays and its file is replaced.
 // The temporary stays locked until file_replace_finish. The temporaries that
 // writes of the same file left behind when their process was killed are
@@ -31,10 +32,12 @@ int file_replace_begin(FileReplace* r, const char* path);
 int file_replace_finish(FileReplace* r, int ok);
 
 // The whole of `data` as the new content of `path`. 1, or 0 with errno set
-// and the old file untouched; `*opened` (when given) tells whether the
-// temporary file was made, that is whether the failure came from writing.
+// (as file_replace_begin sets it) and the old file untouched; `*opened` (when
+// given) tells whether the temporary file was made, that is whether the
+// failure came from writing.
 int file_replace_write(const char* path, const void* data, size_t size, int* opened = nullptr);
 
 // Writes the core's named state (all extra data) to `path` through a
-// temporary file. Returns 1 on success; on failure `path` is untouched.
+// temporary file. Returns 1 on success; on failure `path` is untouched and
+// errno tells why (file_error_text reads it).
 int state_write_named(struct mCore* core, const char* path);
