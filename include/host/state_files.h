@@ -18,8 +18,8 @@ extern int state_generation;
 using StateFileCallback = int (*)(struct mCore* core, const char* path);
 
 // Writes the core's named state to `path` without destroying an older file
-// there unless the new one is complete. Prints "Saved state: ..." or
-// "Unable to save state: ...".
+// there unless the new one is complete. Prints "Saved state: PATH" or
+// "Unable to save state: PATH: REASON".
 int state_save_file(struct mCore* core, const char* path);
 
 // Loads a named state or, failing that, a PNG with a "gbAs" chunk. A refused

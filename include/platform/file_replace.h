@@ -8,10 +8,12 @@
 struct mCore;
 
 // The whole of `data` as the new content of `path`. 1, or 0 with errno set
-// and the old file untouched; `*opened` (when given) tells whether the
-// temporary file was made, that is whether the failure came from writing.
+// (as file_replace_begin sets it) and the old file untouched; `*opened` (when
+// given) tells whether the temporary file was made, that is whether the
+// failure came from writing.
 int file_replace_write(const char* path, const void* data, size_t size, int* opened = nullptr);
 
 // Writes the core's named state (all extra data) to `path` through a
-// temporary file. Returns 1 on success; on failure `path` is untouched.
+// temporary file. Returns 1 on success; on failure `path` is untouched and
+// errno tells why (file_error_text reads it).
 int state_write_named(struct mCore* core, const char* path);

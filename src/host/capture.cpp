@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
+#include "platform/file_checks.h"
 #include "platform/file_replace.h"
 #include "host/session.h"
 
@@ -44,11 +44,13 @@ int capture_save_bmp(const char* path, const uint32_t* pixels, int w, int h) {
   if (!saved || size <= 0) return 0;
   int opened = 0;
   if (!file_replace_write(path, bytes.get(), static_cast<size_t>(size), &opened)) {
-    // Told as SDL tells a file it cannot open, or why the write failed.
+    // Told as SDL tells a file it cannot open, with the reason, or why the
+    // write failed.
+    const char* reason = file_error_text(errno);
     if (opened)
-      SDL_SetError("%s", std::strerror(errno));
+      SDL_SetError("%s", reason);
     else
-      SDL_SetError("Couldn't open %s", path);
+      SDL_SetError("Couldn't open %s: %s", path, reason);
     return 0;
   }
   return 1;
@@ -70,7 +72,7 @@ void capture_state_out_step(GameSession* s) {
   if (state_write_named(s->core, s->options.state_out)) {
     std::fprintf(stderr, "Saved large-map state: %s\n", s->options.state_out);
   } else {
-    std::fprintf(stderr, "Unable to save large-map state: %s\n", s->options.state_out);
+    std::fprintf(stderr, "Unable to save large-map state: %s: %s\n", s->options.state_out, file_error_text(errno));
     s->outputs.capture_failed = 1;
   }
   s->outputs.state_out_done = 1;
@@ -105,6 +107,13 @@ void capture_terrain_step(GameSession* s) {
                  s->options.capture_terrain, s->game.snapshot.map_w, s->game.snapshot.map_h,
                  s->game.snapshot.metatile_rows, s->map.render_desc.tileset, s->map.learning.learned[0],
                  s->map.learning.learned[1]);
+    // The canvas is drawn only from palettes the game has shown; before any,
+    // it is one colour, which the user would otherwise take for the map.
+    if (!s->map.learning.learned[0] && !s->map.learning.learned[1])
+      std::fprintf(stderr,
+                   "No terrain had been learned yet by frame %u: the terrain capture holds no map. "
+                   "Take it later, once the game shows the map (--capture-after N).\n",
+                   s->pacing.frame_index);
   } else {
     std::fprintf(stderr, "Unable to save terrain capture '%s': %s\n", s->options.capture_terrain, SDL_GetError());
     s->outputs.capture_failed = 1;

@@ -63,8 +63,10 @@ int start_core(GameSession* s) {
                  static_cast<unsigned>(GBA_ROM_SPACE));
     return 0;
   }
-  if (!vf) {
-    std::fprintf(stderr, "mGBA could not initialize '%s'\n", rom);
+  const char* refused = !vf ? file_error_text(error) : vf->size(vf) == 0 ? "the file is empty" : nullptr;
+  if (refused) {
+    if (vf) vf->close(vf);
+    std::fprintf(stderr, "mGBA could not initialize '%s': %s\n", rom, refused);
     return 0;
   }
   s->core = mCoreFindVF(vf);
@@ -72,9 +74,10 @@ int start_core(GameSession* s) {
   // itself is still ours.
   if (!s->core || !s->core->init(s->core)) {
     vf->close(vf);
+    std::fprintf(stderr, "mGBA could not initialize '%s': %s\n", rom,
+                 s->core ? "the emulator core could not start" : "not a GBA ROM");
     std::free(s->core);
     s->core = nullptr;
-    std::fprintf(stderr, "mGBA could not initialize '%s'\n", rom);
     return 0;
   }
   std::fprintf(stderr, "mGBA core initialized\n");

@@ -109,9 +109,13 @@ int state_png_extract(std::span<const uint8_t> file, std::span<uint8_t> state) {
 }
 
 int state_save_file(struct mCore* core, const char* path) {
-  int result = (core && path) ? state_write_named(core, path) : 0;
-  std::fprintf(stderr, "%s state: %s\n", result ? "Saved" : "Unable to save", path ? path : "");
-  return result;
+  if (core && path && state_write_named(core, path)) {
+    std::fprintf(stderr, "Saved state: %s\n", path);
+    return 1;
+  }
+  const int error = core && path ? errno : EINVAL;
+  std::fprintf(stderr, "Unable to save state: %s: %s\n", path ? path : "", file_error_text(error));
+  return 0;
 }
 
 int state_load_file(struct mCore* core, const char* path) {

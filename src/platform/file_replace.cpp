@@ -26,11 +26,13 @@ constexpr mode_t FILE_MODE_BITS = 07777;
 
 // The library's PNG writer ignores failed writes and still reports a saved
 // state, which would let a cut-short file replace a good one. Writes go
-// through this wrapper, which remembers any short write.
+// through this wrapper, which remembers any short write and why the first
+// refused write failed.
 struct CheckedFile {
   struct VFile d;
   struct VFile* inner;
   bool failed;
+  int error;
 };
 
 CheckedFile* checked(struct VFile* vf) { return reinterpret_cast<CheckedFile*>(vf); }
@@ -47,6 +49,7 @@ ssize_t checked_readline(struct VFile* vf, char* buffer, size_t size) {
 ssize_t checked_write(struct VFile* vf, const void* buffer, size_t size) {
   ssize_t n = checked(vf)->inner->write(checked(vf)->inner, buffer, size);
   if (n < 0 || static_cast<size_t>(n) != size) checked(vf)->failed = true;
+  if (n < 0 && !checked(vf)->error) checked(vf)->error = errno;
   return n;
 }
 void* checked_map(struct VFile* vf, size_t size, int flags) {
@@ -135,7 +138,8 @@ struct FileReplace {
 // Creates a fresh temporary file beside the file `path` names, under a short
 // name of its own, so that any name the folder takes can be written. Refuses (0,
 // errno set, nothing created) when that file exists and is not a regular
-// file the program may write, or when no temporary file can be made there.
+// file the program may write (EISDIR for a directory, FILE_ERROR_NOT_REGULAR
+// for a pipe or a device), or when no temporary file can be made there.
 // A link at `path` is followed, so the link stays and its file is replaced.
 // The temporary stays locked until file_replace_finish. The temporaries that
 // writes of the same file left behind when their process was killed are
@@ -151,7 +155,7 @@ int file_replace_begin(FileReplace* r, const char* path) {
     // Refused as an open for writing would refuse it: a directory, a pipe
     // or a write-protected file is never replaced behind the user's back.
     if (!S_ISREG(st.st_mode)) {
-      errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+      errno = S_ISDIR(st.st_mode) ? EISDIR : FILE_ERROR_NOT_REGULAR;
       return 0;
     }
     const int probe = open(r->target, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -241,13 +245,20 @@ int state_write_named(struct mCore* core, const char* path) {
   if (!file_replace_begin(&r, path)) return 0;
   struct VFile* file = VFileFromFD(dup(r.fd));
   int ok = 0;
+  int error = file ? 0 : errno;
   if (file) {
     CheckedFile guard = {{checked_close, checked_seek, checked_read, checked_readline, checked_write, checked_map,
                           checked_unmap, checked_truncate, checked_size, checked_sync},
                          file,
-                         false};
+                         false,
+                         0};
     ok = mCoreSaveStateNamed(core, &guard.d, STATE_FLAGS_ALL) && !guard.failed ? 1 : 0;
+    // Only short writes: the disk filled up.
+    error = guard.failed && !guard.error ? ENOSPC : guard.error;
     file->close(file);
   }
-  return file_replace_finish(&r, ok);
+  if (file_replace_finish(&r, ok)) return 1;
+  // The finish knows only that the content was refused; the write knew why.
+  if (error) errno = error;
+  return 0;
 }

@@ -33,7 +33,8 @@ TEST(CaptureBmp, WritesTheCanvasPixelsTopRowFirst) {
 TEST(CaptureBmp, RefusesWhatItCannotWrite) {
   const uint32_t pixel = XMAP_BACKDROP;
   EXPECT_EQ(capture_save_bmp("/nonexistent-folder/x.bmp", &pixel, 1, 1), 0);
-  EXPECT_NE(std::string(SDL_GetError()).find("Couldn't open /nonexistent-folder/x.bmp"), std::string::npos);
+  EXPECT_NE(std::string(SDL_GetError()).find("Couldn't open /nonexistent-folder/x.bmp: No such file or directory"),
+            std::string::npos);
   EXPECT_EQ(capture_save_bmp(temp_path("null.bmp").c_str(), nullptr, 1, 1), 0);
   EXPECT_EQ(capture_save_bmp(temp_path("empty.bmp").c_str(), &pixel, 0, 1), 0);
   EXPECT_EQ(access(temp_path("empty.bmp").c_str(), F_OK), -1);

@@ -148,10 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"unknown_argument", {"--rom", "x.gba", "--frobnicate"}, "Unknown argument: --frobnicate"},
         FailureCase{"bad_number", {"--rom", "x.gba", "--hud-scale", "79"}, "Usage: "},
         FailureCase{"rom_path_missing", {"--rom", "/nonexistent-folder/game.gba"},
-                    "mGBA could not initialize '/nonexistent-folder/game.gba'"},
-        FailureCase{"not_a_rom", {"--rom", TEXT_FILE}, std::string("mGBA could not initialize '") + TEXT_FILE + "'"},
+                    "mGBA could not initialize '/nonexistent-folder/game.gba': No such file or directory"},
+        FailureCase{"not_a_rom", {"--rom", TEXT_FILE},
+                    std::string("mGBA could not initialize '") + TEXT_FILE + "': not a GBA ROM"},
         FailureCase{"shorter_than_header", {"--rom", SHORT_FILE},
-                    std::string("mGBA could not initialize '") + SHORT_FILE + "'"},
+                    std::string("mGBA could not initialize '") + SHORT_FILE + "': not a GBA ROM"},
         FailureCase{"state_file_missing",
                     {"--rom", rom("idle.gba"), "--state", "/nonexistent-folder/s.ss"},
                     "Unable to open state '/nonexistent-folder/s.ss'"}),
@@ -170,7 +171,7 @@ TEST(Program, UnwritableCaptureEndsTheRunWithOne) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(lines_in_order(r, {"Frame pacing: 59.728 fps, VSync=disabled, shader=Off",
                                  "Unable to save capture '/nonexistent-folder/x.bmp': Couldn't open "
-                                 "/nonexistent-folder/x.bmp"}));
+                                 "/nonexistent-folder/x.bmp: No such file or directory"}));
 }
 
 TEST(Program, BatterySaveIsCreatedWhenMissing) {

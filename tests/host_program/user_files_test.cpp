@@ -401,7 +401,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"capture_on_a_full_disk", SAVING, with({"--capture", "@/old.bmp"}), 1,
                      "Unable to save capture '@/old.bmp': File too large", {}, 16384},
         BadInputCase{"capture_write_protected", SAVING, with({"--capture", "@/protected.ss"}), 1,
-                     "Unable to save capture '@/protected.ss': Couldn't open @/protected.ss", {}, 0, true},
+                     "Unable to save capture '@/protected.ss': Couldn't open @/protected.ss: Permission denied", {},
+                     0, true},
+        BadInputCase{"capture_in_a_missing_folder", SAVING, with({"--capture", "@/missing/out.bmp"}), 1,
+                     "Unable to save capture '@/missing/out.bmp': Couldn't open @/missing/out.bmp: No such file or "
+                     "directory"},
+        // A terrain capture taken before the game has shown any map is one
+        // colour: written all the same, and the user told why.
+        BadInputCase{"terrain_capture_before_any_terrain", MAP, with({"--capture-terrain", "@/terrain.bmp"}), 0,
+                     "No terrain had been learned yet by frame 3: the terrain capture holds no map. Take it later, "
+                     "once the game shows the map (--capture-after N).",
+                     {"terrain.bmp"}, 0, false, PLAYS_ON, {}, true, false, "", "", "terrain.bmp"},
         // Settings stores that are no store: the game starts and ends as
         // usual, and reading never waits on them.
         BadInputCase{"settings_store_is_a_pipe", SAVING, with({"--capture", "@/out.bmp"}), 0,
@@ -428,9 +438,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"desktop_launch_with_a_relative_data_home", SAVING, {"@/game.gba"}, 0,
                      "FE8 extensions: disabled (unknown ROM)", {"home/"}, 0, false, PLAYS_ON,
                      {"XDG_DATA_HOME=relative/data", "HOME=@/home"}, false, true},
-        // Files read at start-up that are not regular files, or too large.
-        BadInputCase{"rom_is_a_pipe", SAVING, {"--rom", "@/pipe"}, 1, "mGBA could not initialize '@/pipe'"},
-        BadInputCase{"rom_is_a_folder", SAVING, {"--rom", "@/folder"}, 1, "mGBA could not initialize '@/folder'"},
+        // Files read at start-up that are not regular files, or too large, or
+        // no ROM: each told with its reason.
+        BadInputCase{"rom_is_a_pipe", SAVING, {"--rom", "@/pipe"}, 1,
+                     "mGBA could not initialize '@/pipe': Not a regular file"},
+        BadInputCase{"rom_is_a_folder", SAVING, {"--rom", "@/folder"}, 1,
+                     "mGBA could not initialize '@/folder': Is a directory"},
+        BadInputCase{"rom_missing", SAVING, {"--rom", "@/missing.gba"}, 1,
+                     "mGBA could not initialize '@/missing.gba': No such file or directory"},
+        BadInputCase{"rom_unreadable", SAVING, {"--rom", "@/unreadable.gba"}, 1,
+                     "mGBA could not initialize '@/unreadable.gba': Permission denied", {}, 0, true, false, {}, false,
+                     false, "", "", "", false, "cp game.gba unreadable.gba && chmod 000 unreadable.gba"},
+        BadInputCase{"rom_empty", SAVING, {"--rom", "@/empty.gba"}, 1,
+                     "mGBA could not initialize '@/empty.gba': the file is empty", {}, 0, false, false, {}, false,
+                     false, "", "", "", false, ": > empty.gba"},
+        BadInputCase{"rom_is_no_gba_rom", SAVING, {"--rom", "@/notes.txt"}, 1,
+                     "mGBA could not initialize '@/notes.txt': not a GBA ROM"},
         // The largest GBA ROM plays; a byte more is told as too large.
         BadInputCase{"rom_of_32_mib", SAVING, with({"--capture", "@/out.bmp"}, {"--rom", "@/32mib.gba"}), 0, "",
                      {"out.bmp"}, 0, false, 0, {}, false, false, "", "", "out.bmp", false,
@@ -447,13 +470,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "Unable to load mGBA state '@/huge.ss'"},
         // State targets.
         BadInputCase{"state_out_write_protected", MAP, with({"--state-out", "@/protected.ss"}, SEEK), 1,
-                     "Unable to save large-map state: @/protected.ss", {"out.bmp"}, 0, true},
+                     "Unable to save large-map state: @/protected.ss: Permission denied", {"out.bmp"}, 0, true},
         BadInputCase{"state_out_through_a_link", MAP, with({"--state-out", "@/link.ss"}, SEEK), 0,
                      "Saved large-map state: @/link.ss", {"out.bmp", "real.ss"}},
         BadInputCase{"state_out_in_a_missing_folder", MAP, with({"--state-out", "@/missing/map.ss"}, SEEK), 1,
-                     "Unable to save large-map state: @/missing/map.ss", {"out.bmp"}},
+                     "Unable to save large-map state: @/missing/map.ss: No such file or directory", {"out.bmp"}},
         BadInputCase{"state_out_is_a_folder", MAP, with({"--state-out", "@/folder"}, SEEK), 1,
-                     "Unable to save large-map state: @/folder", {"out.bmp"}},
+                     "Unable to save large-map state: @/folder: Is a directory", {"out.bmp"}},
+        BadInputCase{"state_out_is_a_pipe", MAP, with({"--state-out", "@/pipe"}, SEEK), 1,
+                     "Unable to save large-map state: @/pipe: Not a regular file", {"out.bmp"}},
+        // The state's write runs out of room: the reason the write met is told.
+        BadInputCase{"state_out_on_a_full_disk", MAP, with({"--state-out", "@/real.ss"}, SEEK), 1,
+                     "Unable to save large-map state: @/real.ss: File too large", {}, 4096},
         // Outputs that name inputs: refused before anything is opened.
         BadInputCase{"save_names_the_rom", SAVING, with({"--save", "@/game.gba"}), 1,
                      "--save names the same file as --rom: @/game.gba"},

@@ -200,7 +200,7 @@ TEST_F(StateFiles, SaveIntoMissingFolderFailsAndCreatesNothing) {
   std::string file = (dir_ / "absent" / "quick.ss").string();
   testing::internal::CaptureStderr();
   EXPECT_EQ(state_save_file(core_.core, file.c_str()), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to save state: " + file + "\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to save state: " + file + ": No such file or directory\n");
   EXPECT_FALSE(fs::exists(dir_ / "absent"));
 }
 
@@ -229,7 +229,7 @@ TEST_F(StateFiles, FailedSaveKeepsThePreviousState) {
   signal(SIGXFSZ, old_handler);
 
   EXPECT_EQ(saved, 0);
-  EXPECT_THAT(log, testing::EndsWith("Unable to save state: " + file + "\n"));
+  EXPECT_THAT(log, testing::EndsWith("Unable to save state: " + file + ": File too large\n"));
   EXPECT_TRUE(read_bytes(file) == old_bytes);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "temporary file left behind";
   ASSERT_EQ(state_load_file(core_.core, file.c_str()), 1);
@@ -295,11 +295,12 @@ TEST_F(StateFiles, SaveOverAFolderOrAPipeIsRefused) {
   open("idle.gba");
   fs::create_directory(dir_ / "folder");
   ASSERT_EQ(mkfifo(path("pipe").c_str(), 0666), 0);
-  for (const char* name : {"folder", "pipe"}) {
+  for (auto [name, reason] : {std::pair{"folder", "Is a directory"}, {"pipe", "Not a regular file"}}) {
     SCOPED_TRACE(name);
     testing::internal::CaptureStderr();
     EXPECT_EQ(state_save_file(core_.core, path(name).c_str()), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to save state: " + path(name) + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Unable to save state: " + path(name) + ": " + reason + "\n");
   }
   EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
   EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
