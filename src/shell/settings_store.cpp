@@ -259,7 +259,7 @@ void report_unwritten(const char* path, int error) {
   reported = true;
   std::fprintf(stderr, "Unable to write settings '%s': %s; changes apply to this run only\n", path,
                error == STORE_ERROR_LINKED_BROKEN ? "it links to a file that is no settings store"
-                                                  : std::strerror(error));
+                                                  : file_error_text(error));
 }
 
 bool is_link(const char* path) {
