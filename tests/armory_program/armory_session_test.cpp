@@ -468,15 +468,15 @@ TEST_F(ArmoryOnCartridge, DragsTheFooterUndoAndTheExchangePopup) {
   ASSERT_GE(moonpike, 0);
   const int moonpike_y = row_y(moonpike);
   {
-    // The Moonpike row's action label, at the row's text top.
+    // The Moonpike row's action label, inside the row's button.
     const ArmoryLayout rl = layout();
-    const int text_top = moonpike_y - rl.row_h / 2 + (rl.row_h - 18) / 2;
+    const ArmoryRect b = armory_row_action_rect(rl, moonpike_y - rl.row_h / 2);
+    const auto px = [this](int32_t v) { return int(float(v) * scale() + 0.5f); };
     TextLog texts;
     pass();
     const RecordedText* label = nullptr;
     for (const RecordedText& t : texts.calls)
-      if (t.x == int(float(rl.row_action_x + 8) * scale() + 0.5f) && t.y == int(float(text_top) * scale() + 0.5f))
-        label = &t;
+      if (t.x == px(b.x + 3) && t.y >= px(b.y) && t.y < px(b.y + b.h)) label = &t;
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text, "Swap");
   }

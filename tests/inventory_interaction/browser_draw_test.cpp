@@ -35,6 +35,13 @@ struct Browser {
 
 int32_t row_top(const Drawn& d, int32_t k) { return d.l.rows_y + k * d.l.row_h; }
 int32_t text_top(const Drawn& d, int32_t k) { return row_top(d, k) + (d.l.row_h - 18) / 2; }
+// Row k's action label: the text set inside its button, three units in.
+const RecordedText* action_label(const Drawn& d, int32_t k) {
+  const ArmoryRect b = armory_row_action_rect(d.l, row_top(d, k));
+  for (const RecordedText& t : d.log.calls)
+    if (t.x == b.x + 3 && t.y >= b.y && t.y < b.y + b.h) return &t;
+  return nullptr;
+}
 
 struct ActionCase {
   const char* name;
@@ -77,12 +84,12 @@ TEST_P(BrowserAction, Label) {
   const int32_t k = b.row_of(c.slot(b.roster.get()));
   ASSERT_GE(k, 0);
   const Drawn d = b.draw();
-  const RecordedText* label = d.text_at(d.l.row_action_x + 8, text_top(d, k));
+  const RecordedText* label = action_label(d, k);
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text, c.label);
   EXPECT_EQ(label->colour, c.colour);
   EXPECT_EQ(label->bold, 1);
-  EXPECT_EQ(label->w, d.l.row_action_w - 14);
+  EXPECT_EQ(label->w, armory_row_action_rect(d.l, 0).w - 6);
   // The button's cut box, probed away from its label.
   EXPECT_EQ(d.at(d.l.row_action_x + 4, row_top(d, k) + 4), c.actionable ? ARMORY_COLOUR_ACTIVE : ARMORY_COLOUR_BUTTON);
 }
@@ -177,7 +184,8 @@ TEST(BrowserDraw, LowUsesAreAmberAndUnknownItemsFixed) {
   ASSERT_GE(unknown, 0);
   EXPECT_EQ(d.text_at(d.l.column_x[COLUMN_ITEM] + 21, text_top(d, unknown))->text, "Unknown item");
   EXPECT_EQ(d.text_at(d.l.column_x[COLUMN_TYPE] + 7, text_top(d, unknown))->text, "Items");
-  EXPECT_EQ(d.text_at(d.l.row_action_x + 8, text_top(d, unknown))->text, "Fixed");
+  ASSERT_NE(action_label(d, unknown), nullptr);
+  EXPECT_EQ(action_label(d, unknown)->text, "Fixed");
   EXPECT_EQ(d.at(d.l.column_x[COLUMN_ITEM] + 10, text_top(d, unknown) + 8), TYPE_CHIP_COLOUR[TYPE_CHIP_ITEMS]);
 }
 
@@ -239,7 +247,8 @@ TEST(BrowserDraw, HeadSearchAndChips) {
   EXPECT_EQ(d.log.find("Dark 0")->colour, ARMORY_COLOUR_TEXT_DIM);
   const int32_t cw = d.l.browser_w / d.l.chips_per_row;
   EXPECT_EQ(d.at(d.l.browser_x + 2 * cw + 5, d.l.chips_y + 1), ARMORY_COLOUR_ACTIVE);
-  EXPECT_EQ(d.at(d.l.browser_x + 5, d.l.chips_y + 1), ARMORY_COLOUR_PANEL);
+  // A chip not chosen is the button it is clicked as.
+  EXPECT_EQ(d.at(d.l.browser_x + 5, d.l.chips_y + 1), ARMORY_COLOUR_BUTTON);
 }
 
 TEST(BrowserDraw, DropOutlinesAndTheStoreFooter) {
