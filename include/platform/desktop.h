@@ -65,6 +65,11 @@ const PlatformDesktop* platform_desktop();
 // system's own. The table must outlive its use.
 void platform_desktop_set(const PlatformDesktop* desktop);
 
+// The X11 window of the process that started this one (the ROM library,
+// say): a box shown without an owner window of its own is kept over it, so
+// that a click there does not bury the box. 0 (the default) for none.
+void platform_set_box_owner(unsigned long window);
+
 // Where the system's boxes write a message they cannot show: fd (the
 // terminal a process started with, once its standard error went into a
 // log), or standard error again for fd < 0.

@@ -115,9 +115,10 @@ int shell_modal_turn(ShellModal* modal, ShellModalHandler handler, void* context
       return 0;
     }
     // The window stands still, but its own picture shows where a window
-    // that covered it (the closed chooser) went away.
+    // that covered it (the closed chooser) went away, and at its own size
+    // in a window resized meanwhile.
     if (modal->owner && e.type == SDL_WINDOWEVENT && e.window.windowID == modal->owner_id &&
-        e.window.event == SDL_WINDOWEVENT_EXPOSED)
+        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
       display_present_layers(display_of_window(modal->owner), nullptr, 0);
     const int64_t target = input_window(e);
     // The owner is disabled while a dialog is up.

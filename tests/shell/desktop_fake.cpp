@@ -10,6 +10,7 @@ DesktopFake* active = nullptr;
 void fake_box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text, PlatformWaitTurn turn,
               void* context) {
   active->boxes.push_back(BoxCall{title ? title : "", text ? text : "", icon, owner != nullptr});
+  if (active->on_box) active->on_box();
   if (active->box_real) platform_desktop_system()->show_box(owner, icon, title, text, turn, context);
 }
 

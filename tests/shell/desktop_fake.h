@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct DesktopFake {
   std::vector<BoxCall> questions;  // Yes/No questions asked
   bool answer_yes = false;
   std::vector<std::vector<std::string>> picks;  // argv of every chooser run
+  std::function<void()> on_box;  // runs as each box is shown, when set
 
   DesktopFake();
   ~DesktopFake();
