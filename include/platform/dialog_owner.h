@@ -22,9 +22,6 @@ struct PlatformDialogOwner {
   std::vector<unsigned long> seen;
 };
 
-// The owner a dialog's argv names with zenity's --attach=<window>, or 0.
-unsigned long platform_dialog_attach_target(const char* const* argv);
-
 // Starts watching for the windows of process pid over the X11 window owner;
 // 0 (and nothing to do) when there is no owner or no X display. With an
 // untagged_title (may be null), a window that names no process and shows

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dialog_owner.h"
@@ -42,6 +44,11 @@ constexpr const char* ZENITY_QUESTION = "--question";
 constexpr const char* ZENITY_NO_DISPLAY = "cannot open display";
 constexpr const char* ZENITY_NO_ICON = "--icon-name=";
 constexpr const char* ZENITY_ATTACH = "--attach=";
+constexpr const char* ZENITY_TITLE = "--title=";
+constexpr const char* ZENITY_FILE_SELECTION = "--file-selection";
+// A name to save as, and a question before an existing file is replaced.
+constexpr const char* ZENITY_SAVE[] = {"--save", "--confirm-overwrite"};
+constexpr const char* ZENITY_FILTER = "--file-filter=";
 // zenity's exit code when it cannot work at all (its -1): no display, an
 // argument it refuses, a broken installation.
 constexpr int ZENITY_BROKEN_EXIT = 255;
@@ -267,10 +274,38 @@ unsigned long owner_window(SDL_Window* owner) {
   return id ? id : started_from;
 }
 
-PlatformPickResult system_pick_file(const char* const* argv, PlatformWaitTurn turn, void* context, char** path) {
+// zenity's arguments with the owner's window named: zenity marks what it
+// can as the owner's dialog.
+std::vector<std::string> attached(std::vector<std::string> args, unsigned long owner_id) {
+  if (owner_id) args.push_back(ZENITY_ATTACH + std::to_string(owner_id));
+  return args;
+}
+
+// Runs zenity with args (its name first), kept over the owner's window: the
+// watch marks the windows zenity leaves unmarked.
+DialogEnd run_zenity(const std::vector<std::string>& args, unsigned long owner_id, PlatformWaitTurn turn,
+                     void* context, DialogRun* run) {
+  // Made before the fork: the child may not allocate.
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  return run_dialog(argv.data(), {owner_id, nullptr}, turn, context, run);
+}
+
+// zenity's chooser for a request, without its owner.
+std::vector<std::string> chooser_arguments(const PlatformPickRequest& request) {
+  std::vector<std::string> args = {ZENITY, ZENITY_FILE_SELECTION};
+  if (request.save) args.insert(args.end(), std::begin(ZENITY_SAVE), std::end(ZENITY_SAVE));
+  args.push_back(std::string(ZENITY_TITLE) + (request.title ? request.title : ""));
+  for (const char* const* f = request.filters; f && *f; ++f) args.push_back(ZENITY_FILTER + std::string(*f));
+  return args;
+}
+
+PlatformPickResult system_pick_file(const PlatformPickRequest* request, PlatformWaitTurn turn, void* context,
+                                    char** path) {
   *path = nullptr;
   DialogRun run;
-  const DialogEnd end = run_dialog(argv, {platform_dialog_attach_target(argv), nullptr}, turn, context, &run);
+  const DialogEnd end = run_zenity(platform_pick_command(*request), owner_window(request->owner), turn, context, &run);
   if (end == DIALOG_NOT_STARTED) return PLATFORM_PICK_UNAVAILABLE;
   if (end == DIALOG_STOPPED) return PLATFORM_PICK_CANCELLED;
   if (!WIFEXITED(run.status)) return PLATFORM_PICK_FAILED;
@@ -307,18 +342,13 @@ int display_named() {
 // request answer no.
 BoxOutcome zenity_box(SDL_Window* owner, const char* kind, int plain, const char* title, const char* text,
                       PlatformWaitTurn turn, void* context) {
-  const std::string title_arg = std::string("--title=") + (title ? title : "");
-  const std::string text_arg = std::string("--text=") + (text ? text : "");
   // No markup: a path in the text may hold '&' or '<'.
-  std::vector<const char*> argv = {ZENITY, kind, title_arg.c_str(), text_arg.c_str(), "--no-markup"};
-  if (plain) argv.push_back(ZENITY_NO_ICON);
-  // Kept over its owner by the window manager.
+  std::vector<std::string> args = {ZENITY, kind, std::string(ZENITY_TITLE) + (title ? title : ""),
+                                   std::string("--text=") + (text ? text : ""), "--no-markup"};
+  if (plain) args.push_back(ZENITY_NO_ICON);
   const unsigned long owner_id = owner_window(owner);
-  const std::string attach_arg = std::string(ZENITY_ATTACH) + std::to_string(owner_id);
-  if (owner_id) argv.push_back(attach_arg.c_str());
-  argv.push_back(nullptr);
   DialogRun run;
-  const DialogEnd end = run_dialog(argv.data(), {owner_id, nullptr}, turn, context, &run);
+  const DialogEnd end = run_zenity(attached(std::move(args), owner_id), owner_id, turn, context, &run);
   if (end == DIALOG_NOT_STARTED) return BOX_NO_ZENITY;
   if (end == DIALOG_STOPPED) return BOX_ANSWERED_NO;
   if (!WIFEXITED(run.status) || display_refused(run)) return BOX_UNSHOWN;
@@ -474,6 +504,10 @@ void platform_tell_unboxed(const char* title, const char* text) {
 void platform_desktop_set(const PlatformDesktop* desktop) { current_desktop = desktop ? desktop : &SYSTEM_DESKTOP; }
 
 const PlatformDesktop* platform_desktop_system() { return &SYSTEM_DESKTOP; }
+
+std::vector<std::string> platform_pick_command(const PlatformPickRequest& request) {
+  return attached(chooser_arguments(request), owner_window(request.owner));
+}
 
 pid_t platform_spawn_process(const char* const* argv, int search_path, int stdout_fd, int stderr_fd) {
   if (!argv || !argv[0]) {

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* ATTACH_PREFIX = "--attach=";
 // More top-level windows than a desktop holds; a longer list is cut.
 constexpr long CLIENT_LIST_MAX = 4096;
 // In 32-bit units: far more than any title a box shows.
@@ -117,13 +116,6 @@ void adopt(const PlatformDialogOwner* keeper, Display* d, Window w) {
 }
 
 }  // namespace
-
-unsigned long platform_dialog_attach_target(const char* const* argv) {
-  const size_t n = std::strlen(ATTACH_PREFIX);
-  for (const char* const* a = argv; a && *a; ++a)
-    if (std::strncmp(*a, ATTACH_PREFIX, n) == 0) return std::strtoul(*a + n, nullptr, 0);
-  return 0;
-}
 
 int platform_dialog_owner_init(PlatformDialogOwner* keeper, unsigned long owner, pid_t pid,
                                const char* untagged_title) {

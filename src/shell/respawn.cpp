@@ -23,13 +23,10 @@ constexpr const char* TEXT_SPAWN_FAILED =
     "place and may be run, then try again.";
 constexpr const char* FILE_BROWSER = "xdg-open";
 
-// The chooser, one argument per option.
-constexpr const char* ROM_PICKER_ARGV[] = {
-    "zenity",
-    "--file-selection",
-    "--title=Open a Fire Emblem ROM",
-    "--file-filter=Game Boy Advance ROMs (*.gba) | *.[gG][bB][aA]",
-    "--file-filter=All files (*.*) | *",
+constexpr const char* ROM_PICKER_TITLE = "Open a Fire Emblem ROM";
+constexpr const char* ROM_PICKER_FILTERS[] = {
+    "Game Boy Advance ROMs (*.gba) | *.[gG][bB][aA]",
+    "All files (*.*) | *",
     nullptr,
 };
 
@@ -101,7 +98,7 @@ char* launcher_pick_rom(SDL_Window* owner, int* cancelled) {
   if (!cancelled) cancelled = &ignored;
   *cancelled = 0;
   char* path = nullptr;
-  const PlatformPickResult result = shell_pick_file(owner, ROM_PICKER_ARGV, &path);
+  const PlatformPickResult result = shell_pick_file({owner, ROM_PICKER_TITLE, ROM_PICKER_FILTERS, 0}, &path);
   if (result == PLATFORM_PICK_CHOSEN && path) return path;
   std::free(path);
   if (result == PLATFORM_PICK_CANCELLED) {
