@@ -61,6 +61,15 @@ struct DisplayLayer {
 };
 constexpr int DISPLAY_LAYER_MAX = 4;
 
+// Where the canvas lies when a strip is drawn above it: the window, the whole
+// output and the strip in output pixels.
+struct DisplayInsetGeometry {
+  int32_t window_w, window_h;
+  int32_t output_w, output_h;
+  int32_t strip;
+  int32_t canvas_w, canvas_h;
+};
+
 struct DisplayTargets {
   SDL_Renderer* renderer;
   SDL_Texture* canvas;
@@ -79,15 +88,8 @@ struct DisplayTargets {
   int32_t strip_w, strip_h;
   SDL_Texture* layers[DISPLAY_LAYER_MAX];
   int32_t layer_w[DISPLAY_LAYER_MAX], layer_h[DISPLAY_LAYER_MAX];
-};
-
-// Where the canvas lies when a strip is drawn above it: the window, the whole
-// output and the strip in output pixels.
-struct DisplayInsetGeometry {
-  int32_t window_w, window_h;
-  int32_t output_w, output_h;
-  int32_t strip;
-  int32_t canvas_w, canvas_h;
+  // How the last picture below a strip was laid out; all zero before one.
+  DisplayInsetGeometry shown;
 };
 
 struct DisplayRect {
@@ -155,7 +157,10 @@ void display_map_mouse_event(const Display* display, union SDL_Event* event);
 // The minimum size of the area below the strip; SDL's counts the strip too.
 int display_set_minimum_size(Display* display, int w, int h);
 void display_minimum_size(const Display* display, int* w, int* h);
-// Shows the last presented picture again with these layers over it.
+// Shows the last presented picture again with these layers over it. Below
+// a strip the picture keeps the layout it was presented with: in a window
+// resized since (while a dialog holds the game), it is shown at its own
+// size on a cleared window, never stretched.
 int display_present_layers(Display* display, const DisplayLayer* layers, int count);
 // The display made in a window, for whoever holds only the window (a
 // dialog's wait shows the picture again when the window is uncovered);

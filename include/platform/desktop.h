@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -22,6 +24,15 @@ enum PlatformPickResult : int {
   PLATFORM_PICK_CANCELLED = 1,  // by the user, or by a quit request during the wait
   PLATFORM_PICK_FAILED = 2,     // the chooser reported an error or an unreadable path
   PLATFORM_PICK_UNAVAILABLE = 3,  // no chooser: not installed, or it fails as it starts
+};
+
+// What a file chooser is asked for; the platform makes the chooser's
+// command line from it.
+struct PlatformPickRequest {
+  SDL_Window* owner;           // kept above it; may be null
+  const char* title;
+  const char* const* filters;  // "Name | pattern...", null-terminated; may be null
+  int save;                    // a name to save as: an existing file is replaced only after asking
 };
 
 // One turn of the caller's modal loop while a dialog (a chooser, a box) is
@@ -40,10 +51,11 @@ struct PlatformDesktop {
   // detached process: its own session, standard streams on /dev/null, no
   // other descriptor inherited. Returns its pid, or -1.
   pid_t (*spawn)(const char* const* argv);
-  // Runs the file chooser argv (argv[0] looked up on PATH) and waits for it,
-  // calling turn between checks. On PLATFORM_PICK_CHOSEN *path is the chosen
-  // path, newly allocated with malloc; otherwise it is null.
-  PlatformPickResult (*pick_file)(const char* const* argv, PlatformWaitTurn turn, void* context, char** path);
+  // Runs the file chooser a request asks for and waits for it, calling
+  // turn between checks. On PLATFORM_PICK_CHOSEN *path is the chosen path,
+  // newly allocated with malloc; otherwise it is null.
+  PlatformPickResult (*pick_file)(const PlatformPickRequest* request, PlatformWaitTurn turn, void* context,
+                                  char** path);
   // The running program's own full path into out; 0 when it cannot be had or
   // does not fit.
   int (*executable_path)(char* out, size_t size);
@@ -65,6 +77,11 @@ const PlatformDesktop* platform_desktop();
 // system's own. The table must outlive its use.
 void platform_desktop_set(const PlatformDesktop* desktop);
 
+// The X11 window of the process that started this one (the ROM library,
+// say): a box shown without an owner window of its own is kept over it, so
+// that a click there does not bury the box. 0 (the default) for none.
+void platform_set_box_owner(unsigned long window);
+
 // Where the system's boxes write a message they cannot show: fd (the
 // terminal a process started with, once its standard error went into a
 // log), or standard error again for fd < 0.
@@ -73,6 +90,10 @@ void platform_set_message_fd(int fd);
 // A message that no box may wait on (a quit was asked for): on standard
 // error, and on the fd above when that is another.
 void platform_tell_unboxed(const char* title, const char* text);
+
+// The chooser's command line for a request (zenity and its arguments), as
+// the system's pick_file runs it.
+std::vector<std::string> platform_pick_command(const PlatformPickRequest& request);
 
 // The system's own services, for a fake that passes some calls through.
 const PlatformDesktop* platform_desktop_system();

@@ -48,6 +48,6 @@ int shell_quit_waiting();
 // answered No. A closed window is no such request: the boxes that follow
 // it are still shown.
 int shell_quit_asked();
-// A file chooser (argv as for PlatformDesktop's pick_file) run the same way;
-// a quit request ends it as a cancel.
-PlatformPickResult shell_pick_file(SDL_Window* owner, const char* const* argv, char** path);
+// A file chooser over the request's owner, run the same way; a quit
+// request ends it as a cancel.
+PlatformPickResult shell_pick_file(const PlatformPickRequest& request, char** path);

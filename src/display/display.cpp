@@ -94,12 +94,9 @@ int copy_overlay(const DisplayTargets* t, const SDL_Rect& area) {
 }
 
 // The picture below a strip: logical size stays off, every copy is placed
-// in output pixels.
-int render_with_strip(const Display* display) {
-  DisplayTargets* t = display->targets;
+// in output pixels as g lays them out.
+int render_with_strip(const DisplayTargets* t, const DisplayInsetGeometry& g) {
   SDL_Renderer* r = t->renderer;
-  DisplayInsetGeometry g{};
-  if (!display_inset_geometry(display, &g)) return 0;
   int ok = 1;
   if (t->strip) {
     const SDL_Rect strip{0, 0, g.output_w, g.strip};
@@ -112,13 +109,25 @@ int render_with_strip(const Display* display) {
   return ok;
 }
 
-// The last uploaded canvas and overlay, composed again.
-int render_picture(const Display* display) {
+// The last uploaded canvas and overlay, composed again: for the output as it
+// is now, or (again) as the last picture was laid out.
+int render_picture(Display* display, int again) {
   DisplayTargets* t = display->targets;
   SDL_Renderer* r = t->renderer;
   SDL_SetRenderDrawColor(r, LETTERBOX_R, LETTERBOX_G, LETTERBOX_B, 255);
   SDL_RenderClear(r);
-  if (display->inset > 0) return render_with_strip(display);
+  if (display->inset > 0) {
+    DisplayInsetGeometry g{};
+    if (!display_inset_geometry(display, &g)) return 0;
+    if (again && t->shown.output_w > 0) {
+      g.output_w = t->shown.output_w;
+      g.output_h = t->shown.output_h;
+      g.strip = t->shown.strip;
+    } else {
+      t->shown = g;
+    }
+    return render_with_strip(t, g);
+  }
   SDL_RenderCopy(r, t->canvas, nullptr, nullptr);
   if (!t->overlay_shown) return 1;
   // The overlay covers the whole output, letterbox bars included, so the
@@ -259,7 +268,7 @@ int display_present(Display* display, const uint32_t* canvas, const OverlayImage
     // When it says it holds nothing, there is nothing to blend.
     t->overlay_shown = !overlay->by_rects || overlay->drawn.count > 0;
   }
-  if (!render_picture(display)) return 0;
+  if (!render_picture(display, 0)) return 0;
   SDL_RenderPresent(r);
   return 1;
 }
@@ -400,7 +409,7 @@ int display_present_layers(Display* display, const DisplayLayer* layers, int cou
     return 0;
   DisplayTargets* t = display->targets;
   SDL_Renderer* r = t->renderer;
-  if (!render_picture(display)) return 0;
+  if (!render_picture(display, 1)) return 0;
   // Popups lie over the whole output, strip included.
   if (display->inset <= 0) {
     SDL_RenderSetLogicalSize(r, 0, 0);

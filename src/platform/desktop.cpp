@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dialog_owner.h"
@@ -42,6 +44,11 @@ constexpr const char* ZENITY_QUESTION = "--question";
 constexpr const char* ZENITY_NO_DISPLAY = "cannot open display";
 constexpr const char* ZENITY_NO_ICON = "--icon-name=";
 constexpr const char* ZENITY_ATTACH = "--attach=";
+constexpr const char* ZENITY_TITLE = "--title=";
+constexpr const char* ZENITY_FILE_SELECTION = "--file-selection";
+// A name to save as, and a question before an existing file is replaced.
+constexpr const char* ZENITY_SAVE[] = {"--save", "--confirm-overwrite"};
+constexpr const char* ZENITY_FILTER = "--file-filter=";
 // zenity's exit code when it cannot work at all (its -1): no display, an
 // argument it refuses, a broken installation.
 constexpr int ZENITY_BROKEN_EXIT = 255;
@@ -54,6 +61,9 @@ enum { SDL_BOX_ARGC = 6, SDL_BOX_EXIT_YES = 0, SDL_BOX_EXIT_NO = 1, SDL_BOX_EXIT
 // Set once this program's entry takes the role above: a process that does
 // not (a test program) shows SDL's box itself.
 int sdl_box_role_known = 0;
+// The X11 window of the process that started this one (the library), over
+// which a box without an owner window of its own is kept; 0 for none.
+unsigned long started_from = 0;
 
 pid_t system_spawn(const char* const* argv) { return platform_spawn_process(argv, 0, -1, -1); }
 
@@ -113,14 +123,22 @@ enum DialogEnd { DIALOG_EXITED, DIALOG_STOPPED, DIALOG_NOT_STARTED };
 
 struct DialogRun {
   int status = 0;
-  std::string output;  // its standard output, and its standard error when asked for
-  int overflow = 0;
+  std::string output;  // its standard output
+  std::string errors;  // its standard error, as far as it fits
+  int overflow = 0;    // its standard output did not fit
 };
+
+// GTK tells a display it cannot reach only in words, and zenity then ends
+// as if its dialog had been cancelled (1) or had failed.
+int display_refused(const DialogRun& run) {
+  return WIFEXITED(run.status) && WEXITSTATUS(run.status) != 0 &&
+         run.errors.find(ZENITY_NO_DISPLAY) != std::string::npos;
+}
 
 // The dialog's side of the fork, up to its exec: only calls that are safe
 // in the child of a process with threads. The exec's failure is written to
 // `report` (closed by a successful exec).
-[[noreturn]] void dialog_child(const char* const* argv, int output_fd, int with_errors, int report, pid_t parent,
+[[noreturn]] void dialog_child(const char* const* argv, int output_fd, int error_fd, int report, pid_t parent,
                                const sigset_t* none, const struct sigaction* defaults) {
   // Its own session, as the program's other children have, so that a stop
   // reaches whatever it starts.
@@ -135,7 +153,7 @@ struct DialogRun {
   const int in = error ? -1 : open(NULL_DEVICE, O_RDONLY);
   if (!error && in < 0) error = errno;
   if (!error && (dup2(in, STDIN_FILENO) < 0 || dup2(output_fd, STDOUT_FILENO) < 0)) error = errno;
-  const int err_fd = with_errors ? output_fd : open(NULL_DEVICE, O_WRONLY);
+  const int err_fd = error_fd >= 0 ? error_fd : open(NULL_DEVICE, O_WRONLY);
   if (!error && (err_fd < 0 || dup2(err_fd, STDERR_FILENO) < 0)) error = errno;
   if (!error) {
     // The parent's log, locks and windowing connections stay its own; the
@@ -150,11 +168,11 @@ struct DialogRun {
   _exit(DIALOG_ORPHANED_EXIT);
 }
 
-// Starts a dialog program (argv[0] looked up on PATH) with output_fd as its
-// standard output (and error, with_errors), set up as platform_spawn_process
-// sets a child up, and bound to end with this process. Returns its pid, or
-// -1 when it could not be started.
-pid_t dialog_spawn(const char* const* argv, int output_fd, int with_errors) {
+// Starts a dialog program (argv[0] looked up on PATH) with output_fd and
+// error_fd as its standard output and error, set up as
+// platform_spawn_process sets a child up, and bound to end with this
+// process. Returns its pid, or -1 when it could not be started.
+pid_t dialog_spawn(const char* const* argv, int output_fd, int error_fd) {
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
   // Made before the fork: the child may not allocate.
@@ -164,7 +182,7 @@ pid_t dialog_spawn(const char* const* argv, int output_fd, int with_errors) {
   defaults.sa_handler = SIG_DFL;
   const pid_t parent = getpid();
   const pid_t pid = fork();
-  if (pid == 0) dialog_child(argv, output_fd, with_errors, report[1], parent, &none, &defaults);
+  if (pid == 0) dialog_child(argv, output_fd, error_fd, report[1], parent, &none, &defaults);
   close(report[1]);
   if (pid < 0) {
     close(report[0]);
@@ -183,55 +201,117 @@ pid_t dialog_spawn(const char* const* argv, int output_fd, int with_errors) {
   return -1;
 }
 
+// The window a dialog is kept over: the owner's X11 id (0: none), and the
+// title of a box whose window names no process of its own (SDL's), or null.
+struct DialogOwner {
+  unsigned long window;
+  const char* untagged_title;
+};
+
+void close_pair(const int fds[2]) {
+  close(fds[0]);
+  close(fds[1]);
+}
+
 // Runs a dialog program (argv[0] looked up on PATH) and waits for it,
 // calling turn between checks: a turn that returns 0 ends the dialog.
-DialogEnd run_dialog(const char* const* argv, int with_errors, PlatformWaitTurn turn, void* context, DialogRun* run) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return DIALOG_NOT_STARTED;
-  const pid_t pid = dialog_spawn(argv, fds[1], with_errors);
-  close(fds[1]);
-  if (pid < 0) {
-    close(fds[0]);
+DialogEnd run_dialog(const char* const* argv, DialogOwner owner, PlatformWaitTurn turn, void* context,
+                     DialogRun* run) {
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return DIALOG_NOT_STARTED;
+  if (pipe2(err, O_CLOEXEC) != 0) {
+    close_pair(out);
     return DIALOG_NOT_STARTED;
   }
-  fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
-  // A dialog attached to the game is kept over it even where zenity does
-  // not mark its window as the game's (its file chooser).
+  const pid_t pid = dialog_spawn(argv, out[1], err[1]);
+  close(out[1]);
+  close(err[1]);
+  const int fds[2] = {out[0], err[0]};
+  if (pid < 0) {
+    close_pair(fds);
+    return DIALOG_NOT_STARTED;
+  }
+  for (int fd : fds) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  int errors_cut = 0;
+  auto take_output = [&] {
+    drain(fds[0], &run->output, &run->overflow);
+    drain(fds[1], &run->errors, &errors_cut);
+  };
+  // A dialog is kept over its owner even where zenity does not mark its
+  // window as the owner's (its file chooser), or nothing does (SDL's box).
   PlatformDialogOwner keeper;
-  platform_dialog_owner_init(&keeper, platform_dialog_attach_target(argv), pid);
+  platform_dialog_owner_init(&keeper, owner.window, pid, owner.untagged_title);
   for (;;) {
     platform_dialog_owner_turn(&keeper);
-    drain(fds[0], &run->output, &run->overflow);
+    take_output();
     const pid_t done = waitpid(pid, &run->status, WNOHANG);
     if (done == pid || (done < 0 && errno != EINTR)) {
       // Its answer was written before it ended; take what is left and stop,
-      // even if a descendant still holds the pipe open.
-      drain(fds[0], &run->output, &run->overflow);
+      // even if a descendant still holds the pipes open.
+      take_output();
       break;
     }
     if (turn && !turn(context)) {
       platform_dialog_owner_free(&keeper);
       stop(pid, &run->status);
-      close(fds[0]);
+      close_pair(fds);
       return DIALOG_STOPPED;
     }
     if (!turn) {
-      pollfd p{fds[0], POLLIN, 0};
-      poll(&p, 1, DIALOG_POLL_MS);
+      pollfd p[2] = {{fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}};
+      poll(p, 2, DIALOG_POLL_MS);
     }
   }
   platform_dialog_owner_free(&keeper);
-  close(fds[0]);
+  close_pair(fds);
   return DIALOG_EXITED;
 }
 
-PlatformPickResult system_pick_file(const char* const* argv, PlatformWaitTurn turn, void* context, char** path) {
+// The window a dialog of `owner` is kept over: its own, or else the window
+// this process was started from.
+unsigned long owner_window(SDL_Window* owner) {
+  const unsigned long id = platform_window_x11_id(owner);
+  return id ? id : started_from;
+}
+
+// zenity's arguments with the owner's window named: zenity marks what it
+// can as the owner's dialog.
+std::vector<std::string> attached(std::vector<std::string> args, unsigned long owner_id) {
+  if (owner_id) args.push_back(ZENITY_ATTACH + std::to_string(owner_id));
+  return args;
+}
+
+// Runs zenity with args (its name first), kept over the owner's window: the
+// watch marks the windows zenity leaves unmarked.
+DialogEnd run_zenity(const std::vector<std::string>& args, unsigned long owner_id, PlatformWaitTurn turn,
+                     void* context, DialogRun* run) {
+  // Made before the fork: the child may not allocate.
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  return run_dialog(argv.data(), {owner_id, nullptr}, turn, context, run);
+}
+
+// zenity's chooser for a request, without its owner.
+std::vector<std::string> chooser_arguments(const PlatformPickRequest& request) {
+  std::vector<std::string> args = {ZENITY, ZENITY_FILE_SELECTION};
+  if (request.save) args.insert(args.end(), std::begin(ZENITY_SAVE), std::end(ZENITY_SAVE));
+  args.push_back(std::string(ZENITY_TITLE) + (request.title ? request.title : ""));
+  for (const char* const* f = request.filters; f && *f; ++f) args.push_back(ZENITY_FILTER + std::string(*f));
+  return args;
+}
+
+PlatformPickResult system_pick_file(const PlatformPickRequest* request, PlatformWaitTurn turn, void* context,
+                                    char** path) {
   *path = nullptr;
   DialogRun run;
-  const DialogEnd end = run_dialog(argv, 0, turn, context, &run);
+  const DialogEnd end = run_zenity(platform_pick_command(*request), owner_window(request->owner), turn, context, &run);
   if (end == DIALOG_NOT_STARTED) return PLATFORM_PICK_UNAVAILABLE;
   if (end == DIALOG_STOPPED) return PLATFORM_PICK_CANCELLED;
   if (!WIFEXITED(run.status)) return PLATFORM_PICK_FAILED;
+  // A chooser that could not reach the display ends as a cancelled one
+  // does; it is no chooser at all.
+  if (display_refused(run)) return PLATFORM_PICK_UNAVAILABLE;
   if (WEXITSTATUS(run.status) == 1) return PLATFORM_PICK_CANCELLED;
   if (WEXITSTATUS(run.status) == ZENITY_BROKEN_EXIT && run.output.empty()) return PLATFORM_PICK_UNAVAILABLE;
   if (WEXITSTATUS(run.status) != 0 || run.overflow) return PLATFORM_PICK_FAILED;
@@ -247,7 +327,7 @@ PlatformPickResult system_pick_file(const char* const* argv, PlatformWaitTurn tu
 // Where a message goes that no box can show.
 int message_fd = STDERR_FILENO;
 
-enum BoxOutcome { BOX_ANSWERED_YES, BOX_ANSWERED_NO, BOX_UNSHOWN, BOX_NO_ZENITY, BOX_NO_DISPLAY };
+enum BoxOutcome { BOX_ANSWERED_YES, BOX_ANSWERED_NO, BOX_UNSHOWN, BOX_NO_ZENITY };
 
 int display_named() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -262,24 +342,16 @@ int display_named() {
 // request answer no.
 BoxOutcome zenity_box(SDL_Window* owner, const char* kind, int plain, const char* title, const char* text,
                       PlatformWaitTurn turn, void* context) {
-  const std::string title_arg = std::string("--title=") + (title ? title : "");
-  const std::string text_arg = std::string("--text=") + (text ? text : "");
   // No markup: a path in the text may hold '&' or '<'.
-  std::vector<const char*> argv = {ZENITY, kind, title_arg.c_str(), text_arg.c_str(), "--no-markup"};
-  if (plain) argv.push_back(ZENITY_NO_ICON);
-  // Kept over its owner by the window manager.
-  const unsigned long owner_id = platform_window_x11_id(owner);
-  const std::string attach_arg = std::string(ZENITY_ATTACH) + std::to_string(owner_id);
-  if (owner_id) argv.push_back(attach_arg.c_str());
-  argv.push_back(nullptr);
+  std::vector<std::string> args = {ZENITY, kind, std::string(ZENITY_TITLE) + (title ? title : ""),
+                                   std::string("--text=") + (text ? text : ""), "--no-markup"};
+  if (plain) args.push_back(ZENITY_NO_ICON);
+  const unsigned long owner_id = owner_window(owner);
   DialogRun run;
-  const DialogEnd end = run_dialog(argv.data(), 1, turn, context, &run);
+  const DialogEnd end = run_zenity(attached(std::move(args), owner_id), owner_id, turn, context, &run);
   if (end == DIALOG_NOT_STARTED) return BOX_NO_ZENITY;
   if (end == DIALOG_STOPPED) return BOX_ANSWERED_NO;
-  if (!WIFEXITED(run.status)) return BOX_UNSHOWN;
-  // GTK tells a missing display only in words, and zenity then ends as if
-  // the box had been closed.
-  if (run.output.find(ZENITY_NO_DISPLAY) != std::string::npos) return BOX_NO_DISPLAY;
+  if (!WIFEXITED(run.status) || display_refused(run)) return BOX_UNSHOWN;
   switch (WEXITSTATUS(run.status)) {
     case 0:
       return BOX_ANSWERED_YES;
@@ -302,6 +374,9 @@ BoxOutcome sdl_box_here(Uint32 flags, const char* title, const char* text, int q
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, ANSWER_YES, "OK"}};
   const SDL_MessageBoxData box = {flags,  nullptr, title, text, question ? 2 : 1, question ? yes_no : ok,
                                   nullptr};
+  // Where no X server answers, SDL goes on to run zenity itself, which has
+  // just failed here, and takes its cancel for an answer.
+  if (!platform_dialog_display_reachable()) return BOX_UNSHOWN;
   int answer = ANSWER_NO;
   if (SDL_ShowMessageBox(&box, &answer) != 0) return BOX_UNSHOWN;
   return answer == ANSWER_YES ? BOX_ANSWERED_YES : BOX_ANSWERED_NO;
@@ -310,8 +385,8 @@ BoxOutcome sdl_box_here(Uint32 flags, const char* title, const char* text, int q
 // SDL's own box, for a desktop where zenity cannot show one: in a process
 // of this program, waited for through the caller's loop like zenity, so
 // that a quit request closes it.
-BoxOutcome sdl_box(Uint32 flags, const char* title, const char* text, int question, PlatformWaitTurn turn,
-                   void* context) {
+BoxOutcome sdl_box(SDL_Window* owner, Uint32 flags, const char* title, const char* text, int question,
+                   PlatformWaitTurn turn, void* context) {
   char program[4096];
   if (!sdl_box_role_known || !system_executable_path(program, sizeof program))
     return sdl_box_here(flags, title, text, question);
@@ -320,7 +395,9 @@ BoxOutcome sdl_box(Uint32 flags, const char* title, const char* text, int questi
   const char* argv[] = {program,     SDL_BOX_ROLE,      flags_arg.c_str(), question ? "1" : "0", parent_arg.c_str(),
                         title ? title : "", text ? text : "", nullptr};
   DialogRun run;
-  const DialogEnd end = run_dialog(argv, 0, turn, context, &run);
+  // SDL's box window names neither its process nor an owner: it is known
+  // by its title, and kept over the owner from here.
+  const DialogEnd end = run_dialog(argv, {owner_window(owner), title ? title : ""}, turn, context, &run);
   if (end == DIALOG_NOT_STARTED) return sdl_box_here(flags, title, text, question);
   if (end == DIALOG_STOPPED) return BOX_ANSWERED_NO;
   if (!WIFEXITED(run.status)) return BOX_UNSHOWN;
@@ -344,12 +421,13 @@ BoxOutcome show_any_box(SDL_Window* owner, const char* kind, Uint32 flags, const
   BoxOutcome outcome = BOX_UNSHOWN;
   if (display_named()) {
     outcome = zenity_box(owner, kind, flags == 0, title, text, turn, context);
-    // A zenity that fails (refuses an argument, crashes) has shown nothing.
+    // A zenity that fails (refuses an argument, crashes, cannot reach the
+    // display) has shown nothing.
     if (outcome == BOX_NO_ZENITY || outcome == BOX_UNSHOWN)
-      outcome = sdl_box(flags, title, text, question, turn, context);
+      outcome = sdl_box(owner, flags, title, text, question, turn, context);
   }
   // No display to show it on: the message must still reach the user.
-  if (outcome == BOX_UNSHOWN || outcome == BOX_NO_ZENITY || outcome == BOX_NO_DISPLAY) {
+  if (outcome == BOX_UNSHOWN || outcome == BOX_NO_ZENITY) {
     std::fflush(stderr);
     dprintf(message_fd, "%s: %s\n", title ? title : "", text ? text : "");
   }
@@ -413,6 +491,8 @@ int platform_sdl_box_role(int argc, char** argv, int* exit_code) {
   return 1;
 }
 
+void platform_set_box_owner(unsigned long window) { started_from = window; }
+
 void platform_set_message_fd(int fd) { message_fd = fd >= 0 ? fd : STDERR_FILENO; }
 
 void platform_tell_unboxed(const char* title, const char* text) {
@@ -424,6 +504,10 @@ void platform_tell_unboxed(const char* title, const char* text) {
 void platform_desktop_set(const PlatformDesktop* desktop) { current_desktop = desktop ? desktop : &SYSTEM_DESKTOP; }
 
 const PlatformDesktop* platform_desktop_system() { return &SYSTEM_DESKTOP; }
+
+std::vector<std::string> platform_pick_command(const PlatformPickRequest& request) {
+  return attached(chooser_arguments(request), owner_window(request.owner));
+}
 
 pid_t platform_spawn_process(const char* const* argv, int search_path, int stdout_fd, int stderr_fd) {
   if (!argv || !argv[0]) {

@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
-constexpr const char* ATTACH_PREFIX = "--attach=";
 // More top-level windows than a desktop holds; a longer list is cut.
 constexpr long CLIENT_LIST_MAX = 4096;
+// In 32-bit units: far more than any title a box shows.
+constexpr long TITLE_MAX = 4096;
 // EWMH: the action of a _NET_WM_STATE request, and its source (a normal
 // application).
 constexpr long NET_WM_STATE_ADD = 1;
@@ -51,6 +53,42 @@ unsigned long property_value(Display* d, Window w, Atom property, Atom type) {
   return value;
 }
 
+// The window's title as the window manager shows it (UTF-8), or empty.
+std::string window_title(Display* d, Window w) {
+  std::string title;
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, TITLE_MAX, False, utf8, &actual, &format,
+                         &count, &after, &data) == Success &&
+      data && actual == utf8 && format == 8)
+    title.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  char* name = nullptr;
+  if (title.empty() && XFetchName(d, w, &name) && name) title = name;
+  if (name) XFree(name);
+  return title;
+}
+
+// The window manager's list of the windows it manages: data for XFree, or
+// null (count 0). Each window is on it once it is mapped and its
+// properties are set.
+unsigned long* managed_windows(Display* d, unsigned long* count) {
+  return property_values(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST", False), XA_WINDOW,
+                         CLIENT_LIST_MAX, count);
+}
+
+// Whether w is one of the dialog's windows: one its process names as its
+// own, or one that names no process and shows the title of an untagged
+// dialog.
+bool of_dialog(const PlatformDialogOwner* keeper, Display* d, Window w) {
+  const unsigned long pid = property_value(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL);
+  if (pid) return pid == static_cast<unsigned long>(keeper->pid);
+  return !keeper->untagged_title.empty() && window_title(d, w) == keeper->untagged_title;
+}
+
 // Asks the window manager to treat a mapped window as modal: it then keeps
 // the focus on it when its owner is clicked.
 void request_modal(Display* d, Window w) {
@@ -79,45 +117,54 @@ void adopt(const PlatformDialogOwner* keeper, Display* d, Window w) {
 
 }  // namespace
 
-unsigned long platform_dialog_attach_target(const char* const* argv) {
-  const size_t n = std::strlen(ATTACH_PREFIX);
-  for (const char* const* a = argv; a && *a; ++a)
-    if (std::strncmp(*a, ATTACH_PREFIX, n) == 0) return std::strtoul(*a + n, nullptr, 0);
-  return 0;
-}
-
-int platform_dialog_owner_init(PlatformDialogOwner* keeper, unsigned long owner, pid_t pid) {
+int platform_dialog_owner_init(PlatformDialogOwner* keeper, unsigned long owner, pid_t pid,
+                               const char* untagged_title) {
   if (!keeper) return 0;
   keeper->connection = nullptr;
   keeper->owner = owner;
   keeper->pid = pid;
+  keeper->untagged_title = untagged_title ? untagged_title : "";
   keeper->seen.clear();
   if (!owner || pid <= 0) return 0;
   const char* name = std::getenv("DISPLAY");
   if (!name || !name[0]) return 0;
-  keeper->connection = XOpenDisplay(name);
-  return keeper->connection != nullptr;
+  Display* d = XOpenDisplay(name);
+  keeper->connection = d;
+  if (!d) return 0;
+  // A window known by its title alone is the dialog's only when it came
+  // after the dialog started: another's box of that title is never taken.
+  if (!keeper->untagged_title.empty()) {
+    unsigned long count = 0;
+    unsigned long* windows = managed_windows(d, &count);
+    keeper->seen.assign(windows, windows + count);
+    if (windows) XFree(windows);
+  }
+  return 1;
 }
 
 void platform_dialog_owner_turn(PlatformDialogOwner* keeper) {
   if (!keeper || !keeper->connection) return;
   Display* d = connection_of(keeper);
   int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(ignore_error);
-  // The window manager's list holds the windows it manages, so each window
-  // is seen once it is mapped and its properties are set.
-  const Atom client_list = XInternAtom(d, "_NET_CLIENT_LIST", False);
-  const Atom wm_pid = XInternAtom(d, "_NET_WM_PID", False);
   unsigned long count = 0;
-  unsigned long* windows = property_values(d, DefaultRootWindow(d), client_list, XA_WINDOW, CLIENT_LIST_MAX, &count);
+  unsigned long* windows = managed_windows(d, &count);
   for (unsigned long i = 0; i < count; ++i) {
     const unsigned long w = windows[i];
     if (w == keeper->owner || std::find(keeper->seen.begin(), keeper->seen.end(), w) != keeper->seen.end()) continue;
     keeper->seen.push_back(w);
-    if (property_value(d, w, wm_pid, XA_CARDINAL) == static_cast<unsigned long>(keeper->pid)) adopt(keeper, d, w);
+    if (of_dialog(keeper, d, w)) adopt(keeper, d, w);
   }
   if (windows) XFree(windows);
   XSync(d, False);
   XSetErrorHandler(previous);
+}
+
+int platform_dialog_display_reachable() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !name[0]) return 0;
+  Display* d = XOpenDisplay(name);
+  if (d) XCloseDisplay(d);
+  return d != nullptr;
 }
 
 void platform_dialog_owner_free(PlatformDialogOwner* keeper) {

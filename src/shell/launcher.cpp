@@ -313,6 +313,9 @@ int desktop_launch(char* program, const char* rom, int resume, GameRunner runner
   const int result = runner ? runner(argc, args.data()) : 1;
   desktop_running = 0;
   std::fflush(stderr);
+  // The game's run is over: a box about it must not keep the ROM from
+  // starting again while it waits for the user.
+  close(lock);
   if (unsaved_text[0]) {
     show_error(unsaved_text);
   } else if (result != 0 && start_refused_text[0]) {
@@ -321,8 +324,15 @@ int desktop_launch(char* program, const char* rom, int resume, GameRunner runner
   } else if (result != 0) {
     show_start_failure(log);
   }
-  close(lock);
   return result;
+}
+
+// The window a desktop launch was started from, named by its last word;
+// 0 for none.
+unsigned long launch_owner_window(int argc, char** argv) {
+  const size_t n = std::strlen(SHELL_OWNER_WINDOW_SWITCH);
+  if (argc < 4 || std::strncmp(argv[argc - 1], SHELL_OWNER_WINDOW_SWITCH, n) != 0) return 0;
+  return std::strtoul(argv[argc - 1] + n, nullptr, 10);
 }
 
 }  // namespace
@@ -330,7 +340,8 @@ int desktop_launch(char* program, const char* rom, int resume, GameRunner runner
 LaunchMode launcher_mode(int argc, char** argv, const char** rom, int* resume) {
   *rom = nullptr;
   *resume = 0;
-  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], SHELL_DESKTOP_ROM_SWITCH) == 0) {
+  const int owned = launch_owner_window(argc, argv) != 0;
+  if ((argc == 3 || argc == 4 || (argc == 5 && owned)) && std::strcmp(argv[1], SHELL_DESKTOP_ROM_SWITCH) == 0) {
     *rom = argv[2];
     *resume = argc == 4 && std::strcmp(argv[3], RESUME_SWITCH) == 0;
     return LAUNCH_DESKTOP;
@@ -357,6 +368,7 @@ int launcher_main(int argc, char** argv, GameRunner runner) {
     case LAUNCH_DESKTOP:
       break;
   }
+  platform_set_box_owner(launch_owner_window(argc, argv));
   return desktop_launch(argv[0], rom, resume, runner);
 }
 

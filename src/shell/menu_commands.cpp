@@ -31,22 +31,11 @@ constexpr const char* HELP_TEXT =
 constexpr const char* STATE_EXTENSION = ".ss";
 constexpr const char* REPLACE_TITLE = "Save state";
 
-constexpr const char* SAVE_STATE_ARGV[] = {
-    "zenity",
-    "--file-selection",
-    "--save",
-    "--confirm-overwrite",
-    "--title=Save state",
-    "--file-filter=mGBA save state (*.ss) | *.ss",
-    "--file-filter=All files | *",
-    nullptr,
-};
-constexpr const char* LOAD_STATE_ARGV[] = {
-    "zenity",
-    "--file-selection",
-    "--title=Load state",
-    "--file-filter=mGBA save state (*.ss) | *.ss",
-    "--file-filter=All files | *",
+constexpr const char* SAVE_STATE_TITLE = "Save state";
+constexpr const char* LOAD_STATE_TITLE = "Load state";
+constexpr const char* STATE_FILTERS[] = {
+    "mGBA save state (*.ss) | *.ss",
+    "All files | *",
     nullptr,
 };
 
@@ -90,12 +79,13 @@ int run_state_callback(ShellStateCallback callback, const char* path) {
   return callback(shell_binding.core, path);
 }
 
-// Runs a file chooser over the window; the chosen path, or empty when the
-// user cancelled. *failed tells that the chooser itself failed; where no
-// chooser can run at all, that is told here, as nothing else would help.
-std::string choose_file(SDL_Window* window, const char* const* argv, int* failed) {
+// Runs a state file chooser over the window (save: a name to save as); the
+// chosen path, or empty when the user cancelled. *failed tells that the
+// chooser itself failed; where no chooser can run at all, that is told
+// here, as nothing else would help.
+std::string choose_file(SDL_Window* window, const char* title, int save, int* failed) {
   char* path = nullptr;
-  const PlatformPickResult result = shell_pick_file(window, argv, &path);
+  const PlatformPickResult result = shell_pick_file({window, title, STATE_FILTERS, save}, &path);
   *failed = result == PLATFORM_PICK_FAILED;
   if (result == PLATFORM_PICK_UNAVAILABLE) box(window, PLATFORM_BOX_ERROR, STATE_BOX_TITLE, SHELL_TEXT_NO_CHOOSER);
   std::string chosen = result == PLATFORM_PICK_CHOSEN && path ? path : "";
@@ -122,7 +112,7 @@ int complete_state_name(SDL_Window* window, std::string* path) {
 
 void save_state_as(SDL_Window* window) {
   int failed = 0;
-  std::string path = choose_file(window, SAVE_STATE_ARGV, &failed);
+  std::string path = choose_file(window, SAVE_STATE_TITLE, 1, &failed);
   if (path.empty() && !failed) return;
   if (!path.empty() && !complete_state_name(window, &path)) return;
   if (failed || !run_state_callback(shell_binding.save_state, path.c_str()))
@@ -131,7 +121,7 @@ void save_state_as(SDL_Window* window) {
 
 void load_state(SDL_Window* window) {
   int failed = 0;
-  const std::string path = choose_file(window, LOAD_STATE_ARGV, &failed);
+  const std::string path = choose_file(window, LOAD_STATE_TITLE, 0, &failed);
   if (path.empty() && !failed) return;
   if (failed || !run_state_callback(shell_binding.load_state, path.c_str()))
     box(window, PLATFORM_BOX_ERROR, STATE_BOX_TITLE, SHELL_TEXT_STATE_NOT_LOADED);

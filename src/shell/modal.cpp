@@ -2,8 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <string>
-#include <vector>
 
 #include "display/display.h"
 #include "platform/quit_signals.h"
@@ -65,18 +63,10 @@ void shell_show_box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, 
   });
 }
 
-PlatformPickResult shell_pick_file(SDL_Window* owner, const char* const* argv, char** path) {
-  // Kept over its owner by the window manager, as the boxes are: a click
-  // on the frozen window must not bury it.
-  std::vector<const char*> attached;
-  for (const char* const* a = argv; a && *a; ++a) attached.push_back(*a);
-  const unsigned long owner_id = platform_window_x11_id(owner);
-  const std::string attach = "--attach=" + std::to_string(owner_id);
-  if (owner_id && !attached.empty()) attached.push_back(attach.c_str());
-  attached.push_back(nullptr);
+PlatformPickResult shell_pick_file(const PlatformPickRequest& request, char** path) {
   PlatformPickResult result = PLATFORM_PICK_FAILED;
-  with_modal(owner, [&](ShellModal* modal) {
-    result = platform_desktop()->pick_file(attached.data(), modal_wait_turn, modal, path);
+  with_modal(request.owner, [&](ShellModal* modal) {
+    result = platform_desktop()->pick_file(&request, modal_wait_turn, modal, path);
   });
   return result;
 }
@@ -115,9 +105,10 @@ int shell_modal_turn(ShellModal* modal, ShellModalHandler handler, void* context
       return 0;
     }
     // The window stands still, but its own picture shows where a window
-    // that covered it (the closed chooser) went away.
+    // that covered it (the closed chooser) went away, and at its own size
+    // in a window resized meanwhile.
     if (modal->owner && e.type == SDL_WINDOWEVENT && e.window.windowID == modal->owner_id &&
-        e.window.event == SDL_WINDOWEVENT_EXPOSED)
+        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
       display_present_layers(display_of_window(modal->owner), nullptr, 0);
     const int64_t target = input_window(e);
     // The owner is disabled while a dialog is up.

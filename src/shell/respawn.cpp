@@ -24,13 +24,10 @@ constexpr const char* TEXT_SPAWN_FAILED =
     "place and may be run, then try again.";
 constexpr const char* FILE_BROWSER = "xdg-open";
 
-// The chooser, one argument per option.
-constexpr const char* ROM_PICKER_ARGV[] = {
-    "zenity",
-    "--file-selection",
-    "--title=Open a Fire Emblem ROM",
-    "--file-filter=Game Boy Advance ROMs (*.gba) | *.[gG][bB][aA]",
-    "--file-filter=All files (*.*) | *",
+constexpr const char* ROM_PICKER_TITLE = "Open a Fire Emblem ROM";
+constexpr const char* ROM_PICKER_FILTERS[] = {
+    "Game Boy Advance ROMs (*.gba) | *.[gG][bB][aA]",
+    "All files (*.*) | *",
     nullptr,
 };
 
@@ -49,9 +46,16 @@ std::deque<std::string> unopened;
 int launcher_spawn(SDL_Window* owner, const char* rom, int resume) {
   char program[PATH_MAX];
   if (!platform_desktop()->executable_path(program, sizeof program)) return 0;
-  const char* game[] = {program, SHELL_DESKTOP_ROM_SWITCH, rom, resume ? "--resume" : nullptr, nullptr};
+  // A game that cannot start tells so in a box over the window it was
+  // started from, where a click does not bury it.
+  const unsigned long owner_id = platform_window_x11_id(owner);
+  const std::string owner_arg = SHELL_OWNER_WINDOW_SWITCH + std::to_string(owner_id);
+  std::vector<const char*> game = {program, SHELL_DESKTOP_ROM_SWITCH, rom};
+  if (resume) game.push_back("--resume");
+  if (owner_id) game.push_back(owner_arg.c_str());
+  game.push_back(nullptr);
   const char* library[] = {program, nullptr};
-  const pid_t pid = platform_desktop()->spawn(rom ? game : library);
+  const pid_t pid = platform_desktop()->spawn(rom ? game.data() : library);
   if (pid < 0) {
     std::vector<char> text(std::strlen(TEXT_SPAWN_FAILED) + std::strlen(program) + 1);
     std::snprintf(text.data(), text.size(), TEXT_SPAWN_FAILED, program);
@@ -95,7 +99,7 @@ char* launcher_pick_rom(SDL_Window* owner, int* cancelled) {
   if (!cancelled) cancelled = &ignored;
   *cancelled = 0;
   char* path = nullptr;
-  const PlatformPickResult result = shell_pick_file(owner, ROM_PICKER_ARGV, &path);
+  const PlatformPickResult result = shell_pick_file({owner, ROM_PICKER_TITLE, ROM_PICKER_FILTERS, 0}, &path);
   if (result == PLATFORM_PICK_CHOSEN && path) return path;
   std::free(path);
   if (result == PLATFORM_PICK_CANCELLED) {

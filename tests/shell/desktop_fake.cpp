@@ -10,6 +10,7 @@ DesktopFake* active = nullptr;
 void fake_box(SDL_Window* owner, PlatformBoxIcon icon, const char* title, const char* text, PlatformWaitTurn turn,
               void* context) {
   active->boxes.push_back(BoxCall{title ? title : "", text ? text : "", icon, owner != nullptr});
+  if (active->on_box) active->on_box();
   if (active->box_real) platform_desktop_system()->show_box(owner, icon, title, text, turn, context);
 }
 
@@ -20,11 +21,9 @@ pid_t fake_spawn(const char* const* argv) {
   return active->spawn_real ? platform_desktop_system()->spawn(argv) : active->spawn_result;
 }
 
-PlatformPickResult fake_pick(const char* const* argv, PlatformWaitTurn turn, void* context, char** path) {
-  std::vector<std::string> args;
-  for (const char* const* a = argv; *a; ++a) args.emplace_back(*a);
-  active->picks.push_back(args);
-  if (active->pick_real) return platform_desktop_system()->pick_file(argv, turn, context, path);
+PlatformPickResult fake_pick(const PlatformPickRequest* request, PlatformWaitTurn turn, void* context, char** path) {
+  active->picks.push_back(platform_pick_command(*request));
+  if (active->pick_real) return platform_desktop_system()->pick_file(request, turn, context, path);
   *path = active->pick_result == PLATFORM_PICK_CHOSEN ? strdup(active->pick_path.c_str()) : nullptr;
   return active->pick_result;
 }

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ struct DesktopFake {
   std::string executable = "/opt/vantorin/vantorin";  // empty: no path
   std::vector<BoxCall> questions;  // Yes/No questions asked
   bool answer_yes = false;
-  std::vector<std::vector<std::string>> picks;  // argv of every chooser run
+  std::vector<std::vector<std::string>> picks;  // the command line of every chooser run
+  std::function<void()> on_box;  // runs as each box is shown, when set
 
   DesktopFake();
   ~DesktopFake();

@@ -70,6 +70,19 @@ int runner_signal = 0;
 constexpr const char* RUNNER_QUIT_LINE = "Runner: quit requested";
 // Boxes shown by the system's own code, on a machine without a display.
 bool boxes_without_display = false;
+// The data folder the runner was handed, and whether each box found the
+// folder's lock free: noted in the start-up log as the box is shown.
+std::string runner_folder;
+constexpr const char* LOCK_FREE_LINE = "Box: the lock is free";
+constexpr const char* LOCK_HELD_LINE = "Box: the lock is held";
+bool note_lock_at_box = false;
+
+void note_lock() {
+  const int fd = open((runner_folder + "game.lock").c_str(), O_RDWR | O_CLOEXEC);
+  const bool free = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (fd >= 0) close(fd);
+  std::fprintf(stderr, "%s\n", free ? LOCK_FREE_LINE : LOCK_HELD_LINE);
+}
 
 int fake_runner(int argc, char** argv) {
   std::fprintf(stderr, "%s\n", RUNNER_LINE);
@@ -80,6 +93,7 @@ int fake_runner(int argc, char** argv) {
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }
   if (runner_unsaved_reason && argc > 4) launcher_note_unsaved(argv[4], runner_unsaved_reason);
+  if (argc > 4) runner_folder = std::string(argv[4]).substr(0, std::string(argv[4]).rfind('/') + 1);
   std::string record;
   for (int i = 0; i < argc; ++i) record += std::string(argv[i]) + '\0';
   if (argv[argc] != nullptr) record += "<not null-terminated>";
@@ -113,6 +127,7 @@ LaunchRun launch(const ShellHome& home, const std::vector<std::string>& args, in
     {
       DesktopFake fake;
       fake.box_real = boxes_without_display;
+      if (note_lock_at_box) fake.on_box = note_lock;
       if (boxes_without_display) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
@@ -376,6 +391,32 @@ TEST(DesktopLaunch, FailedRunnerShowsTheLogPath) {
   EXPECT_EQ(r.boxes[0].text, "The game could not start. Choose a valid, extracted GBA ROM.\n\nDetails were saved to:\n" +
                                  folder_of(r) + "startup.log");
   EXPECT_EQ(r.terminal, "");
+}
+
+// A box about the game's run comes after its end: the ROM's lock is free
+// by then, so the game can start again while the box waits for the user.
+TEST(DesktopLaunch, TheBoxesAfterTheRunFindTheLockFree) {
+  struct EndCase {
+    const char* name;
+    int result;
+    const char* unsaved;  // the runner tells that the battery save was not written
+  };
+  const EndCase cases[] = {{"start failed", 1, nullptr}, {"save not written", 0, "No space left on device"}};
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShellHome home;
+    const std::string rom = home.path("x.gba");
+    write_text(rom, "not a ROM");
+    note_lock_at_box = true;
+    runner_unsaved_reason = c.unsaved;
+    const LaunchRun r = launch(home, {PROGRAM, rom}, c.result);
+    note_lock_at_box = false;
+    runner_unsaved_reason = nullptr;
+    ASSERT_EQ(r.boxes.size(), 1u);
+    const std::string log = read_text(folder_of(r) + "startup.log");
+    EXPECT_NE(log.find(LOCK_FREE_LINE), std::string::npos) << log;
+    EXPECT_EQ(log.find(LOCK_HELD_LINE), std::string::npos) << log;
+  }
 }
 
 // Without a display the start failure reaches the terminal the launch was

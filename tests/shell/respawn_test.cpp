@@ -259,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PickerOutcome,
                                          PickCase{"cancelled", "cancel", false, 1, nullptr},
                                          PickCase{"error", "error", false, 0, PICKER_FAILED},
                                          PickCase{"no_zenity", nullptr, false, 0, NO_CHOOSER},
-                                         PickCase{"zenity_fails_as_it_starts", "fail", false, 0, NO_CHOOSER}),
+                                         PickCase{"zenity_fails_as_it_starts", "fail", false, 0, NO_CHOOSER},
+                                         PickCase{"zenity_finds_no_display", "nodisplay", false, 0, NO_CHOOSER}),
                          [](const testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Picker, QuitWhileOpenEndsTheChooserAndIsDeliveredAgain) {
@@ -328,8 +329,9 @@ TEST_F(Box, ZenityShowsTheBoxAndAsksTheQuestion) {
   EXPECT_EQ(shell_ask(nullptr, "Save state", "Replace it?"), 0);
 }
 
-// A message no box can show goes to standard error: no display named, zenity
-// without a display, or neither zenity nor SDL's box able to show it.
+// A message no box can show goes to standard error: no display named, or
+// neither zenity nor SDL's box able to show it (zenity without a display
+// leaves it to SDL's box, which has none here either).
 TEST_F(Box, WithoutADisplayTheMessageGoesToStandardError) {
   struct Case {
     const char* name;

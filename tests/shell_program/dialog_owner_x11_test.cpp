@@ -18,27 +18,6 @@ namespace {
 
 constexpr int WAIT_MS = 10000;
 
-// A window id as xdotool prints it (decimal), from any base.
-unsigned long window_id(const std::string& text) { return std::strtoul(text.c_str(), nullptr, 0); }
-
-// The windows the window manager manages, bottom to top.
-std::vector<unsigned long> stacking() {
-  std::string list = sh("xprop -root _NET_CLIENT_LIST_STACKING");
-  std::vector<unsigned long> ids;
-  const size_t hash = list.find('#');
-  if (hash == std::string::npos) return ids;
-  std::replace(list.begin(), list.end(), ',', ' ');
-  std::istringstream words(list.substr(hash + 1));
-  for (std::string word; words >> word;) ids.push_back(window_id(word));
-  return ids;
-}
-
-bool above(unsigned long upper, unsigned long lower) {
-  const std::vector<unsigned long> order = stacking();
-  const auto u = std::find(order.begin(), order.end(), upper), l = std::find(order.begin(), order.end(), lower);
-  return u != order.end() && l != order.end() && u > l;
-}
-
 struct Dialog {
   const char* name;
   const char* bar_item;  // the menu strip's item that opens it, or its popup
@@ -46,16 +25,26 @@ struct Dialog {
   const char* title;
 };
 
-// The real zenity, the system's: the stand-in is taken off PATH.
-class DialogOwnerX11 : public ShellX11 {
+// What the stacking needs: xprop to read it, and a window manager to keep
+// it. The stand-in zenity is taken off PATH.
+class DialogX11 : public ShellX11 {
  protected:
   void SetUp() override {
     ShellX11::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     if (sh("command -v xprop").empty()) GTEST_SKIP() << "no xprop";
-    if (real_zenity.empty()) GTEST_SKIP() << "no zenity";
     if (!xtest_window_manager_runs()) GTEST_SKIP() << "no window manager (it alone keeps a dialog over its owner)";
     std::remove((home + "/bin/zenity").c_str());
+  }
+};
+
+// The real zenity, the system's.
+class DialogOwnerX11 : public DialogX11 {
+ protected:
+  void SetUp() override {
+    DialogX11::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (real_zenity.empty()) GTEST_SKIP() << "no zenity";
   }
 
   std::string err() { return log("game.err"); }
@@ -87,14 +76,7 @@ TEST_F(DialogOwnerX11, AClickOnTheGameLeavesItsDialogAboveWithTheFocus) {
     const Geometry g = geometry(window);
     ASSERT_GT(g.w, 0);
     ASSERT_GT(g.h, 0);
-    const MenuGeometry menu(1, g.w, g.h);
-    const MenuRect item = menu.bar_item(d.bar_item);
-    ASSERT_GT(item.w, 0) << "no " << d.bar_item << " on the strip";
-    click(g, item.x + item.w / 2, item.h / 2);
-    if (d.command) {
-      const MenuRect row = menu.row(menu.open({d.bar_item}), 0, shell_menu_find(&menu.menu, d.command));
-      click(g, row.x + row.w / 2, row.y + row.h / 2);
-    }
+    ASSERT_TRUE(choose(g, MenuGeometry(1, g.w, g.h), d.bar_item, d.command)) << "no " << d.bar_item << " on the strip";
     const std::string dialog = xtest_find_window(std::string("--name '^") + d.title + "$'", WAIT_MS);
     ASSERT_FALSE(dialog.empty()) << err();
     ASSERT_TRUE(wait_for([&] { return xtest_focused_window() == dialog; }, WAIT_MS)) << "the new dialog has no focus";
@@ -115,3 +97,82 @@ TEST_F(DialogOwnerX11, AClickOnTheGameLeavesItsDialogAboveWithTheFocus) {
 }
 
 }  // namespace
+
+// Where zenity is missing or fails, SDL's own box stands in; its window
+// names neither its process nor an owner, yet a click on the frozen window
+// leaves it above that window with the focus all the same.
+struct NoZenity {
+  const char* name;
+  const char* stand_in;  // the zenity on PATH, or null for none
+};
+
+void PrintTo(const NoZenity& z, std::ostream* os) { *os << z.name; }
+
+class SdlBoxOwnerX11 : public DialogX11, public testing::WithParamInterface<NoZenity> {
+ protected:
+  void SetUp() override {
+    DialogX11::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (GetParam().stand_in) write_stub("zenity", GetParam().stand_in);
+    stand_ins_only = true;
+  }
+};
+
+// The box a window's menu asks for: the game's Help, the game's Load
+// state (no chooser: a box says so) and the library's Help.
+struct BoxAsked {
+  const char* name;
+  bool in_game;
+  const char* bar_item;
+  int command;  // the popup's row, or 0 for the bar item itself
+  const char* title;
+};
+
+TEST_P(SdlBoxOwnerX11, AClickOnTheWindowLeavesSdlsBoxAboveWithTheFocus) {
+  store_library(CARTRIDGE);
+  const BoxAsked boxes[] = {
+      {"game help", true, "&Help", 0, "FE8 help"},
+      {"game without a chooser", true, "&State", CMD_LOAD_STATE, "FE8 save state"},
+      {"library help", false, "&Help", 0, "FE8 help"},
+  };
+  for (const BoxAsked& b : boxes) {
+    SCOPED_TRACE(b.name);
+    const std::string name = b.in_game ? "game" : "library";
+    std::string window;
+    if (b.in_game) {
+      ASSERT_NO_FATAL_FAILURE(open_focused({"--rom", CARTRIDGE}, name, "^Vantorin$", &window));
+      // The pacing line follows the strip's attachment.
+      ASSERT_TRUE(wait_for([&] { return log("game.err").find("Frame pacing:") != std::string::npos; }, WAIT_MS));
+    } else {
+      ASSERT_NO_FATAL_FAILURE(open_focused({}, name, "^Vantorin - ROM Library$", &window));
+    }
+    const Geometry g = settled_geometry(window);
+    ASSERT_TRUE(choose(g, MenuGeometry(b.in_game ? 1 : 0, g.w, g.h), b.bar_item, b.command))
+        << "no " << b.bar_item << " on the strip";
+    unsigned long box = 0;
+    ASSERT_TRUE(wait_for(
+        [&] {
+          const std::vector<unsigned long> found = titled(b.title);
+          box = found.empty() ? 0 : found[0];
+          return box != 0;
+        },
+        WAIT_MS))
+        << log(name + ".err");
+    ASSERT_TRUE(wait_for([&] { return window_id(xtest_focused_window()) == box; }, WAIT_MS))
+        << "the new box has no focus";
+
+    // A click on the window's corner, which no box covers.
+    click(g, 4, g.h - 4);
+    EXPECT_TRUE(above(box, window_id(window))) << sh("xprop -root _NET_CLIENT_LIST_STACKING");
+    EXPECT_EQ(window_id(xtest_focused_window()), box) << "the focus went to " << xtest_focused_window_name();
+    // Escape reaches the box, which closes; the program goes on.
+    sh("xdotool key Escape");
+    EXPECT_TRUE(wait_for([&] { return titled(b.title).empty(); }, WAIT_MS)) << "Escape did not close the box";
+    EXPECT_EQ(wait_exit(child, 0), -1) << log(name + ".err");
+    end_round();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zenities, SdlBoxOwnerX11,
+                         testing::Values(NoZenity{"no_zenity", nullptr}, NoZenity{"a_zenity_that_exits_255", "exit 255\n"}),
+                         [](const testing::TestParamInfo<NoZenity>& info) { return std::string(info.param.name); });

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/shell_texts.h"
 #include "shell_x11_fixture.h"
 #include "test_signal.h"
 
@@ -178,13 +179,9 @@ TEST_F(ShellX11, SigtermOnALaunchersBoxBeforeTheGameStartsNoGame) {
   const std::string rom = home + "/game.gba";
   std::filesystem::copy_file(CARTRIDGE, rom);
   std::ofstream(home + "/game.sav", std::ios::binary) << std::string(1 << 20, '\x5a');
-  std::vector<bool> real = {false};
-  if (!real_zenity.empty()) real.push_back(true);
-  for (bool with_zenity : real) {
+  for (bool with_zenity : zenities()) {
     SCOPED_TRACE(with_zenity ? "zenity" : "SDL's box");
-    stand_ins_only = !with_zenity;
-    std::remove((home + "/bin/zenity").c_str());
-    if (with_zenity) write_zenity(true);
+    use_zenity(with_zenity);
     child = start({rom}, "launcher");
     ASSERT_GT(child, 0);
     std::vector<unsigned long> boxes;
@@ -269,9 +266,7 @@ TEST_F(ShellX11, AGameWindowUncoveredWhileItsBoxIsUpShowsItsOwnPicture) {
   // One box is enough: the game's side is the same whatever shows it.
   const bool with_zenity = !real_zenity.empty();
   SCOPED_TRACE(with_zenity ? "zenity" : "SDL's box");
-  stand_ins_only = !with_zenity;
-  std::remove((home + "/bin/zenity").c_str());
-  if (with_zenity) write_zenity(true);
+  use_zenity(with_zenity);
   const std::string window = open_child({"--rom", CARTRIDGE}, "game", "^Vantorin$");
   ASSERT_FALSE(window.empty()) << log("game.err");
   ASSERT_TRUE(focus(window));
@@ -304,6 +299,132 @@ TEST_F(ShellX11, AGameWindowUncoveredWhileItsBoxIsUpShowsItsOwnPicture) {
   xtest_end_all();
   child = -1;
   stand_ins_only = false;
+}
+
+// A zenity that cannot reach the display SDL uses says so on its standard
+// error and ends with 1, as a cancelled dialog does: a box is shown by
+// SDL's own box all the same, and a chooser is told as no chooser at all,
+// in the words a missing zenity gets.
+TEST_F(ShellX11, AZenityThatCannotOpenTheDisplayLeavesItToSdlsBox) {
+  write_stub("zenity", "echo '(zenity:1): Gtk-WARNING **: cannot open display: :0' >&2\nexit 1\n");
+  stand_ins_only = true;
+  struct Asked {
+    const char* name;
+    const char* bar_item;
+    int command;  // the popup's row, or 0 for the bar item itself
+    const char* title;
+    bool chooser;
+  };
+  const Asked asked[] = {
+      {"help", "&Help", 0, "FE8 help", false},
+      {"load state", "&State", CMD_LOAD_STATE, "FE8 save state", true},
+      {"save state as", "&State", CMD_SAVE_STATE_AS, "FE8 save state", true},
+      {"open rom", "&File", CMD_OPEN_ROM, SHELL_PICKER_TITLE, true},
+  };
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(open_focused({"--rom", CARTRIDGE}, "game", "^Vantorin$", &window));
+  // The pacing line follows the strip's attachment.
+  ASSERT_TRUE(wait_for([&] { return log("game.err").find("Frame pacing:") != std::string::npos; }));
+  const Geometry g = settled_geometry(window);
+  const MenuGeometry menu(1, g.w, g.h);
+  for (const Asked& a : asked) {
+    SCOPED_TRACE(a.name);
+    std::remove((home + "/zenity.log").c_str());
+    choose(g, menu, a.bar_item, a.command);
+    std::vector<unsigned long> boxes;
+    ASSERT_TRUE(wait_for([&] { return !(boxes = titled(a.title)).empty(); }))
+        << "no box; " << log("game.err") << log("zenity.log");
+    if (a.chooser) {
+      EXPECT_NE(log("zenity.log").find("--file-selection"), std::string::npos) << log("zenity.log");
+      EXPECT_NE(log("zenity.log").find(std::string("--text=") + SHELL_TEXT_NO_CHOOSER), std::string::npos)
+          << log("zenity.log");
+    }
+    // Closed as a user would; the game goes on.
+    ASSERT_TRUE(focus(std::to_string(boxes[0])));
+    sh("xdotool key Escape");
+    EXPECT_TRUE(wait_for([&] { return titled(a.title).empty(); })) << "Escape did not close the box";
+    ASSERT_EQ(wait_exit(child, 0), -1) << log("game.err");
+  }
+}
+
+// The argument lists of every process the test started, and of theirs: a
+// box's text is in the arguments of what shows it, zenity or SDL's box.
+std::string started_arguments() {
+  std::string all;
+  for (pid_t pid : xtest_descendants()) {
+    std::string words = read_all("/proc/" + std::to_string(pid) + "/cmdline");
+    std::replace(words.begin(), words.end(), '\0', ' ');
+    all += words + "\n";
+  }
+  return all;
+}
+
+// A game started from the library that cannot start tells so in a box kept
+// over the library, so that a click there leaves the box above it; and the
+// game's run is over by then, so Play starts it anew (and fails anew)
+// rather than finding it running. Whatever shows the box, zenity or SDL's.
+TEST_F(ShellX11, ALibraryGameThatCannotStartLeavesItsBoxAboveAndItsLockFree) {
+  if (!xtest_window_manager_runs()) GTEST_SKIP() << "no window manager (it alone keeps a box over its owner)";
+  if (sh("command -v xprop").empty()) GTEST_SKIP() << "no xprop";
+  const std::string rom = home + "/broken.gba";
+  std::ofstream(rom, std::ios::binary) << std::string(4096, '\x5a');
+  for (bool with_zenity : zenities()) {
+    SCOPED_TRACE(with_zenity ? "zenity" : "SDL's box");
+    use_zenity(with_zenity);
+    store_library(rom);
+    std::string library;
+    ASSERT_NO_FATAL_FAILURE(open_focused({}, "library", "^Vantorin - ROM Library$", &library));
+    const Geometry g = settled_geometry(library);
+    const int play_x = 16 + 126 + 58, play_y = g.h - 50 + 16;
+    click(g, play_x, play_y);
+    std::vector<unsigned long> boxes;
+    ASSERT_TRUE(wait_for([&] { return (boxes = titled(SHELL_BOX_TITLE)).size() == 1; })) << log("library.err");
+    const unsigned long first = boxes[0];
+    // Play again, on the library beside the box.
+    click(g, play_x, play_y);
+    EXPECT_TRUE(wait_for([&] { return titled(SHELL_BOX_TITLE).size() == 2; })) << started_arguments();
+    EXPECT_TRUE(above(first, window_id(library))) << sh("xprop -root _NET_CLIENT_LIST_STACKING");
+    const std::string told = started_arguments();
+    EXPECT_NE(told.find("The game could not start."), std::string::npos) << told;
+    EXPECT_EQ(told.find("already running"), std::string::npos) << told;
+    screenshot(std::string("shell-x11-library-start-failed-") + (with_zenity ? "zenity" : "none") + ".png");
+    end_round();
+  }
+}
+
+// While a box is up the game stands still; its window resized then shows
+// the last picture at its own size on a cleared window, menu strip
+// included, never stretched to the new size.
+TEST_F(ShellX11, AGameWindowResizedWhileItsBoxIsUpShowsItsPictureAtItsOwnSize) {
+  if (!xtest_window_manager_runs()) GTEST_SKIP() << "no window manager to resize the window";
+  const bool with_zenity = !real_zenity.empty();
+  SCOPED_TRACE(with_zenity ? "zenity" : "SDL's box");
+  use_zenity(with_zenity);
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(open_focused({"--rom", CARTRIDGE}, "game", "^Vantorin$", &window));
+  ASSERT_TRUE(restore(window));
+  const Geometry g = settled_geometry(window);
+  ASSERT_TRUE(wait_for([&] { return pixel_at(g, g.w / 16, g.h - g.h / 6) != 0xff000000u; })) << "no picture";
+  ask_for_box(g, false);
+  ASSERT_TRUE(wait_for([&] { return !titled("FE8 help").empty(); })) << log("game.err");
+  // The window's left edge, which the box (centred) leaves alone.
+  const int edge = g.w / 8;
+  const Picture before = window_picture(g);
+  ASSERT_EQ(before.w, g.w);
+  sh("xdotool windowsize " + window + " " + std::to_string(g.w + 120) + " " + std::to_string(g.h + 100));
+  ASSERT_TRUE(wait_for([&] { return geometry(window).w > g.w; })) << "the window was not resized";
+  const Geometry larger = settled_geometry(window);
+  auto unchanged = [&] {
+    const Picture now = window_picture(larger);
+    if (now.w < g.w || now.h < g.h) return false;
+    for (int y = 0; y < g.h; ++y)
+      for (int x = 0; x < edge; ++x)
+        if (now.at(x, y) != before.at(x, y)) return false;
+    return true;
+  };
+  EXPECT_TRUE(wait_for(unchanged, 3000)) << "the picture changed with the window's size";
+  screenshot(std::string("shell-x11-resized-") + (with_zenity ? "zenity" : "none") + ".png");
+  EXPECT_EQ(wait_exit(child, 0), -1) << "the program did not wait for its box";
 }
 
 // The X server ending under a running game ends the game (Xlib ends the

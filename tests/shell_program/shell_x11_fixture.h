@@ -106,15 +106,42 @@ inline void hover(const Geometry& g, int x, int y) { sh(move_to(g, x, y)); }
 
 inline void screenshot(const std::string& name) { sh("import -window root '" + BUILD + "/" + name + "'"); }
 
-// The colour at a point of the window, in canvas order with alpha forced
-// opaque.
-inline uint32_t pixel_at(const Geometry& g, int x, int y) {
+// What the window shows, in canvas order with alpha forced opaque; empty
+// when it cannot be read.
+inline Picture window_picture(const Geometry& g) {
   const std::string bmp = BUILD + "/shell-x11-" + std::to_string(getpid()) + ".bmp";
   sh("import -window " + g.window + " 'bmp3:" + bmp + "'");
   Picture picture;
-  const bool ok = picture_load(bmp, &picture);
+  if (!picture_load(bmp, &picture)) picture = Picture{};
   std::remove(bmp.c_str());
-  return ok && x >= 0 && y >= 0 && x < picture.w && y < picture.h ? picture.at(x, y) : 0;
+  return picture;
+}
+
+// The colour at a point of the window.
+inline uint32_t pixel_at(const Geometry& g, int x, int y) {
+  const Picture picture = window_picture(g);
+  return x >= 0 && y >= 0 && x < picture.w && y < picture.h ? picture.at(x, y) : 0;
+}
+
+// A window id as xdotool prints it (decimal), from any base.
+inline unsigned long window_id(const std::string& text) { return std::strtoul(text.c_str(), nullptr, 0); }
+
+// The windows the window manager manages, bottom to top.
+inline std::vector<unsigned long> stacking() {
+  std::string list = sh("xprop -root _NET_CLIENT_LIST_STACKING");
+  std::vector<unsigned long> ids;
+  const size_t hash = list.find('#');
+  if (hash == std::string::npos) return ids;
+  std::replace(list.begin(), list.end(), ',', ' ');
+  std::istringstream words(list.substr(hash + 1));
+  for (std::string word; words >> word;) ids.push_back(window_id(word));
+  return ids;
+}
+
+inline bool above(unsigned long upper, unsigned long lower) {
+  const std::vector<unsigned long> order = stacking();
+  const auto u = std::find(order.begin(), order.end(), upper), l = std::find(order.begin(), order.end(), lower);
+  return u != order.end() && l != order.end() && u > l;
 }
 
 inline int32_t measure(const char* text, float size) { return uitext_text_width(text, size, 0); }
@@ -156,6 +183,20 @@ struct MenuGeometry {
   }
 };
 
+// Runs a menu command as a hand would: a click on its bar item, then on its
+// row of the popup that opens (command 0: the bar item is the command).
+// False when the strip has no such item.
+inline bool choose(const Geometry& g, const MenuGeometry& menu, const char* bar_item, int command) {
+  const MenuRect item = menu.bar_item(bar_item);
+  if (item.w <= 0) return false;
+  click(g, item.x + item.w / 2, item.h / 2);
+  if (command) {
+    const MenuRect row = menu.row(menu.open({bar_item}), 0, shell_menu_find(&menu.menu, command));
+    click(g, row.x + row.w / 2, row.y + row.h / 2);
+  }
+  return true;
+}
+
 class ShellX11 : public testing::Test {
  protected:
   std::string home;
@@ -193,6 +234,24 @@ class ShellX11 : public testing::Test {
   void write_zenity(bool show_boxes) {
     std::string boxes = show_boxes && !real_zenity.empty() ? "*) exec '" + real_zenity + "' \"$@\" ;; " : "";
     write_stub("zenity", "case \"$1\" in --file-selection) echo '" + CARTRIDGE + "' ;; " + boxes + "esac\n");
+  }
+  // The zenity the program finds: the real one, showing boxes (and the
+  // stand-in's chooser), or none at all.
+  void use_zenity(bool real) {
+    stand_ins_only = !real;
+    std::remove((home + "/bin/zenity").c_str());
+    if (real) write_zenity(true);
+  }
+  // The zenities to try a box with: none, and the real one when there is one.
+  std::vector<bool> zenities() const {
+    std::vector<bool> real = {false};
+    if (!real_zenity.empty()) real.push_back(true);
+    return real;
+  }
+  // Everything started so far ends, as between the rounds of a case.
+  void end_round() {
+    xtest_end_all();
+    child = -1;
   }
   std::string log(const std::string& name) { return read_all(home + "/" + name); }
   std::string stored() { return log("config/Vantorin/settings.ini"); }
