@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/program_name.h"
 #include "shell/shell_texts.h"
 #include "shell_x11_fixture.h"
 #include "test_signal.h"
@@ -378,11 +379,11 @@ TEST_F(ShellX11, ALibraryGameThatCannotStartLeavesItsBoxAboveAndItsLockFree) {
     const int play_x = 16 + 126 + 58, play_y = g.h - 50 + 16;
     click(g, play_x, play_y);
     std::vector<unsigned long> boxes;
-    ASSERT_TRUE(wait_for([&] { return (boxes = titled(SHELL_BOX_TITLE)).size() == 1; })) << log("library.err");
+    ASSERT_TRUE(wait_for([&] { return (boxes = titled(PROGRAM_NAME)).size() == 1; })) << log("library.err");
     const unsigned long first = boxes[0];
     // Play again, on the library beside the box.
     click(g, play_x, play_y);
-    EXPECT_TRUE(wait_for([&] { return titled(SHELL_BOX_TITLE).size() == 2; })) << started_arguments();
+    EXPECT_TRUE(wait_for([&] { return titled(PROGRAM_NAME).size() == 2; })) << started_arguments();
     EXPECT_TRUE(above(first, window_id(library))) << sh("xprop -root _NET_CLIENT_LIST_STACKING");
     const std::string told = started_arguments();
     EXPECT_NE(told.find("The game could not start."), std::string::npos) << told;
