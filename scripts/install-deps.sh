@@ -5,8 +5,8 @@
 set -euo pipefail
 
 # What the scripts call: the build (compilers, CMake, Ninja, the libraries and
-# the ARM cross compiler of the test cartridge), the fuzz build of .ci/run
-# (clang), GLib for the settings store, Xlib to keep a dialog over the game,
+# the ARM cross compiler of the test cartridge), the clang build of .ci/run
+# (the sanitizers and fuzz targets), GLib for the settings store, Xlib to keep a dialog over the game,
 # zenity for the file choosers and message boxes, xdg-utils to open a game's
 # save folder, the X server, window manager and tools of the windowed tests
 # (Xvfb, openbox, xdotool, xwininfo, ImageMagick's import), the UI font the
