@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int NO_ROTATION[2] = {0, 0};
-
 unsigned learn(TerrainWorld* w, const MapRenderDesc& desc, const std::vector<uint32_t>& frame) {
   ByteReader reader = world_reader(w);
   return terrain_learn_palettes(&reader, &desc, frame.data(), GBA_SCREEN_W);

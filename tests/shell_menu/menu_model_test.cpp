@@ -137,7 +137,7 @@ TEST(MenuModel, RefreshNamesTheBoundKeys) {
   auto [menu, settings] = menu_at_defaults(1);
   settings.binding[1] = settings.binding[0];  // B on A's key: both show it
   shell_refresh_menu(&menu, &settings);
-  auto label = [&](int id) { return std::string(menu.items[shell_menu_find(&menu, id)].label); };
+  auto label = [&built = menu](int id) { return std::string(built.items[shell_menu_find(&built, id)].label); };
   EXPECT_EQ(label(CMD_BIND_BUTTON + 0), "A: Z...");
   EXPECT_EQ(label(CMD_BIND_BUTTON + 1), "B: Z...");
   EXPECT_EQ(label(CMD_BIND_BUTTON + 3), "Start: Return...");
