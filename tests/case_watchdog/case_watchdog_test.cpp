@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int PROGRAM_MS = 30000;
+constexpr int END_MS = 5000;
 
 // Alive, and not only a zombie waiting to be reaped.
 bool alive(pid_t pid) {
@@ -105,8 +106,10 @@ TEST_F(ProgramShell, EndsACommandThatOutlivesItsBound) {
   EXPECT_EQ(output, "started");
   const std::vector<std::string> pid = lines_of(pid_file);
   ASSERT_EQ(pid.size(), 1u);
-  ASSERT_GT(std::atoi(pid[0].c_str()), 1);
-  EXPECT_FALSE(alive(std::atoi(pid[0].c_str()))) << "the command's program outlived its bound";
+  const pid_t started = std::atoi(pid[0].c_str());
+  ASSERT_GT(started, 1);
+  // Killed: it ends as soon as the kernel has delivered the signal.
+  EXPECT_TRUE(xtest_poll([&] { return !alive(started); }, END_MS)) << "the command's program outlived its bound";
 }
 
 }  // namespace
