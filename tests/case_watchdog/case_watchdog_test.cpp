@@ -1,20 +1,27 @@
-// The watchdog of every test program: a case still running after its bound
-// is failed by name, and every process it started ends with the program,
-// however far down and in whatever session.
+// The main of every test program: a case still running after its bound is
+// failed by name, and every process it started ends with the program,
+// however far down, in whatever session and whatever signals it ignores;
+// the temporary files of a blocked case go with it, as do those of a death
+// test's child with its case.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "program_run.h"
 #include "x11_harness.h"
 
 namespace {
 
 constexpr int PROGRAM_MS = 30000;
+constexpr int END_MS = 5000;
 
 // Alive, and not only a zombie waiting to be reaped.
 bool alive(pid_t pid) {
@@ -25,6 +32,13 @@ bool alive(pid_t pid) {
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
 
+std::vector<std::string> lines_of(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 class CaseWatchdog : public testing::Test {
  protected:
   // The programs a faulty watchdog leaves come to this process, its reaper;
@@ -33,23 +47,69 @@ class CaseWatchdog : public testing::Test {
   void TearDown() override { xtest_end_all(); }
 };
 
-TEST_F(CaseWatchdog, EndsEveryProcessTheBlockedCaseStarted) {
-  const std::string pids = std::string(std::getenv("XDG_CONFIG_HOME")) + "/pids";
-  const std::string output = xtest_sh("VANTORIN_CASE_TIMEOUT=1 VANTORIN_BLOCKED_CASE_PIDS='" + pids + "' '" +
-                                          BLOCKED_CASE_PROGRAM + "' 2>&1; echo \"exit $?\"",
-                                      PROGRAM_MS);
-  EXPECT_NE(output.find("[  FAILED  ] BlockedCase.StartsDetachedProgramsAndBlocks: still running after 1 s"),
+TEST_F(CaseWatchdog, EndsEveryProcessTheBlockedCaseStartedAndRemovesItsTemporaryFiles) {
+  const std::string home = std::getenv("XDG_CONFIG_HOME");
+  const std::string pids = home + "/pids", files = home + "/files", tmp = home + "/tmp";
+  ASSERT_TRUE(std::filesystem::create_directory(tmp));
+  const std::string output =
+      xtest_sh("TMPDIR='" + tmp + "' VANTORIN_CASE_TIMEOUT=1 VANTORIN_BLOCKED_CASE_PIDS='" + pids +
+                   "' VANTORIN_BLOCKED_CASE_FILES='" + files + "' '" + BLOCKED_CASE_PROGRAM + "' 2>&1; echo \"exit $?\"",
+               PROGRAM_MS);
+  EXPECT_NE(output.find("[  FAILED  ] BlockedCase.MakesTemporaryFilesStartsDetachedProgramsAndBlocks: still "
+                        "running after 1 s"),
             std::string::npos)
       << output;
   EXPECT_EQ(output.substr(output.rfind('\n') + 1), "exit 1") << output;
   std::vector<pid_t> started;
-  std::ifstream in(pids);
-  for (pid_t pid = 0; in >> pid;) started.push_back(pid);
-  ASSERT_EQ(started.size(), 2u) << output;
+  for (const std::string& line : lines_of(pids)) started.push_back(std::atoi(line.c_str()));
+  ASSERT_EQ(started.size(), 3u) << output;
   for (pid_t pid : started) {
     ASSERT_GT(pid, 0);
     EXPECT_FALSE(alive(pid)) << "process " << pid << " outlived the program";
   }
+  // The case's files were made where the test said, and nothing is left.
+  const std::vector<std::string> made = lines_of(files);
+  ASSERT_EQ(made.size(), 2u) << output;
+  for (const std::string& path : made) EXPECT_EQ(path.rfind(tmp + "/", 0), 0u) << path;
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp)) left.push_back(entry.path().string());
+  EXPECT_TRUE(left.empty()) << testing::PrintToString(left);
+}
+
+// A death test's child ends within its case, never at the end of main, so
+// that it removes nothing itself: what it makes in the temporary folder is
+// made inside the folder of the case that started it, which goes when the
+// case ends, not beside the program's other files.
+TEST(DeathTestChild, MakesItsTemporaryFilesInTheFolderOfItsCase) {
+  // The folder's name, as the starting program's main names it.
+  const std::string case_folder = std::getenv("VANTORIN_TEST_CASE_FOLDER");
+  EXPECT_EXIT(
+      {
+        const std::string path = (std::filesystem::temp_directory_path() / "child-file").string();
+        std::ofstream(path) << "left";
+        std::fprintf(stderr, "made %s\n", path.c_str());
+        std::fflush(stderr);
+        _exit(std::filesystem::exists(path) ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), testing::HasSubstr("made " + case_folder + "/"));
+}
+
+// A shell command the tests run for its output has a bound, as a run of
+// the program has: one that never ends is killed with what it started, and
+// what it printed so far comes back.
+using ProgramShell = CaseWatchdog;
+
+TEST_F(ProgramShell, EndsACommandThatOutlivesItsBound) {
+  const std::string pid_file = std::string(std::getenv("XDG_CONFIG_HOME")) + "/pid";
+  const std::string output =
+      program_shell("echo started; sleep 600 & echo $! >'" + pid_file + "'; wait", 500);
+  EXPECT_EQ(output, "started");
+  const std::vector<std::string> pid = lines_of(pid_file);
+  ASSERT_EQ(pid.size(), 1u);
+  const pid_t started = std::atoi(pid[0].c_str());
+  ASSERT_GT(started, 1);
+  // Killed: it ends as soon as the kernel has delivered the signal.
+  EXPECT_TRUE(xtest_poll([&] { return !alive(started); }, END_MS)) << "the command's program outlived its bound";
 }
 
 }  // namespace

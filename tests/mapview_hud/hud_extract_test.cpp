@@ -32,21 +32,10 @@ bool in_base_windows(int x, int y) {
          in_window(x, y, SCENE_SMALL_WINDOW);
 }
 
-// One real core for the whole group: starting one per case would cost more
-// than every case together.
-class HudExtract : public testing::Test {
+class HudExtract : public SceneCoreSuite {
  protected:
-  static void SetUpTestSuite() {
-    core_ = new SceneCore{};
-    ASSERT_TRUE(scene_core_start(core_));
-  }
-  static void TearDownTestSuite() {
-    scene_core_free(core_);
-    delete core_;
-    core_ = nullptr;
-  }
   void SetUp() override {
-    ASSERT_NE(core_->fixture.core, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SceneCoreSuite::SetUp());
     scene_init(&scene_);
     fake_reader_ = fake_mem_reader(&scene_.mem);
   }
@@ -63,11 +52,9 @@ class HudExtract : public testing::Test {
     return scene_render(core_, &bare);
   }
 
-  static SceneCore* core_;
   HudScene scene_;
   ByteReader fake_reader_{};
 };
-SceneCore* HudExtract::core_ = nullptr;
 
 TEST_F(HudExtract, ThreeWindowsAreLiftedOverBothReaders) {
   // The scene is rendered last, so the core's memory holds it.

@@ -345,20 +345,7 @@ TEST(HudCapture, LetterboxedCanvasUnderTheOverlay) {
 // A pass with the real core's frame of the scene: the panels go into the
 // output-sized overlay, and the software pointer joins them in the same
 // image; the next pass without panels leaves nothing of them behind.
-class HudBuild : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    core_ = new SceneCore{};
-    ASSERT_TRUE(scene_core_start(core_));
-  }
-  static void TearDownTestSuite() {
-    scene_core_free(core_);
-    delete core_;
-    core_ = nullptr;
-  }
-  static SceneCore* core_;
-};
-SceneCore* HudBuild::core_ = nullptr;
+class HudBuild : public SceneCoreSuite {};
 
 TEST_F(HudBuild, PanelsAndPointerShareTheOverlay) {
   HudScene scene;

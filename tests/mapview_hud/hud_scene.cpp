@@ -163,6 +163,8 @@ bool scene_core_start(SceneCore* core) {
 
 void scene_core_free(SceneCore* core) { fixture_core_free(&core->fixture); }
 
+SceneCore* SceneCoreSuite::core_ = nullptr;
+
 std::vector<uint32_t> scene_render(SceneCore* core, const HudScene* scene) {
   struct mCore* c = core->fixture.core;
   // Whole areas, so nothing of an earlier scene survives; 8-bit stores would

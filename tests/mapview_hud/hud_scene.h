@@ -6,6 +6,8 @@
 // extraction must reproduce.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -78,6 +80,24 @@ struct SceneCore {
 };
 bool scene_core_start(SceneCore* core);
 void scene_core_free(SceneCore* core);
+// One real core for a whole group of cases: starting one per case would cost
+// more than every case together. The groups run one after another, so they
+// share the pointer.
+class SceneCoreSuite : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    core_ = new SceneCore{};
+    ASSERT_TRUE(scene_core_start(core_));
+  }
+  static void TearDownTestSuite() {
+    scene_core_free(core_);
+    delete core_;
+    core_ = nullptr;
+  }
+  void SetUp() override { ASSERT_NE(core_->fixture.core, nullptr); }
+  static SceneCore* core_;
+};
+
 // Writes the scene's registers, palette, VRAM and OAM into the core, runs two
 // frames and returns the picture as the runner keeps it: 240x160, alpha 0xFF.
 std::vector<uint32_t> scene_render(SceneCore* core, const HudScene* scene);

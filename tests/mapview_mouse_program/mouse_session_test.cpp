@@ -32,6 +32,8 @@ constexpr int PASS_LIMIT = 240;
 // A cell no unit stands on, in the first screen, clear of the windows.
 constexpr int EMPTY_X = 8, EMPTY_Y = 4;
 constexpr int OTHER_EMPTY_X = 6, OTHER_EMPTY_Y = 2;
+// A cell far from where the cursor starts.
+constexpr int FAR_X = 22, FAR_Y = 14;
 
 const std::string CARTRIDGE = std::string(VANTORIN_BINARY_DIR) + "/test-cartridge.gba";
 
@@ -195,6 +197,26 @@ TEST_F(MouseOnCartridge, HoveringACellWalksTheCursorThereWithoutConfirming) {
   EXPECT_EQ(confirm_count(), confirms);
   EXPECT_EQ(log.find("Mouse confirm"), std::string::npos) << log;
   EXPECT_TRUE(cursor_rests_at(OTHER_EMPTY_X, OTHER_EMPTY_Y));
+}
+
+// Under Speed Up a pass runs several frames, and each frame's step sees
+// where the last one left the cursor: the walk goes on within the pass (a
+// step takes three frames) and does not wait for the next pass to look
+// again, which would make it a step a pass at most.
+TEST_F(MouseOnCartridge, UnderSpeedUpAWalkTakesMoreThanOneStepAPass) {
+  ASSERT_NO_FATAL_FAILURE(start_on_active_map());
+  key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  pass();
+  ASSERT_EQ(s->input.speedup_active, 1);
+  ASSERT_EQ(settings_speed_factor(s->settings.speed), 4);
+  const int steps = std::abs(FAR_X - int(s->game.snapshot.cursor_x)) + std::abs(FAR_Y - int(s->game.snapshot.cursor_y));
+  ASSERT_GE(steps, 20);
+  mouse_path_set_target(&s->map.map_mouse.path, FAR_X, FAR_Y, 0);
+  const int passes = run_until([&] { return cursor_rests_at(FAR_X, FAR_Y) && !s->map.map_mouse.path.active; });
+  ASSERT_GT(passes, 0) << log;
+  EXPECT_LT(passes, steps);
+  key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+  pass();
 }
 
 TEST_F(MouseOnCartridge, TheRetargetStepWalksToThePointerItWasLeftWith) {

@@ -31,6 +31,8 @@ namespace {
 constexpr uint16_t DISPCNT_BG3_ONLY = 0x0800;
 constexpr uint32_t OPAQUE = 0xff000000u;
 constexpr int PASS_LIMIT = 240;
+// An OAM entry's first half-word that hides its sprite.
+constexpr uint16_t OBJ_HIDDEN = 0x0200;
 
 std::string cartridge() { return std::string(VANTORIN_BINARY_DIR) + "/test-cartridge.gba"; }
 
@@ -81,10 +83,12 @@ void driver_free(Driver* d) {
 }
 
 // One pass: a frame with `keys`, the frame copy, the snapshot, the block.
-void pass(Driver* d, uint32_t keys = 0) {
+// `after_frame` changes the game's memory between the frame and the rest.
+void pass(Driver* d, uint32_t keys = 0, const std::function<void()>& after_frame = nullptr) {
   GameSession* s = d->s;
   s->core->setKeys(s->core, keys);
   s->core->runFrame(s->core);
+  if (after_frame) after_frame();
   ++s->pacing.frame_index;
   for (size_t i = 0; i < d->frame.size(); ++i) d->frame[i] = d->gba.video[i] | OPAQUE;
   game_data_read_snapshot(&s->game);
@@ -178,6 +182,25 @@ TEST_F(MapPass, TheViewGoesActiveThreePassesAfterTheMapAppearsWithTheCartridgesP
   for (int i = 0; i < 30; ++i) pass(&d);
   EXPECT_EQ(d.log.substr(before), "");
   EXPECT_LE(count_of(d.log, "Extended unit HP bars detected\n"), 1u);
+}
+
+// The base cartridge has no HP-bar routine of its own to tell by: the bars
+// are found drawn once, and from then on every new snapshot is taken as
+// having them, also in a pass whose sprites show none (the game's sprites
+// hidden for a moment), so that the bars drawn over the map do not come and
+// go with them.
+TEST_F(MapPass, HpBarsFoundOnceStayKnownOnEveryNewSnapshot) {
+  ASSERT_GT(pass_until(&d, "Extended renderer active"), 0) << d.log;
+  ASSERT_EQ(count_of(d.log, "Extended unit HP bars detected\n"), 1u) << d.log;
+  GameSession* s = d.s;
+  struct mCore* core = s->core;
+  for (int i = 0; i < 3; ++i) {
+    pass(&d, 0, [&] {
+      for (int n = 0; n < GBA_OAM_ENTRIES; ++n) core->busWrite16(core, GBA_OAM_BASE + 8u * uint32_t(n), OBJ_HIDDEN);
+    });
+    EXPECT_NE(s->game.snapshot.flags & SNAP_HP_BARS, 0u) << "pass " << i;
+  }
+  EXPECT_EQ(count_of(d.log, "Extended unit HP bars detected\n"), 1u) << d.log;
 }
 
 TEST_F(MapPass, WithOnlyTheTerrainLayerShownTheRenderedMapEqualsTheFramePixelForPixel) {

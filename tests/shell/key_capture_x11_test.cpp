@@ -1,6 +1,6 @@
 // The key capture on a real X server: the window appears over a game
-// window and takes the keyboard focus itself, with or without a window
-// manager, and one key typed by xdotool without any click is the one
+// window as its dialog and takes the keyboard focus itself, with or without
+// a window manager, and one key typed by xdotool without any click is the one
 // bound. Skipped without DISPLAY.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -11,6 +11,9 @@
 
 #include "shell/key_capture.h"
 #include "x11_harness.h"
+
+// Last: its X11 headers define names gtest uses.
+#include <SDL2/SDL_syswm.h>
 
 namespace {
 
@@ -43,16 +46,25 @@ void capture_once(bool click_owner) {
   SDL_SetRenderDrawColor(renderer, 0x18, 0x14, 0x10, 0xff);
   SDL_RenderClear(renderer);
   SDL_RenderPresent(renderer);
+  // The game's X window, once its renderer made it what it stays.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_EQ(SDL_GetWindowWMInfo(game, &info), SDL_TRUE) << SDL_GetError();
+  char game_xid[32];
+  std::snprintf(game_xid, sizeof game_xid, "0x%lx", static_cast<unsigned long>(info.info.x11.window));
 
   // The user: the pointer stays over the game window and nothing is
   // clicked; once the capture window holds the keyboard focus, F1 is
-  // pressed once. Exit code 2: the capture window never got the focus.
+  // pressed once. Exit code 2: the capture window never got the focus; 4:
+  // the window that has it is not the game's dialog (the X window the
+  // modal hint went to was made anew when first drawn).
   const std::string user =
       "i=0; until w=$(xdotool search --onlyvisible --name '^Keyboard binding$' | head -1) && [ -n \"$w\" ]; do "
       "i=$((i+1)); [ $i -gt " + std::to_string(DRIVER_WAIT_TENTHS) + " ] && exit 1; sleep 0.1; done; "
       "xdotool mousemove 300 330; "
       "i=0; until [ \"$(xdotool getwindowfocus getwindowname)\" = 'Keyboard binding' ]; do "
       "i=$((i+1)); [ $i -gt " + std::to_string(DRIVER_WAIT_TENTHS) + " ] && exit 2; sleep 0.1; done; "
+      "xprop -id \"$w\" WM_TRANSIENT_FOR | grep -q '# " + game_xid + "$' || exit 4; "
       "import -window root '" + SCREENSHOT + "'; " +
       (click_owner ? "xdotool mousemove 100 100 click 1 sleep 0.3; "
                      "i=0; until [ \"$(xdotool getwindowfocus getwindowname)\" = 'Keyboard binding' ]; do "
@@ -75,7 +87,8 @@ void capture_once(bool click_owner) {
   const int scancode = shell_capture_key(game);
   SDL_RemoveTimer(watchdog);
   EXPECT_EQ(xtest_wait_exit(&driver, 5000), 0)
-      << "1: no capture window, 2: it never had the keyboard focus, 3: a click on the game kept it";
+      << "1: no capture window, 2: it never had the keyboard focus, 3: a click on the game kept it, 4: it is "
+         "not the game's dialog";
   EXPECT_EQ(scancode, 58);
   // The keyboard is the game window's again.
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

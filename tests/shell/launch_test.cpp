@@ -53,6 +53,7 @@ std::string unreadable_rom_text(const std::string& data_home) {
 
 struct LaunchRun {
   int exit_code = -1;
+  int end_signal = 0;  // the signal that ended the launch, if one did
   bool runner_called = false;
   std::vector<std::string> runner_argv;
   std::vector<BoxCall> boxes;
@@ -65,8 +66,11 @@ int runner_result = 0;
 // When set, the runner tells that the battery save could not be written.
 const char* runner_unsaved_reason = nullptr;
 // When set, the runner is sent this signal while SDL's events run, as a game
-// is, and notes the quit request it became.
+// is, and notes the quit request it became; or, with
+// runner_signal_before_events, before they run (as while the ROM is read),
+// and goes on when the signal leaves it alive.
 int runner_signal = 0;
+bool runner_signal_before_events = false;
 constexpr const char* RUNNER_QUIT_LINE = "Runner: quit requested";
 // Boxes shown by the system's own code, on a machine without a display.
 bool boxes_without_display = false;
@@ -86,7 +90,9 @@ void note_lock() {
 
 int fake_runner(int argc, char** argv) {
   std::fprintf(stderr, "%s\n", RUNNER_LINE);
-  if (runner_signal && SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
+  if (runner_signal && runner_signal_before_events) {
+    raise(runner_signal);
+  } else if (runner_signal && SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
     raise(runner_signal);
     SDL_PumpEvents();
     if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) std::fprintf(stderr, "%s\n", RUNNER_QUIT_LINE);
@@ -145,6 +151,7 @@ LaunchRun launch(const ShellHome& home, const std::vector<std::string>& args, in
   int status = 0;
   waitpid(pid, &status, 0);
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.end_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   r.terminal = read_text(terminal);
   r.runner_called = exists(runner_record);
   const std::string record = read_text(runner_record);
@@ -161,6 +168,13 @@ LaunchRun launch(const ShellHome& home, const std::vector<std::string>& args, in
   std::remove(boxes.c_str());
   std::remove(runner_record.c_str());
   return r;
+}
+
+// A three-byte ROM in the home, the game a launch is given: its path.
+std::string write_game(const ShellHome& home) {
+  const std::string rom = home.path("Game.gba");
+  write_text(rom, "abc");
+  return rom;
 }
 
 // The data folder a desktop launch handed the runner (from its --save path).
@@ -198,8 +212,7 @@ class LauncherRole : public testing::TestWithParam<ModeCase> {};
 TEST_P(LauncherRole, RunnerGetsTheArgumentsOfTheRole) {
   const ModeCase& c = GetParam();
   ShellHome home;
-  const std::string rom = home.path("Game.gba");
-  write_text(rom, "abc");
+  const std::string rom = write_game(home);
   std::vector<std::string> args = {PROGRAM};
   for (const std::string& a : c.args) args.push_back(a == "ROM" ? rom : a);
 
@@ -258,8 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DesktopLaunch, LogTakesTheRunnersLinesAndTheTerminalNothing) {
   ShellHome home;
-  const std::string rom = home.path("Game.gba");
-  write_text(rom, "abc");
+  const std::string rom = write_game(home);
   LaunchRun r = launch(home, {PROGRAM, rom});
   ASSERT_EQ(r.exit_code, 0);
   const std::string folder = folder_of(r);
@@ -478,8 +490,7 @@ TEST(DesktopLaunch, ALinkNamedLikeTheLockIsNotFollowed) {
 
 TEST(DesktopLaunch, SecondLaunchOfARunningGameTouchesNothing) {
   ShellHome home;
-  const std::string rom = home.path("Game.gba");
-  write_text(rom, "abc");
+  const std::string rom = write_game(home);
   write_text(home.path("Game.sav"), "save");
   const std::string folder = folder_of(launch(home, {PROGRAM, rom}));
   ASSERT_FALSE(folder.empty());
@@ -509,8 +520,7 @@ TEST(DesktopLaunch, SecondLaunchOfARunningGameTouchesNothing) {
 // told as itself: the game is not taken for running.
 TEST(DesktopLaunch, ALockThatFailsIsToldByItsError) {
   ShellHome home;
-  const std::string rom = home.path("Game.gba");
-  write_text(rom, "abc");
+  const std::string rom = write_game(home);
   const std::string folder = folder_of(launch(home, {PROGRAM, rom}));
   ASSERT_FALSE(folder.empty());
   const LaunchRun r = launch(home, {PROGRAM, rom}, 0, [] { flock_error = ENOLCK; });
@@ -565,8 +575,7 @@ TEST(DesktopLaunch, OnlyARegularFileOfAtMost32MiBIsHashed) {
 // nothing is made in the working folder.
 TEST(DesktopLaunch, ARelativeDataHomeIsIgnored) {
   ShellHome home;
-  const std::string rom = home.path("Game.gba");
-  write_text(rom, "abc");
+  const std::string rom = write_game(home);
   std::filesystem::create_directories(home.path("work"));
   LaunchRun r = launch(home, {PROGRAM, rom}, 0, [&] {
     setenv("HOME", home.root.c_str(), 1);
@@ -591,8 +600,7 @@ TEST(DesktopLaunch, AnUnwrittenSaveIsToldInItsOwnBoxUnlessAQuitWasAskedFor) {
                         Case{"SIGINT", SIGINT}}) {
     SCOPED_TRACE(c.name);
     ShellHome home;
-    const std::string rom = home.path("Game.gba");
-    write_text(rom, "abc");
+    const std::string rom = write_game(home);
     runner_unsaved_reason = "No space left on device";
     runner_signal = c.signal;
     LaunchRun r = launch(home, {PROGRAM, rom}, 1);
@@ -613,6 +621,48 @@ TEST(DesktopLaunch, AnUnwrittenSaveIsToldInItsOwnBoxUnlessAQuitWasAskedFor) {
     EXPECT_TRUE(r.boxes.empty()) << r.boxes[0].text;
     EXPECT_EQ(r.terminal, "Vantorin: " + text + "\n");
     EXPECT_NE(startup.find("Vantorin: " + text + "\n"), std::string::npos) << startup;
+  }
+}
+
+// A quit signal that comes before SDL's events run (while the ROM is read)
+// ends the process as the signal's default does, since no event loop would
+// take the request. One the caller ignored stays ignored, before and while
+// the events run: a game started under nohup goes on when its terminal
+// closes.
+TEST(DesktopLaunch, AnEarlyQuitSignalEndsTheProcessAndAnIgnoredOneNothing) {
+  struct Case {
+    const char* name;
+    int signal;
+    bool before_events;
+    bool ignored;  // by the caller
+  };
+  for (const Case& c : {Case{"SIGTERM before the events", SIGTERM, true, false},
+                        Case{"SIGINT before the events", SIGINT, true, false},
+                        Case{"SIGHUP before the events", SIGHUP, true, false},
+                        Case{"ignored SIGHUP before the events", SIGHUP, true, true},
+                        Case{"ignored SIGHUP while the events run", SIGHUP, false, true},
+                        Case{"ignored SIGTERM while the events run", SIGTERM, false, true}}) {
+    SCOPED_TRACE(c.name);
+    ShellHome home;
+    const std::string rom = write_game(home);
+    runner_signal = c.signal;
+    runner_signal_before_events = c.before_events;
+    LaunchRun r = launch(home, {PROGRAM, rom}, 0, [&] {
+      if (c.ignored) signal(c.signal, SIG_IGN);
+    });
+    runner_signal = 0;
+    runner_signal_before_events = false;
+    if (!c.ignored) {
+      EXPECT_EQ(r.end_signal, c.signal) << "exit code " << r.exit_code;
+      EXPECT_FALSE(r.runner_called) << "the runner went on after the signal";
+      continue;
+    }
+    EXPECT_EQ(r.end_signal, 0);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(r.runner_called);
+    const std::string startup = read_text(folder_of(r) + "startup.log");
+    EXPECT_NE(startup.find(RUNNER_LINE), std::string::npos) << startup;
+    EXPECT_EQ(startup.find(RUNNER_QUIT_LINE), std::string::npos) << startup;
   }
 }
 

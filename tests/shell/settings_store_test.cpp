@@ -175,6 +175,16 @@ void hand_folder_to_nobody(const ShellHome& home, const std::string& file) {
   }
 }
 
+// `body` as the unprivileged user, as in_child runs it, once that user can
+// reach the store's folder at all (the test's own temporary folders open to
+// it): FOLDER_OUT_OF_REACH when it cannot, where every access would fail for
+// another reason than the store's own mode.
+constexpr int FOLDER_OUT_OF_REACH = 50;
+int as_nobody(const std::string& file, const std::function<int()>& body) {
+  const std::string folder = std::filesystem::path(file).parent_path().string();
+  return in_child([&] { return access(folder.c_str(), X_OK) == 0 ? body() : FOLDER_OUT_OF_REACH; }, true);
+}
+
 TEST_F(SettingsStore, AStoreThatCannotBeReadIsNeverWrittenOver) {
   // The user's settings and library, in a file the program may write but not
   // read: a write would replace what it never saw.
@@ -182,15 +192,14 @@ TEST_F(SettingsStore, AStoreThatCannotBeReadIsNeverWrittenOver) {
   write_text(file, kept);
   ASSERT_EQ(chmod(file.c_str(), 0200), 0);
   hand_folder_to_nobody(home, file);
-  const int code = in_child(
-      [&] {
-        if (access(file.c_str(), R_OK) == 0) return 2;  // permissions do not bind this user
-        Settings s;
-        settings_init_defaults(&s);
-        s.mouse = 0;
-        return shell_write_setting("Mouse", 0) == 0 && shell_save_settings(&s) == 0 ? 0 : 1;
-      },
-      true);
+  const int code = as_nobody(file, [&] {
+    if (access(file.c_str(), R_OK) == 0) return 2;  // permissions do not bind this user
+    Settings s;
+    settings_init_defaults(&s);
+    s.mouse = 0;
+    return shell_write_setting("Mouse", 0) == 0 && shell_save_settings(&s) == 0 ? 0 : 1;
+  });
+  ASSERT_NE(code, FOLDER_OUT_OF_REACH);
   if (code == 2) GTEST_SKIP() << "file permissions do not bind this user";
   EXPECT_EQ(code, 0) << "a store that cannot be read was written";
   chmod(file.c_str(), 0600);
@@ -205,21 +214,20 @@ TEST_F(SettingsStore, AWriteProtectedStoreStaysAndTheChangeHoldsForTheRun) {
   hand_folder_to_nobody(home, file);
   struct stat before {};
   ASSERT_EQ(stat(file.c_str(), &before), 0);
-  const int code = in_child(
-      [&] {
-        if (access(file.c_str(), W_OK) == 0) return 2;
-        Settings s;
-        settings_init_defaults(&s);
-        shell_load_settings(&s);
-        s.audio = 0;
-        if (shell_save_settings(&s) != 0) return 1;
-        // What the library does before each menu: the store is read again,
-        // and the change it could not keep still holds.
-        shell_load_settings(&s);
-        if (s.audio != 0 || s.mouse != 1) return 3;
-        return shell_write_setting("Mouse", 0) == 0 ? 0 : 4;
-      },
-      true);
+  const int code = as_nobody(file, [&] {
+    if (access(file.c_str(), W_OK) == 0) return 2;
+    Settings s;
+    settings_init_defaults(&s);
+    shell_load_settings(&s);
+    s.audio = 0;
+    if (shell_save_settings(&s) != 0) return 1;
+    // What the library does before each menu: the store is read again,
+    // and the change it could not keep still holds.
+    shell_load_settings(&s);
+    if (s.audio != 0 || s.mouse != 1) return 3;
+    return shell_write_setting("Mouse", 0) == 0 ? 0 : 4;
+  });
+  ASSERT_NE(code, FOLDER_OUT_OF_REACH);
   if (code == 2) GTEST_SKIP() << "file permissions do not bind this user";
   EXPECT_EQ(code, 0);
   struct stat after {};

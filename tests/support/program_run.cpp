@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "test_signal.h"
+#include "x11_harness.h"
 
 extern char** environ;
 
@@ -129,17 +130,7 @@ bool program_printed(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
 
-std::string program_shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char chunk[256];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) out.append(chunk, n);
-    pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
+std::string program_shell(const std::string& command, int timeout_ms) { return xtest_sh(command, timeout_ms); }
 
 bool picture_load(const std::string& path, Picture* picture) {
   *picture = Picture{};

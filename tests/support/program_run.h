@@ -52,8 +52,11 @@ bool program_printed(const std::string& text, const std::string& line);
 ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSetup& setup);
 
 // Runs a shell command and returns what it printed, without the trailing
-// newlines and blanks (xdotool's window ids, say).
-std::string program_shell(const std::string& command);
+// newlines and blanks (xdotool's window ids, say). A command still running
+// after timeout_ms is killed with every process of its group, as a run that
+// hangs is.
+constexpr int PROGRAM_SHELL_MS = 60000;
+std::string program_shell(const std::string& command, int timeout_ms = PROGRAM_SHELL_MS);
 
 struct Picture {
   int w = 0, h = 0;

@@ -2,16 +2,19 @@
 // headless drivers, so the tests run the same on a desktop, in a terminal and
 // in CI. A variable the caller set is left as it is. The user's settings and
 // data folders are always replaced by a temporary home, so that no test (nor
-// a program it starts) reads or writes the real ones. Every case gets homes
-// of its own, emptied when it ends: the cases of one program run in one
-// process and in any order, and a setting or save one case writes must not
-// reach the next. A case that blocks (an open that waits for a writer, a
-// child that never ends) fails by name after a bound of its own instead of
-// holding up the whole program until CTest's timeout, and every process it
-// started, however far down and in whatever session, is ended with it.
+// a program it starts) reads or writes the real ones, and the temporary
+// folder by that home, so that no file a test makes outlives the program.
+// Every case gets homes of its own, emptied when it ends: the cases of one
+// program run in one process and in any order, and a setting or save one
+// case writes must not reach the next. A case that blocks (an open that
+// waits for a writer, a child that never ends) fails by name after a bound
+// of its own instead of holding up the whole program until CTest's timeout,
+// and every process it started, however far down and in whatever session,
+// is ended with it.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -80,8 +83,9 @@ constexpr int WATCHDOG_GRACE_MS = 1000;
 // Watches the running case from a thread of its own: a case still running
 // after the bound is reported failed by name and the program ends with 1,
 // since the blocked thread cannot be unwound. The thread is detached and its
-// state never freed, so that nothing joins it at exit, nor in the child of a
-// death test, where the thread does not exist.
+// state never freed, so that nothing joins it at exit. The child of a death
+// test is this program started afresh for one case, with a watchdog of its
+// own over that case.
 struct WatchState {
   std::mutex mutex;
   std::condition_variable changed;
@@ -93,7 +97,7 @@ struct WatchState {
   // A copy of standard output made before any case ran: a case may have
   // redirected the real one (CaptureStdout) when it blocks.
   int output = STDOUT_FILENO;
-  // The program's temporary homes, removed before it ends.
+  // The program's temporary homes and files, removed before it ends.
   std::string home;
 };
 
@@ -167,15 +171,21 @@ int main(int argc, char** argv) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   testing::InitGoogleTest(&argc, argv);
   // A death test's child ends inside its case, never at the end of main:
-  // its homes, and the temporary files its case makes, go inside the case's
-  // folder of the program that started it, which removes them when the case
-  // ends.
+  // its homes and temporary files go inside the case's folder of the
+  // program that started it, which removes them when the case ends.
   const char* case_folder = getenv(CASE_FOLDER_VARIABLE);
   const bool death_test_child = !GTEST_FLAG_GET(internal_run_death_test).empty() && case_folder;
   std::string home = ((death_test_child ? std::filesystem::path(case_folder)
                                        : std::filesystem::temp_directory_path()) / "vantorin-test-XXXXXX").string();
   if (!mkdtemp(home.data())) return 2;
-  if (death_test_child) setenv("TMPDIR", home.c_str(), 1);
+  // Every temporary file of the program, and of whatever it starts, goes
+  // inside its home (temp_directory_path() and mkstemp follow TMPDIR), which
+  // the watchdog removes too when it ends a blocked case: a folder a
+  // fixture removes only in its TearDown never outlives the program. Other
+  // users may pass through it to a folder a test opens to them (a run as
+  // "nobody"), but not list or write it.
+  chmod(home.c_str(), S_IRWXU | S_IXGRP | S_IXOTH);
+  setenv("TMPDIR", home.c_str(), 1);
   // Outside any case (static set-up, a suite's set-up) the homes are these.
   setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
   setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);

@@ -16,11 +16,11 @@ int refused(const char* what, pid_t pid, int sig) {
 }  // namespace
 
 int test_signal(pid_t pid, int sig) {
-  if (pid <= 0) return refused("pid", pid, sig);
+  if (pid <= 1) return refused("pid", pid, sig);
   return kill(pid, sig) == 0 ? 1 : 0;
 }
 
 int test_signal_group(pid_t pgid, int sig) {
-  if (pgid <= 0) return refused("process group", pgid, sig);
+  if (pgid <= 1) return refused("process group", pgid, sig);
   return kill(-pgid, sig) == 0 ? 1 : 0;
 }
