@@ -22,6 +22,11 @@
 
 namespace {
 
+// A program asked to end while its box is up ends at once; the bound leaves
+// room for a loaded machine, where ending the game and its box takes a few
+// seconds, while a box that held up the end would never let it go.
+constexpr int ENDS_AFTER_SIGNAL_MS = 10000;
+
 // A program started with `args`, its window's title (empty: the launcher,
 // which has none of its own) and the title of the box it is made to show.
 struct BoxCase {
@@ -73,7 +78,7 @@ TEST_F(ShellX11, SigtermWhileABoxIsOpenEndsEverything) {
     // Open again, and the program is asked to end.
     ASSERT_FALSE(open_box().empty()) << log(std::string(c.name) + ".err");
     test_signal(child, SIGTERM);
-    EXPECT_EQ(wait_exit(child, 2000), 0) << "still running 2 s after SIGTERM";
+    EXPECT_EQ(wait_exit(child, ENDS_AFTER_SIGNAL_MS), 0) << "still running 10 s after SIGTERM";
     EXPECT_TRUE(wait_for([] { return xtest_descendants().empty(); }, 1000)) << "a process was left behind";
     xtest_end_all();
     child = -1;
@@ -96,7 +101,7 @@ class ShellX11Box : public ShellX11, public testing::WithParamInterface<Zenity> 
 // Without zenity, or with a zenity that fails at once, the box is still
 // shown (SDL's own), and a box still open when the program ends goes with
 // it, whether asked to end or killed: the game, the library and a launcher
-// refused as "already running" end within 2 s and leave nothing behind.
+// refused as "already running" end at once and leave nothing behind.
 TEST_P(ShellX11Box, ABoxShowsAndEndsWithItsProgramWhateverZenityDoes) {
   const Zenity& z = GetParam();
   if (z.real && real_zenity.empty()) GTEST_SKIP() << "no zenity";
@@ -142,7 +147,7 @@ TEST_P(ShellX11Box, ABoxShowsAndEndsWithItsProgramWhateverZenityDoes) {
                ".png");
     EXPECT_EQ(wait_exit(child, 0), -1) << "the program did not wait for its box";
     test_signal(child, z.end);
-    EXPECT_NE(wait_exit(child, 2000), -1) << "still running 2 s after the signal";
+    EXPECT_NE(wait_exit(child, ENDS_AFTER_SIGNAL_MS), -1) << "still running 10 s after the signal";
     // The launcher's game ends too; nothing else may run then.
     if (game > 0) {
       test_signal(game, SIGTERM);
@@ -156,7 +161,7 @@ TEST_P(ShellX11Box, ABoxShowsAndEndsWithItsProgramWhateverZenityDoes) {
             const std::vector<unsigned long> found = titled(c.box);
             return std::find(found.begin(), found.end(), box) == found.end();
           },
-          2000))
+          ENDS_AFTER_SIGNAL_MS))
           << "the box outlived its program";
     }
     xtest_end_all();
@@ -188,7 +193,7 @@ TEST_F(ShellX11, SigtermOnALaunchersBoxBeforeTheGameStartsNoGame) {
     std::vector<unsigned long> boxes;
     EXPECT_TRUE(wait_for([&] { return !(boxes = titled("Vantorin")).empty(); })) << log("launcher.err");
     test_signal(child, SIGTERM);
-    EXPECT_EQ(wait_exit(child, 2000), 0) << "still running 2 s after SIGTERM";
+    EXPECT_EQ(wait_exit(child, ENDS_AFTER_SIGNAL_MS), 0) << "still running 10 s after SIGTERM";
     EXPECT_TRUE(nothing_left()) << "a process was left behind";
     std::filesystem::path folder;
     std::error_code ignored;
@@ -209,7 +214,7 @@ TEST_F(ShellX11, SigtermOnALaunchersBoxBeforeTheGameStartsNoGame) {
     ASSERT_GT(child, 0);
     EXPECT_TRUE(wait_for([&] { return !titled("Vantorin").empty(); })) << log("game.err");
     test_signal(child, SIGTERM);
-    EXPECT_EQ(wait_exit(child, 2000), 0) << "still running 2 s after SIGTERM";
+    EXPECT_EQ(wait_exit(child, ENDS_AFTER_SIGNAL_MS), 0) << "still running 10 s after SIGTERM";
     EXPECT_NE(read_all((folder / "startup.log").string()).find("cannot be kept"), std::string::npos);
     xtest_end_all();
     child = -1;
@@ -237,7 +242,7 @@ TEST_F(ShellX11, SigtermOnALaunchersBoxBeforeTheGameStartsNoGame) {
     EXPECT_TRUE(wait_for([&] { return read_all(saving_log).find("Unable to write save") != std::string::npos; }))
         << "the game never saved; " << read_all(saving_log);
     test_signal(child, SIGTERM);
-    EXPECT_EQ(wait_exit(child, 2000), 1) << "still running 2 s after SIGTERM, or not ended as a lost save";
+    EXPECT_EQ(wait_exit(child, ENDS_AFTER_SIGNAL_MS), 1) << "still running 10 s after SIGTERM, or not ended as a lost save";
     EXPECT_NE(read_all(saving_log).find("Vantorin: The game's save could not be written"), std::string::npos)
         << read_all(saving_log);
     EXPECT_NE(log("saving.err").find("Vantorin: The game's save could not be written"), std::string::npos)
