@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Longest path the program builds (Linux's PATH_MAX).
 constexpr size_t FILE_PATH_MAX = 4096;
@@ -36,6 +37,12 @@ struct VFile* file_read_whole(const char* path, size_t size_max, int* error, uin
 
 // The text for a reason code of this file: strerror, or "Not a regular file".
 const char* file_error_text(int error);
+
+// Why the ROM `rom` could not be read by file_read_whole with the cartridge
+// bus's bound: "Unable to load ROM 'PATH': " and its size against that bound
+// for EFBIG, else the reason code's text. The command line and the launcher
+// say it alike.
+std::string file_rom_refusal_text(const char* rom, int error, uint64_t size);
 
 // Follows the chain of symbolic links that starts at `path` to the name that
 // is finally written; a link to a missing file ends at the missing name.

@@ -57,10 +57,7 @@ int start_core(GameSession* s) {
   uint64_t size = 0;
   struct VFile* vf = file_read_whole(rom, GBA_ROM_SPACE, &error, &size);
   if (!vf && error == EFBIG) {
-    std::fprintf(stderr,
-                 "Unable to load ROM '%s': the file is %llu bytes, larger than a GBA ROM can be (%u MiB, %u bytes)\n",
-                 rom, static_cast<unsigned long long>(size), static_cast<unsigned>(GBA_ROM_SPACE >> 20),
-                 static_cast<unsigned>(GBA_ROM_SPACE));
+    std::fprintf(stderr, "%s\n", file_rom_refusal_text(rom, error, size).c_str());
     return 0;
   }
   const char* refused = !vf ? file_error_text(error) : vf->size(vf) == 0 ? "the file is empty" : nullptr;

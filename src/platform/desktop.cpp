@@ -99,11 +99,11 @@ int drain(int fd, std::string* out, int* overflow) {
 
 // Asks the dialog to close, then makes it: its answer is no longer wanted.
 // It leads a process group of its own (it was started in a session of its
-// own), so whatever it forked (SDL's box) goes with it. Only a pid above 0
-// is signalled: -pid of 0 is this process's own group, and of -1 every
-// process the user may signal.
+// own), so whatever it forked (SDL's box) goes with it. Only a pid above 1
+// is signalled: -pid of 0 is this process's own group, of -1 every process
+// the user may signal, and 1 is init, whose group is every process too.
 void stop(pid_t pid, int* status) {
-  if (pid <= 0) return;
+  if (pid <= 1) return;
   kill(-pid, SIGTERM);
   kill(pid, SIGTERM);
   for (int i = 0; i < DIALOG_STOP_GRACE_MS / DIALOG_POLL_MS; ++i) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/gba_cartridge.h"
 #include "platform/mgba.h"
 
 namespace {
@@ -154,6 +155,13 @@ struct VFile* file_read_whole(const char* path, size_t size_max, int* error, uin
 
 const char* file_error_text(int error) {
   return error == FILE_ERROR_NOT_REGULAR ? "Not a regular file" : std::strerror(error);
+}
+
+std::string file_rom_refusal_text(const char* rom, int error, uint64_t size) {
+  std::string text = std::string("Unable to load ROM '") + rom + "': ";
+  if (error != EFBIG) return text + file_error_text(error);
+  return text + "the file is " + std::to_string(size) + " bytes, larger than a GBA ROM can be (" +
+         std::to_string(GBA_ROM_SPACE >> 20) + " MiB, " + std::to_string(GBA_ROM_SPACE) + " bytes)";
 }
 
 int file_resolve_links(const char* path, char* out, size_t out_size) {

@@ -87,14 +87,6 @@ int hash_rom(const char* rom, uint8_t* digest, int* error, uint64_t* size) {
   return bytes != nullptr;
 }
 
-// Why a ROM cannot be read, as the runner tells it for --rom.
-std::string rom_refusal_text(const char* rom, int error, uint64_t size) {
-  std::string text = std::string("Unable to load ROM '") + rom + "': ";
-  if (error != EFBIG) return text + file_error_text(error);
-  return text + "the file is " + std::to_string(size) + " bytes, larger than a GBA ROM can be (" +
-         std::to_string(ROM_SIZE_MAX >> 20) + " MiB, " + std::to_string(ROM_SIZE_MAX) + " bytes)";
-}
-
 // launcher_save_folder, telling why there is none: *error is 0 when the ROM
 // was read and the folder could not be had, else the ROM's reason code.
 char* save_folder(const char* rom, int* error, uint64_t* size) {
@@ -400,7 +392,7 @@ char* launcher_save_folder_told(SDL_Window* owner, const char* rom) {
   char* folder = rom ? save_folder(rom, &error, &size) : nullptr;
   if (folder) return folder;
   if (error != 0) {
-    show_error(rom_refusal_text(rom ? rom : "", error, size).c_str(), owner);
+    show_error(file_rom_refusal_text(rom ? rom : "", error, size).c_str(), owner);
     return nullptr;
   }
   // Where the data folders go, as SDL places them.

@@ -34,7 +34,8 @@ TEST(BlockedCase, MakesTemporaryFilesStartsDetachedProgramsAndBlocks) {
   const char* files = std::getenv("VANTORIN_BLOCKED_CASE_FILES");
   if (!pids || !files) GTEST_SKIP() << "run by case_watchdog_test";
   // A fixture's folder, to be removed in a TearDown that never comes, and a
-  // file of its own.
+  // file of its own, made where every fixture makes them: the temporary
+  // folder, which the shared main points at this program's home.
   std::string folder = (std::filesystem::temp_directory_path() / "blocked-folder-XXXXXX").string();
   ASSERT_NE(mkdtemp(folder.data()), nullptr);
   std::ofstream(folder + "/left") << "left";
