@@ -14,19 +14,19 @@
 
 namespace {
 
-constexpr uint32_t SENTINEL = 0x5a5a5a5a;
+constexpr uint32_t UNDRAWN = 0x5a5a5a5a;
 
 struct Frame {
   int w, h;
   std::vector<uint32_t> pixels;
 
-  Frame(ArmoryFixture& f, int width, int height) : w(width), h(height), pixels(size_t(width) * height, SENTINEL) {
+  Frame(ArmoryFixture& f, int width, int height) : w(width), h(height), pixels(size_t(width) * height, UNDRAWN) {
     armory_draw(f.state.get(), f.roster.get(), pixels.data(), w, w, h);
   }
   uint32_t at(int x, int y) const { return pixels[size_t(y) * w + x]; }
   int sentinels() const {
     int n = 0;
-    for (uint32_t p : pixels) n += p == SENTINEL;
+    for (uint32_t p : pixels) n += p == UNDRAWN;
     return n;
   }
 };
@@ -58,14 +58,14 @@ TEST(ArmoryFrame, PaintsEveryPixelAtOddSizesAndScales) {
 
 TEST(ArmoryFrame, DrawsNothingWithoutATarget) {
   ArmoryFixture f;
-  std::vector<uint32_t> pixels(64 * 64, SENTINEL);
+  std::vector<uint32_t> pixels(64 * 64, UNDRAWN);
   armory_draw(f.state.get(), f.roster.get(), pixels.data(), 63, 64, 64);  // stride below the width
   armory_draw(f.state.get(), f.roster.get(), pixels.data(), 64, 0, 64);
   armory_draw(f.state.get(), f.roster.get(), pixels.data(), 64, 64, -1);
   armory_draw(f.state.get(), nullptr, pixels.data(), 64, 64, 64);
   armory_draw(nullptr, f.roster.get(), pixels.data(), 64, 64, 64);
   armory_draw(f.state.get(), f.roster.get(), nullptr, 64, 64, 64);
-  for (uint32_t p : pixels) ASSERT_EQ(p, SENTINEL);
+  for (uint32_t p : pixels) ASSERT_EQ(p, UNDRAWN);
 }
 
 // Canvas sizes at a pixel ratio of 1.25 and 80 %: scale 1, so the logical

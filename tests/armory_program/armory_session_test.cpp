@@ -34,7 +34,7 @@ namespace {
 const std::string CARTRIDGE = std::string(VANTORIN_BINARY_DIR) + "/test-cartridge.gba";
 const std::string THORNWAKE = std::string(VANTORIN_BINARY_DIR) + "/test-cartridge-thornwake.gba";
 const std::filesystem::path STEPS = std::filesystem::path(VANTORIN_BINARY_DIR) / "armory-steps";
-constexpr int PASS_LIMIT = 120;
+constexpr int SESSION_PASS_LIMIT = 120;
 
 constexpr uint32_t ALDRIC_SLOTS = 0x0202BE6A;           // unit 0, item word 0
 constexpr uint32_t MAREN_SLOTS = 0x0202BE6A + 0x48;     // unit 1
@@ -53,7 +53,7 @@ class ArmoryOnCartridge : public testing::Test {
     if (!std::ifstream(rom)) GTEST_SKIP() << "no test cartridge at " << rom;
     SDL_SetModState(KMOD_NONE);
     ASSERT_EQ(session.start({"--rom", rom, "--mute", "--inventory"}), 1) << log;
-    for (int i = 0; i < PASS_LIMIT && !s->inventory.inv.open; ++i) pass();
+    for (int i = 0; i < SESSION_PASS_LIMIT && !s->inventory.inv.open; ++i) pass();
     ASSERT_EQ(s->inventory.inv.open, 1) << log;
     ASSERT_EQ(s->inventory.inv.armory_active, 1);
     std::filesystem::create_directories(STEPS);

@@ -12,6 +12,7 @@
 
 #include "fake_memory.h"
 #include "game/memory.h"
+#include "roster_fixture.h"
 #include "game/profile.h"
 
 // Free space the fixture allocates from: no fixed address of the game lies
@@ -24,8 +25,8 @@ constexpr uint32_t FIXTURE_IWRAM_FREE_END = 0x03004E00;
 constexpr uint32_t FIXTURE_ROM_FREE = 0x08100000;
 constexpr uint32_t FIXTURE_ROM_FREE_END = 0x08400000;
 
-// Record sizes and counts of the game.
-constexpr uint32_t FIXTURE_UNIT_SIZE = 72;
+// Record sizes and counts of the game (the unit's, FIXTURE_UNIT_SIZE, is the
+// roster fixture's).
 constexpr uint32_t FIXTURE_PLAYER_UNITS = 62;
 constexpr uint32_t FIXTURE_FACTION80_UNITS = 50;
 constexpr uint32_t FIXTURE_FACTION40_UNITS = 20;

@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr uint32_t MAP_W = 20;
-constexpr uint32_t MAP_H = 14;
+constexpr uint32_t CORE_MAP_W = 20;
+constexpr uint32_t CORE_MAP_H = 14;
 
 // A map with something in every part of the snapshot.
 void build_map(Fe8Fixture* f) {
-  fixture_map(f, MAP_W, MAP_H);
+  fixture_map(f, CORE_MAP_W, CORE_MAP_H);
   for (int layer = 1; layer < MAP_LAYER_COUNT; ++layer) {
-    fixture_pattern_layer(f, layer, MAP_W, MAP_H, layer == MAP_LAYER_FOG ? FIXTURE_IWRAM : FIXTURE_EWRAM);
+    fixture_pattern_layer(f, layer, CORE_MAP_W, CORE_MAP_H, layer == MAP_LAYER_FOG ? FIXTURE_IWRAM : FIXTURE_EWRAM);
   }
   FixtureMapState state = fixture_cursor_at(4, 9);
   state.camera_x = 16;
@@ -132,7 +132,7 @@ TEST_F(CoreSnapshotTest, CartridgeFromTheFixtureIsRecognisedAndSnapshotsLikeTheF
   EXPECT_EQ(on_core->windows_visible, 1);
   EXPECT_EQ(on_core->cursor_x, 4);
   EXPECT_EQ(on_core->cursor_y, 9);
-  EXPECT_EQ(on_core->layers[MAP_LAYER_FOG][3 * MAP_W + 7], fixture_layer_cell(MAP_LAYER_FOG, 7, 3));
+  EXPECT_EQ(on_core->layers[MAP_LAYER_FOG][3 * CORE_MAP_W + 7], fixture_layer_cell(MAP_LAYER_FOG, 7, 3));
   EXPECT_EQ(std::memcmp(on_core.get(), on_fixture.get(), sizeof(MapSnapshot)), 0)
       << "the core and the fixture disagree";
 

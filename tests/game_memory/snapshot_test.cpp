@@ -108,7 +108,7 @@ TEST_F(SnapshotTest, ValidMapIsCopiedWithEveryLayerAndItsFlags) {
   }
 }
 
-struct HeaderCase {
+struct SnapshotHeaderCase {
   const char* name;
   std::function<void(Fe8Fixture*)> change;
   bool ok;
@@ -130,7 +130,7 @@ TEST_F(SnapshotTest, HeaderValidationAcceptsTheEdgesAndRejectsOneBeyond) {
     };
   };
   const int16_t last_x = 16 * (MAP_W - 1), last_y = 16 * (MAP_H - 1);
-  const HeaderCase cases[] = {
+  const SnapshotHeaderCase cases[] = {
       {"unchanged", [](Fe8Fixture*) {}, true},
       {"64 x 64", size(64, 64), true},
       {"1 x 1", size(1, 1), true},
@@ -158,7 +158,7 @@ TEST_F(SnapshotTest, HeaderValidationAcceptsTheEdgesAndRejectsOneBeyond) {
       {"active unit in IWRAM", cursor([](FixtureMapState& s) { s.active_unit = 0x03001000; }), false},
       {"active unit in ROM", cursor([](FixtureMapState& s) { s.active_unit = 0x08100000; }), false},
   };
-  for (const HeaderCase& c : cases) {
+  for (const SnapshotHeaderCase& c : cases) {
     SetUp();
     c.change(&f);
     MapHeader header{};

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint16_t SWORD = 0x2801, BOW = 0x1804;
+constexpr uint16_t CORE_SWORD = 0x2801, CORE_BOW = 0x1804;
 
 uint8_t core_read8(void* core, uint32_t address) { return mem_core_read8(static_cast<mCore*>(core), address); }
 
@@ -33,9 +33,9 @@ bool start(CoreFixture* t) {
   romfx_message_huffman(&t->f, tree, 1, "Ross");
   FixtureUnit unit;
   unit.character = fixture_character(&t->f, {1, 0, 3, 0, 0, 0});
-  unit.items[0] = SWORD;
+  unit.items[0] = CORE_SWORD;
   uint32_t record = fixture_unit(&t->f, t->f.profile->faction00_units_addr, 0, unit);
-  const uint16_t convoy[4] = {0, 0, 0, BOW};
+  const uint16_t convoy[4] = {0, 0, 0, CORE_BOW};
   fixture_convoy(&t->f, convoy);
   std::vector<uint8_t> image = fixture_rom_image(&t->f);
   if (image.empty() || !fixture_core_start(&t->fc, image)) return false;
@@ -61,36 +61,36 @@ TEST(SwapOnCore, RoundTripSurvivesStateSaveAndLoad) {
   ASSERT_TRUE(roster_snapshot_read(&t.reader, profile, &ctx, roster.get()));
   ASSERT_EQ(roster->unit_count, 1);
   EXPECT_STREQ(roster->units[0].name, "Ross");
-  EXPECT_EQ(roster->units[0].items[0], SWORD);
-  EXPECT_EQ(roster->supply_words[3], BOW);
+  EXPECT_EQ(roster->units[0].items[0], CORE_SWORD);
+  EXPECT_EQ(roster->supply_words[3], CORE_BOW);
 
-  ASSERT_TRUE(game_swap_items(&t.reader, &t.writer, profile, t.unit_slot, SWORD, t.convoy_slot, BOW));
-  EXPECT_EQ(unit_word(&t), BOW);
-  EXPECT_EQ(convoy_word(&t), SWORD);
+  ASSERT_TRUE(game_swap_items(&t.reader, &t.writer, profile, t.unit_slot, CORE_SWORD, t.convoy_slot, CORE_BOW));
+  EXPECT_EQ(unit_word(&t), CORE_BOW);
+  EXPECT_EQ(convoy_word(&t), CORE_SWORD);
 
   // A stale expectation writes nothing on the core either.
-  EXPECT_FALSE(game_swap_items(&t.reader, &t.writer, profile, t.unit_slot, SWORD, t.convoy_slot, BOW));
-  EXPECT_EQ(unit_word(&t), BOW);
+  EXPECT_FALSE(game_swap_items(&t.reader, &t.writer, profile, t.unit_slot, CORE_SWORD, t.convoy_slot, CORE_BOW));
+  EXPECT_EQ(unit_word(&t), CORE_BOW);
 
   struct VFile* state = VFileMemChunk(nullptr, 0);
   ASSERT_NE(state, nullptr);
   ASSERT_TRUE(mCoreSaveStateNamed(t.fc.core, state, 0));
 
   // Undo, and let the game run on: the undo holds until the state is loaded.
-  ASSERT_TRUE(game_swap_items(&t.reader, &t.writer, profile, t.unit_slot, BOW, t.convoy_slot, SWORD));
+  ASSERT_TRUE(game_swap_items(&t.reader, &t.writer, profile, t.unit_slot, CORE_BOW, t.convoy_slot, CORE_SWORD));
   fixture_core_run(&t.fc, 2);
-  EXPECT_EQ(unit_word(&t), SWORD);
-  EXPECT_EQ(convoy_word(&t), BOW);
+  EXPECT_EQ(unit_word(&t), CORE_SWORD);
+  EXPECT_EQ(convoy_word(&t), CORE_BOW);
 
   state->seek(state, 0, SEEK_SET);
   ASSERT_TRUE(mCoreLoadStateNamed(t.fc.core, state, 0));
   state->close(state);
   fixture_core_run(&t.fc, 2);
-  EXPECT_EQ(unit_word(&t), BOW);
-  EXPECT_EQ(convoy_word(&t), SWORD);
+  EXPECT_EQ(unit_word(&t), CORE_BOW);
+  EXPECT_EQ(convoy_word(&t), CORE_SWORD);
   ASSERT_TRUE(roster_snapshot_read(&t.reader, profile, &ctx, roster.get()));
-  EXPECT_EQ(roster->units[0].items[0], BOW);
-  EXPECT_EQ(roster->supply_words[3], SWORD);
+  EXPECT_EQ(roster->units[0].items[0], CORE_BOW);
+  EXPECT_EQ(roster->supply_words[3], CORE_SWORD);
 }
 
 }  // namespace

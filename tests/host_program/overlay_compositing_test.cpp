@@ -36,7 +36,7 @@ extern "C" int __wrap_SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* re
 
 namespace {
 
-constexpr int MENU_STRIP = 24;
+constexpr int MENU_STRIP_HEIGHT = 24;
 constexpr uint32_t KIND_MASK_ALL_CORNERS = 1u << HUD_KIND_MAIN | 1u << HUD_KIND_SMALL | 1u << HUD_KIND_WIDE;
 constexpr uint32_t KIND_MASK_ALL = KIND_MASK_ALL_CORNERS | 1u << HUD_KIND_ACTION;
 
@@ -235,7 +235,7 @@ TEST_P(OverlayCompositing, PresentsWhatTheWholeOverlayPresents) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Strip, OverlayCompositing, testing::Values(0, MENU_STRIP),
+INSTANTIATE_TEST_SUITE_P(Strip, OverlayCompositing, testing::Values(0, MENU_STRIP_HEIGHT),
                          [](const testing::TestParamInfo<int>& info) {
                            return info.param ? std::string("below_a_menu_strip") : std::string("whole_window");
                          });

@@ -46,10 +46,10 @@ extern char** environ;
 
 namespace {
 
-const std::string BUILD = VANTORIN_BINARY_DIR;
+const std::string BUILD_DIR = VANTORIN_BINARY_DIR;
 // Writes sixteen 0xA1 bytes into its battery save at boot.
-const std::string SAVING_ROM = BUILD + "/test-roms/sram-a.gba";
-const std::string CARTRIDGE = BUILD + "/test-cartridge.gba";
+const std::string SAVING_ROM = BUILD_DIR + "/test-roms/sram-a.gba";
+const std::string CARTRIDGE = BUILD_DIR + "/test-cartridge.gba";
 constexpr size_t SRAM_MARK_BYTES = 16;
 constexpr char SRAM_MARK = '\xA1';
 constexpr uintmax_t HUGE_STATE_SIZE = 3ull << 30;
@@ -528,7 +528,7 @@ TEST(BatterySave, AGameSaveOutlivesTheProcessHoweverItEnds) {
     SCOPED_TRACE(c.name);
     const std::string save = program_scratch("user-files", "killed.sav");
     std::remove(save.c_str());
-    const std::string program = BUILD + "/vantorin";
+    const std::string program = BUILD_DIR + "/vantorin";
     std::vector<std::string> args = {program, "--rom", SAVING_ROM, "--save", save};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

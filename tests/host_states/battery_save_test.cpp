@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t SRAM_SIZE = 32768;
-constexpr size_t SRAM_MARK_BYTES = 16;
+constexpr size_t BATTERY_MARK_BYTES = 16;
 // Frames after the boot-time save by which the core has flushed it.
 constexpr int FLUSH_FRAMES = 40;
 
@@ -100,9 +100,9 @@ TEST_F(BatterySaveFile, TheGamesSaveReachesTheFileWhileTheGameRuns) {
   test_core_frames(core_, FLUSH_FRAMES);
   const std::string bytes = read_all(save_);
   ASSERT_EQ(bytes.size(), SRAM_SIZE);
-  EXPECT_EQ(bytes.substr(0, SRAM_MARK_BYTES), std::string(SRAM_MARK_BYTES, '\xA1'));
+  EXPECT_EQ(bytes.substr(0, BATTERY_MARK_BYTES), std::string(BATTERY_MARK_BYTES, '\xA1'));
   // The rest is what the file held: the game saw it.
-  EXPECT_EQ(bytes.substr(SRAM_MARK_BYTES), std::string(SRAM_SIZE - SRAM_MARK_BYTES, '\x5A'));
+  EXPECT_EQ(bytes.substr(BATTERY_MARK_BYTES), std::string(SRAM_SIZE - BATTERY_MARK_BYTES, '\x5A'));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "temporary file left behind";
 }
 
@@ -127,7 +127,7 @@ TEST_F(BatterySaveFile, AFailedWriteKeepsTheOldFileAndIsTriedAgainAtTheEnd) {
   core_ = nullptr;
   const std::string bytes = read_all(save_);
   ASSERT_EQ(bytes.size(), SRAM_SIZE);
-  EXPECT_EQ(bytes.substr(0, SRAM_MARK_BYTES), std::string(SRAM_MARK_BYTES, '\xA1'));
+  EXPECT_EQ(bytes.substr(0, BATTERY_MARK_BYTES), std::string(BATTERY_MARK_BYTES, '\xA1'));
   EXPECT_EQ(fs::status(save_).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(status_.unwritten, 0);
 }

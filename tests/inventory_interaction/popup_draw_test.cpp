@@ -13,7 +13,7 @@ namespace {
 
 using namespace fixture;
 
-constexpr int32_t W = 960, H = 640;
+constexpr int32_t POPUP_W = 960, POPUP_H = 640;
 // Bytes R, G, B, A = 0x04, 0xFF, 0x01, 0xFF in memory.
 constexpr uint32_t UNDER = 0xff01ff04;
 constexpr uint32_t UNDER_DIMMED = 0xff009902;
@@ -32,7 +32,7 @@ struct Popup {
     state->popup_anchor_x = state->cursor_x = x;
     state->popup_anchor_y = state->cursor_y = y;
   }
-  Drawn draw() const { return Drawn(armory_draw_exchange_popup, state.get(), roster.get(), W, H, UNDER); }
+  Drawn draw() const { return Drawn(armory_draw_exchange_popup, state.get(), roster.get(), POPUP_W, POPUP_H, UNDER); }
 };
 
 TEST(ExchangePopup, NothingWithoutAMoveOrATarget) {
@@ -43,14 +43,14 @@ TEST(ExchangePopup, NothingWithoutAMoveOrATarget) {
     const Drawn d = p.draw();
     EXPECT_TRUE(d.log.calls.empty());
     EXPECT_EQ(d.pixels[0], UNDER);
-    EXPECT_EQ(d.pixels[size_t(W) * 300 + 400], UNDER);
+    EXPECT_EQ(d.pixels[size_t(POPUP_W) * 300 + 400], UNDER);
   }
   p.state->moving = 1;
   p.state->popup_unit = 0x02000000;
   {
     const Drawn d = p.draw();
     EXPECT_TRUE(d.log.calls.empty());
-    EXPECT_EQ(d.pixels[size_t(W) * 300 + 400], UNDER);
+    EXPECT_EQ(d.pixels[size_t(POPUP_W) * 300 + 400], UNDER);
   }
   p.state->popup_unit = p.roster->units[MAREN].record_addr;
   p.state->popup_open = 0;
@@ -62,7 +62,7 @@ TEST(ExchangePopup, DimsTheWholeCanvasToThreeFifths) {
   p.open(supply_ref(0), MAREN);
   const Drawn d = p.draw();
   // 4 -> 2, 255 -> 153, 1 -> 0, alpha kept: every corner, outside the popup.
-  for (size_t i : {size_t(0), size_t(W - 1), size_t(W) * (H - 1), size_t(W) * H - 1})
+  for (size_t i : {size_t(0), size_t(POPUP_W - 1), size_t(POPUP_W) * (POPUP_H - 1), size_t(POPUP_W) * POPUP_H - 1})
     EXPECT_EQ(d.pixels[i], UNDER_DIMMED) << i;
 }
 
@@ -129,7 +129,7 @@ TEST(ExchangePopup, ThePointerHighlightsItsRowButNotTheMargins) {
   Popup p;
   p.open(supply_ref(0), MAREN);
   ArmoryLayout l;
-  armory_layout(p.state.get(), W, H, &l);
+  armory_layout(p.state.get(), POPUP_W, POPUP_H, &l);
   const int32_t row2 = l.popup_rows_y + 80;
   const struct {
     int32_t x, y;
@@ -156,12 +156,12 @@ TEST(ExchangePopup, ThePointerHighlightsItsRowButNotTheMargins) {
 TEST(ExchangePopup, DimsTheFrameUnderIt) {
   Popup p;
   p.open(supply_ref(0), MAREN);
-  std::vector<uint32_t> pixels(size_t(W) * H);
-  armory_draw(p.state.get(), p.roster.get(), pixels.data(), W, W, H);
+  std::vector<uint32_t> pixels(size_t(POPUP_W) * POPUP_H);
+  armory_draw(p.state.get(), p.roster.get(), pixels.data(), POPUP_W, POPUP_W, POPUP_H);
   // The background 0xff10151e at 60 %: 0x10 -> 9, 0x15 -> 12, 0x1e -> 18.
-  EXPECT_EQ(armory_canvas_colour(pixels[size_t(W) * 2 + 2]), 0xff090c12u);
+  EXPECT_EQ(armory_canvas_colour(pixels[size_t(POPUP_W) * 2 + 2]), 0xff090c12u);
   // The By item tab, active: 0xff233f42 -> 0xff152527.
-  EXPECT_EQ(armory_canvas_colour(pixels[size_t(W) * 30 + 165]), 0xff152527u);
+  EXPECT_EQ(armory_canvas_colour(pixels[size_t(POPUP_W) * 30 + 165]), 0xff152527u);
 }
 
 }  // namespace

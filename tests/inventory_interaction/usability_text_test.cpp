@@ -13,7 +13,7 @@ using namespace fixture;
 
 constexpr uint32_t NEEDS_UNIT_BIT = 0x800;  // the unit needs attribute 0x10000
 
-struct Case {
+struct UsabilityCase {
   const char* name;
   int unit;                                             // -1: no unit
   std::function<ItemInfo(const RosterSnapshot&)> item;  // nullptr: no item
@@ -40,7 +40,7 @@ void lock(ItemInfo& info, uint32_t kind, std::initializer_list<int> ids) {
   for (int id : ids) info.lock_ids[id / 8] |= uint8_t(1u << (id % 8));
 }
 
-const Case CASES[] = {
+const UsabilityCase USABILITY_CASES[] = {
     {"no item", ALDRIC, nullptr, "Unknown item"},
     {"item id 0", ALDRIC, with(plain(IRON_SWORD), [](ItemInfo& i) { i.id = 0; }), "Unknown item"},
     {"no unit", -1, plain(IRON_SWORD), "Select an ally"},
@@ -88,10 +88,10 @@ const Case CASES[] = {
      "Restriction unknown"},
 };
 
-class UsabilityText : public testing::TestWithParam<Case> {};
+class UsabilityText : public testing::TestWithParam<UsabilityCase> {};
 
 TEST_P(UsabilityText, Table) {
-  const Case& c = GetParam();
+  const UsabilityCase& c = GetParam();
   RosterHolder roster = army();
   if (c.adjust) c.adjust(*roster);
   ItemInfo info{};
@@ -102,8 +102,8 @@ TEST_P(UsabilityText, Table) {
   EXPECT_STREQ(out, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Verdicts, UsabilityText, testing::ValuesIn(CASES),
-                         [](const testing::TestParamInfo<Case>& info) { return test_name(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Verdicts, UsabilityText, testing::ValuesIn(USABILITY_CASES),
+                         [](const testing::TestParamInfo<UsabilityCase>& info) { return test_name(info.param.name); });
 
 TEST(UsabilityTextOutput, CutsToTheBufferAndSkipsNoBuffer) {
   RosterHolder roster = army();

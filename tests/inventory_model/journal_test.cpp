@@ -17,7 +17,7 @@
 namespace {
 
 constexpr uint8_t ID_IRON_EDGE = 1, ID_RESTORE = 12, ID_DOOR_KEY = 14;
-constexpr uint16_t IRON_EDGE = 0x2E01, DOOR_KEY = 0x050E, RESTORE = 0x0F0C, SALVE = 0x030D;
+constexpr uint16_t IRON_EDGE_ITEM = 0x2E01, DOOR_KEY_ITEM = 0x050E, RESTORE_ITEM = 0x0F0C, SALVE_ITEM = 0x030D;
 constexpr uint16_t MSG_ALDRIC = 1, MSG_MAREN = 2, MSG_IRON_EDGE = 3, MSG_DOOR_KEY = 4, MSG_RESTORE = 5, MSG_LORD = 6;
 // The profile's item attribute bit that pins an item in place; the staff
 // carries it here.
@@ -78,20 +78,20 @@ void make_army(Army* a) {
   restore.attributes = IMMOVABLE_STAFF;
   restore.max_uses = 15;
   romfx_item(f, ID_RESTORE, restore);
-  romfx_item(f, uint8_t(SALVE), RomfxItem{});
+  romfx_item(f, uint8_t(SALVE_ITEM), RomfxItem{});
 
   const uint32_t lord = fixture_class(f, {MSG_LORD, 0, 1, 7, 5, 0});
   FixtureUnit aldric;
   aldric.character = fixture_character(f, {MSG_ALDRIC, 0, 1, 0, 0, 0});
   aldric.job = lord;
-  aldric.items[0] = IRON_EDGE;
+  aldric.items[0] = IRON_EDGE_ITEM;
   fixture_unit(f, a->profile.faction00_units_addr, 0, aldric);
   FixtureUnit maren;
   maren.character = fixture_character(f, {MSG_MAREN, 0, 2, 0, 0, 0});
   maren.job = lord;
-  maren.items[0] = DOOR_KEY;
+  maren.items[0] = DOOR_KEY_ITEM;
   fixture_unit(f, a->profile.faction00_units_addr, 1, maren);
-  const uint16_t convoy[2] = {DOOR_KEY, RESTORE};
+  const uint16_t convoy[2] = {DOOR_KEY_ITEM, RESTORE_ITEM};
   fixture_convoy(f, convoy);
 
   a->reader = fixture_reader(f);
@@ -130,9 +130,9 @@ TEST_F(Journal, TheThirtyThirdTransferDropsTheOldestAndThirtyTwoUndosLeadBackToT
   // Iron Edge goes back and forth between Aldric and the convoy.
   for (int i = 0; i < 33; ++i) {
     const bool out = i % 2 == 0;
-    ASSERT_TRUE(out ? transfer(hand, IRON_EDGE, shelf, 0) : transfer(shelf, IRON_EDGE, hand, 0)) << i;
-    EXPECT_EQ(word_at(a, hand), out ? 0 : IRON_EDGE) << i;
-    EXPECT_EQ(word_at(a, shelf), out ? IRON_EDGE : 0) << i;
+    ASSERT_TRUE(out ? transfer(hand, IRON_EDGE_ITEM, shelf, 0) : transfer(shelf, IRON_EDGE_ITEM, hand, 0)) << i;
+    EXPECT_EQ(word_at(a, hand), out ? 0 : IRON_EDGE_ITEM) << i;
+    EXPECT_EQ(word_at(a, shelf), out ? IRON_EDGE_ITEM : 0) << i;
   }
   ASSERT_EQ(a.journal.count, UNDO_JOURNAL_MAX);
   // The second transfer is now the oldest entry.
@@ -143,7 +143,7 @@ TEST_F(Journal, TheThirtyThirdTransferDropsTheOldestAndThirtyTwoUndosLeadBackToT
   EXPECT_EQ(a.journal.count, 0u);
   // Back to the state after the first transfer, whose entry was dropped.
   EXPECT_EQ(word_at(a, hand), 0);
-  EXPECT_EQ(word_at(a, shelf), IRON_EDGE);
+  EXPECT_EQ(word_at(a, shelf), IRON_EDGE_ITEM);
   const FakeMemory before = a.f.mem;
   EXPECT_FALSE(undo());
   EXPECT_TRUE(same_memory(before, a.f.mem));
@@ -171,7 +171,7 @@ TEST_P(TransferRefusal, LeavesMemoryAndJournalAsTheyWere) {
   for (int i = 0; i < 32; ++i) {
     const bool out = i % 2 == 0;
     ASSERT_TRUE(armory_transfer(&a.journal, &a.reader, &a.writer, &a.profile,
-                                out ? unit_slot(a, 1, 0) : convoy_slot(a, 9), DOOR_KEY,
+                                out ? unit_slot(a, 1, 0) : convoy_slot(a, 9), DOOR_KEY_ITEM,
                                 out ? convoy_slot(a, 9) : unit_slot(a, 1, 0), 0));
   }
   const SlotRef dst = c.dst(a);
@@ -191,35 +191,35 @@ TEST_P(TransferRefusal, LeavesMemoryAndJournalAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TransferRefusal,
-    testing::Values(Refusal{"StaleSourceWord", [](const Army& a) { return unit_slot(a, 0, 0); }, SALVE,
+    testing::Values(Refusal{"StaleSourceWord", [](const Army& a) { return unit_slot(a, 0, 0); }, SALVE_ITEM,
                             [](const Army& a) { return convoy_slot(a, 4); }, 0, false, false},
-                    Refusal{"StaleDestinationWord", [](const Army& a) { return unit_slot(a, 0, 0); }, IRON_EDGE,
-                            [](const Army& a) { return convoy_slot(a, 0); }, SALVE, false, false},
+                    Refusal{"StaleDestinationWord", [](const Army& a) { return unit_slot(a, 0, 0); }, IRON_EDGE_ITEM,
+                            [](const Army& a) { return convoy_slot(a, 0); }, SALVE_ITEM, false, false},
                     Refusal{"EqualWords", [](const Army& a) { return unit_slot(a, 0, 3); }, 0,
                             [](const Army& a) { return convoy_slot(a, 4); }, 0, false, false},
-                    Refusal{"SameSlot", [](const Army& a) { return convoy_slot(a, 0); }, DOOR_KEY,
+                    Refusal{"SameSlot", [](const Army& a) { return convoy_slot(a, 0); }, DOOR_KEY_ITEM,
                             [](const Army& a) { return convoy_slot(a, 0); }, 0, false, false},
-                    Refusal{"FixedItem", [](const Army& a) { return convoy_slot(a, 1); }, RESTORE,
+                    Refusal{"FixedItem", [](const Army& a) { return convoy_slot(a, 1); }, RESTORE_ITEM,
                             [](const Army& a) { return unit_slot(a, 0, 4); }, 0, false, false},
-                    Refusal{"WriterDropsEverything", [](const Army& a) { return unit_slot(a, 0, 0); }, IRON_EDGE,
+                    Refusal{"WriterDropsEverything", [](const Army& a) { return unit_slot(a, 0, 0); }, IRON_EDGE_ITEM,
                             [](const Army& a) { return convoy_slot(a, 4); }, 0, false, true},
                     // The source is written, the destination is not: both are restored.
-                    Refusal{"WriterDropsTheDestination", [](const Army& a) { return unit_slot(a, 0, 0); }, IRON_EDGE,
+                    Refusal{"WriterDropsTheDestination", [](const Army& a) { return unit_slot(a, 0, 0); }, IRON_EDGE_ITEM,
                             [](const Army& a) { return convoy_slot(a, 4); }, 0, true, false}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST_F(Journal, AnUndoOfAChangedSlotIsRefusedAndKeepsItsEntryForALaterTry) {
-  ASSERT_TRUE(transfer(unit_slot(a, 0, 0), IRON_EDGE, convoy_slot(a, 2), 0));
+  ASSERT_TRUE(transfer(unit_slot(a, 0, 0), IRON_EDGE_ITEM, convoy_slot(a, 2), 0));
   const SlotRef shelf = convoy_slot(a, 2);
-  fake_mem_put16(&a.f.mem, word_addr(a, shelf), SALVE);
+  fake_mem_put16(&a.f.mem, word_addr(a, shelf), SALVE_ITEM);
   const UndoJournal journal = a.journal;
   const FakeMemory before = a.f.mem;
   EXPECT_FALSE(undo());
   EXPECT_TRUE(same_journal(journal, a.journal));
   EXPECT_TRUE(same_memory(before, a.f.mem));
-  fake_mem_put16(&a.f.mem, word_addr(a, shelf), IRON_EDGE);
+  fake_mem_put16(&a.f.mem, word_addr(a, shelf), IRON_EDGE_ITEM);
   EXPECT_TRUE(undo());
-  EXPECT_EQ(word_at(a, unit_slot(a, 0, 0)), IRON_EDGE);
+  EXPECT_EQ(word_at(a, unit_slot(a, 0, 0)), IRON_EDGE_ITEM);
   EXPECT_EQ(word_at(a, shelf), 0);
   EXPECT_EQ(a.journal.count, 0u);
   UndoJournal none{};
@@ -262,11 +262,11 @@ TEST_F(Flow, PickUpThenDropMovesTheItemAndRereadsTheRoster) {
   EXPECT_EQ(s->moving, 0);
   EXPECT_STREQ(s->message, "Iron Edge moved from Aldric to Supply.");
   EXPECT_EQ(word_at(a, hand), 0);
-  EXPECT_EQ(word_at(a, shelf), IRON_EDGE);
+  EXPECT_EQ(word_at(a, shelf), IRON_EDGE_ITEM);
   EXPECT_EQ(a.journal.count, 1u);
   EXPECT_EQ(s->undo_count, 1);
   EXPECT_EQ(a.roster->units[0].items[0], 0);
-  EXPECT_EQ(a.roster->supply_words[2], IRON_EDGE);
+  EXPECT_EQ(a.roster->supply_words[2], IRON_EDGE_ITEM);
   EXPECT_STREQ(a.roster->supply_infos[2].name, "Iron Edge");
   // The rebuilt list holds the convoy's new item and its next empty slot.
   EXPECT_GE(row_of(shelf), 0);
@@ -275,11 +275,11 @@ TEST_F(Flow, PickUpThenDropMovesTheItemAndRereadsTheRoster) {
 
   inv_undo_last(&a.ctx);
   EXPECT_STREQ(s->message, "Undo: Iron Edge moved from Supply to Aldric.");
-  EXPECT_EQ(word_at(a, hand), IRON_EDGE);
+  EXPECT_EQ(word_at(a, hand), IRON_EDGE_ITEM);
   EXPECT_EQ(word_at(a, shelf), 0);
   EXPECT_EQ(a.journal.count, 0u);
   EXPECT_EQ(s->undo_count, 0);
-  EXPECT_EQ(a.roster->units[0].items[0], IRON_EDGE);
+  EXPECT_EQ(a.roster->units[0].items[0], IRON_EDGE_ITEM);
   EXPECT_EQ(s->selected_ref.slot, 0);
   EXPECT_EQ(s->selected_ref.kind, SLOT_KIND_UNIT);
 
@@ -319,7 +319,7 @@ TEST_F(Flow, IdenticalItemsAreNoChangeAndEndThePickUp) {
 TEST_F(Flow, ADestinationChangedInTheGameIsRejectedAndNothingIsWritten) {
   ASSERT_NO_FATAL_FAILURE(click_row(unit_slot(a, 0, 0)));
   const SlotRef shelf = convoy_slot(a, 2);
-  fake_mem_put16(&a.f.mem, word_addr(a, shelf), SALVE);  // a state was loaded meanwhile
+  fake_mem_put16(&a.f.mem, word_addr(a, shelf), SALVE_ITEM);  // a state was loaded meanwhile
   ASSERT_NO_FATAL_FAILURE(click_row(shelf));
   EXPECT_STREQ(s->message, "Move rejected - game state changed");
   EXPECT_EQ(s->moving, 0);
@@ -333,17 +333,17 @@ TEST_F(Flow, ARefusedUndoKeepsItsEntryAndASecondTrySucceeds) {
   EXPECT_STREQ(s->message, "Swapped: Iron Edge → Maren · Door Key → Aldric");
   s->moving = 1;
   s->popup_open = 1;
-  fake_mem_put16(&a.f.mem, word_addr(a, unit_slot(a, 1, 0)), SALVE);
+  fake_mem_put16(&a.f.mem, word_addr(a, unit_slot(a, 1, 0)), SALVE_ITEM);
   inv_undo_last(&a.ctx);
   EXPECT_STREQ(s->message, "Undo rejected: the inventory changed. No items were overwritten.");
   EXPECT_EQ(a.journal.count, 1u);
   EXPECT_EQ(s->undo_count, 1);
   EXPECT_EQ(s->moving | s->popup_open, 0);  // the undo command cancels first
-  fake_mem_put16(&a.f.mem, word_addr(a, unit_slot(a, 1, 0)), IRON_EDGE);
+  fake_mem_put16(&a.f.mem, word_addr(a, unit_slot(a, 1, 0)), IRON_EDGE_ITEM);
   inv_undo_last(&a.ctx);
   EXPECT_STREQ(s->message, "Undid swap: Iron Edge → Aldric · Door Key → Maren");
-  EXPECT_EQ(word_at(a, unit_slot(a, 0, 0)), IRON_EDGE);
-  EXPECT_EQ(word_at(a, unit_slot(a, 1, 0)), DOOR_KEY);
+  EXPECT_EQ(word_at(a, unit_slot(a, 0, 0)), IRON_EDGE_ITEM);
+  EXPECT_EQ(word_at(a, unit_slot(a, 1, 0)), DOOR_KEY_ITEM);
   EXPECT_EQ(a.journal.count, 0u);
 }
 
@@ -354,10 +354,10 @@ TEST_F(Flow, ARosterThatCannotBeReadAfterATransferLeavesTheOldRosterAndList) {
   const int rows = s->item_count;
   ASSERT_NO_FATAL_FAILURE(click_row(convoy_slot(a, 2)));
   EXPECT_STREQ(s->message, "Iron Edge moved from Aldric to Supply.");
-  EXPECT_EQ(word_at(a, convoy_slot(a, 2)), IRON_EDGE);
+  EXPECT_EQ(word_at(a, convoy_slot(a, 2)), IRON_EDGE_ITEM);
   ASSERT_EQ(a.roster->unit_count, 2);
   EXPECT_STREQ(a.roster->units[0].name, "Aldric");
-  EXPECT_EQ(a.roster->units[0].items[0], IRON_EDGE);
+  EXPECT_EQ(a.roster->units[0].items[0], IRON_EDGE_ITEM);
   EXPECT_EQ(a.roster->supply_words[2], 0);
   EXPECT_EQ(s->item_count, rows);
   EXPECT_EQ(inv_roster_refresh(&a.ctx), 0);

@@ -13,10 +13,8 @@
 
 namespace {
 
-constexpr uint8_t ID_IRON_EDGE = 1, ID_DOOR_KEY = 14;
-
-const FixtureItem F_IRON_EDGE{ID_IRON_EDGE, "Iron Edge", WEAPON_TYPE_SWORD, 46, ITEM_ATTR_WEAPON, 1};
-const FixtureItem F_DOOR_KEY{ID_DOOR_KEY, "Door Key", 8, 5, 0, 0};
+const FixtureItem F_IRON_EDGE{1, "Iron Edge", WEAPON_TYPE_SWORD, 46, ITEM_ATTR_WEAPON, 1};
+const FixtureItem F_DOOR_KEY{14, "Door Key", 8, 5, 0, 0};
 const FixtureItem F_LONG{40, "Blade Of The Twenty-Seventh", WEAPON_TYPE_SWORD, 9, ITEM_ATTR_WEAPON, 1};
 
 // Aldric: Iron Edge in slot 0, the 27-byte blade in slot 1; Maren (with a

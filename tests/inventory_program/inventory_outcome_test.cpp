@@ -17,12 +17,12 @@
 #include "mapview/mouse_path.h"
 #include "sdl_events.h"
 #include "shared/gba.h"
+#include "test_core.h"
 #include "test_session.h"
 
 namespace {
 
-const std::string CARTRIDGE = std::string(VANTORIN_BINARY_DIR) + "/test-cartridge.gba";
-constexpr int PASS_LIMIT = 120;
+constexpr int OUTCOME_PASS_LIMIT = 120;
 
 class InventoryOutcome;
 
@@ -45,10 +45,10 @@ bool has_line(const std::string& log, const char* line) {
 class InventoryOutcome : public testing::TestWithParam<OutcomeRow> {
  public:
   void SetUp() override {
-    if (!std::ifstream(CARTRIDGE)) GTEST_SKIP() << "no test cartridge at " << CARTRIDGE;
+    if (!std::ifstream(test_cartridge_path())) GTEST_SKIP() << "no test cartridge at " << test_cartridge_path();
     SDL_SetModState(KMOD_NONE);
-    ASSERT_EQ(session.start({"--rom", CARTRIDGE, "--mute"}), 1) << session.log;
-    ASSERT_GT(session.run_until([&] { return s->game.snapshot_ok != 0; }, PASS_LIMIT), 0) << session.log;
+    ASSERT_EQ(session.start({"--rom", test_cartridge_path(), "--mute"}), 1) << session.log;
+    ASSERT_GT(session.run_until([&] { return s->game.snapshot_ok != 0; }, OUTCOME_PASS_LIMIT), 0) << session.log;
   }
   void TearDown() override { session.stop(); }
 

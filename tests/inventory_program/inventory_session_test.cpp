@@ -25,7 +25,6 @@
 
 namespace {
 
-const std::string CARTRIDGE = std::string(VANTORIN_BINARY_DIR) + "/test-cartridge.gba";
 const std::string THORNWAKE = std::string(VANTORIN_BINARY_DIR) + "/test-cartridge-thornwake.gba";
 constexpr int PASS_LIMIT = 120;
 // Item rows are far taller than this: probing every few pixels finds each.
@@ -42,7 +41,7 @@ constexpr int RESTORE_CONVOY_SLOT = 4;
 class InventoryOnCartridge : public testing::Test {
  protected:
   void SetUp() override {
-    if (!std::ifstream(CARTRIDGE)) GTEST_SKIP() << "no test cartridge at " << CARTRIDGE;
+    if (!std::ifstream(test_cartridge_path())) GTEST_SKIP() << "no test cartridge at " << test_cartridge_path();
     SDL_SetModState(KMOD_NONE);
   }
   void TearDown() override {
@@ -139,7 +138,7 @@ class InventoryOnCartridge : public testing::Test {
 };
 
 TEST_F(InventoryOnCartridge, InventoryOptionOpensOnTheArmyAtTheOutputSizeAndTheGameStandsStill) {
-  start(CARTRIDGE, {"--inventory"});
+  start(test_cartridge_path(), {"--inventory"});
   ASSERT_FALSE(HasFatalFailure());
   const std::string line = "Inventory manager: auto-opened (6 units, 12 supply items, supply=0203A81C/100)\n";
   // Start-up opens it when the army is already in memory, else a pass does.
@@ -166,7 +165,7 @@ TEST_F(InventoryOnCartridge, InventoryOptionOpensOnTheArmyAtTheOutputSizeAndTheG
 // ready as when it opened, and the canvas never shows the bare picture
 // centred on the backdrop in between. Closed by Escape, then by I.
 TEST_F(InventoryOnCartridge, TheFirstFrameAfterClosingShowsTheLargeMap) {
-  start(CARTRIDGE);
+  start(test_cartridge_path());
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_GT(run_until([&] { return s->map.map_shown != 0; }), 0) << log;
   for (const SDL_Scancode close : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_I}) {
@@ -188,7 +187,7 @@ TEST_F(InventoryOnCartridge, TheFirstFrameAfterClosingShowsTheLargeMap) {
 }
 
 TEST_F(InventoryOnCartridge, IOpensATransferAndItsUndoWriteTheGameAndIClosesAgain) {
-  start_with_army(CARTRIDGE);
+  start_with_army(test_cartridge_path());
   ASSERT_FALSE(HasFatalFailure());
   int min_w = -1, min_h = -1;
   window_min(&min_w, &min_h);
@@ -248,7 +247,7 @@ TEST_F(InventoryOnCartridge, IOpensATransferAndItsUndoWriteTheGameAndIClosesAgai
 }
 
 TEST_F(InventoryOnCartridge, AStateLoadedFromTheMenuClosesTheManagerSilentlyAndPutsTheWordsBack) {
-  start_with_army(CARTRIDGE);
+  start_with_army(test_cartridge_path());
   ASSERT_FALSE(HasFatalFailure());
   state_path =
       (std::filesystem::temp_directory_path() / ("inventory-state-" + std::to_string(getpid()) + ".ss")).string();
@@ -302,7 +301,7 @@ std::string with_display_away(GameSession* s, const std::function<void()>& step)
 }
 
 TEST_F(InventoryOnCartridge, AFailedDisplaySwitchIsReportedAndEndsTheRunAsEachOpeningRequires) {
-  start_with_army(CARTRIDGE);
+  start_with_army(test_cartridge_path());
   ASSERT_FALSE(HasFatalFailure());
   std::string printed = with_display_away(s, [&] {
     app_inventory_toggle(s);
@@ -337,7 +336,7 @@ TEST_F(InventoryOnCartridge, AFailedDisplaySwitchIsReportedAndEndsTheRunAsEachOp
 }
 
 TEST_F(InventoryOnCartridge, TheWindowGetsItsMinimumBackOnClosingAfterAFailedSwitchToTheArmory) {
-  start_with_army(CARTRIDGE);
+  start_with_army(test_cartridge_path());
   ASSERT_FALSE(HasFatalFailure());
   int min_w = -1, min_h = -1;
   window_min(&min_w, &min_h);

@@ -16,14 +16,11 @@
 
 #include "program_run.h"
 #include "shared/gba.h"
+#include "test_core.h"
 
 namespace {
 
-const std::string BUILD = VANTORIN_BINARY_DIR;
-const std::string CARTRIDGE = BUILD + "/test-cartridge.gba";
-
 std::string scratch(const std::string& name) { return program_scratch("mapview-mouse", name); }
-
 
 struct Rect {
   int x, y, w, h;
@@ -31,11 +28,11 @@ struct Rect {
 };
 
 TEST(MouseProgramCapture, TheTerrainAndUnitWindowsShowAsPanelsAtTheOutputsCorners) {
-  if (!std::ifstream(CARTRIDGE)) GTEST_SKIP() << "no test cartridge at " << CARTRIDGE;
+  if (!std::ifstream(test_cartridge_path())) GTEST_SKIP() << "no test cartridge at " << test_cartridge_path();
   const std::string panels_path = scratch("panels.bmp"), plain_path = scratch("plain.bmp");
-  const ProgramRun with_panels = program_run({"--rom", CARTRIDGE, "--capture", panels_path, "--capture-after", "40"});
+  const ProgramRun with_panels = program_run({"--rom", test_cartridge_path(), "--capture", panels_path, "--capture-after", "40"});
   const ProgramRun plain =
-      program_run({"--rom", CARTRIDGE, "--capture", plain_path, "--capture-after", "40", "--native-ui"});
+      program_run({"--rom", test_cartridge_path(), "--capture", plain_path, "--capture-after", "40", "--native-ui"});
   ASSERT_EQ(with_panels.exit_code, 0) << with_panels.err;
   ASSERT_EQ(plain.exit_code, 0) << plain.err;
   EXPECT_NE(with_panels.err.find("Saved capture: " + panels_path + " (extended=yes, map=30x20, sprites="),

@@ -22,6 +22,7 @@
 #include "host/session.h"
 #include "host/state_files.h"
 #include "sdl_events.h"
+#include "test_core.h"
 #include "test_session.h"
 
 namespace {
@@ -34,8 +35,6 @@ constexpr int EMPTY_X = 8, EMPTY_Y = 4;
 constexpr int OTHER_EMPTY_X = 6, OTHER_EMPTY_Y = 2;
 // A cell far from where the cursor starts.
 constexpr int FAR_X = 22, FAR_Y = 14;
-
-const std::string CARTRIDGE = std::string(VANTORIN_BINARY_DIR) + "/test-cartridge.gba";
 
 size_t count_of(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -50,7 +49,7 @@ struct Point {
 class MouseOnCartridge : public testing::Test {
  protected:
   void SetUp() override {
-    if (!std::ifstream(CARTRIDGE)) GTEST_SKIP() << "no test cartridge at " << CARTRIDGE;
+    if (!std::ifstream(test_cartridge_path())) GTEST_SKIP() << "no test cartridge at " << test_cartridge_path();
     SDL_SetModState(KMOD_NONE);
   }
   void TearDown() override {
@@ -59,7 +58,7 @@ class MouseOnCartridge : public testing::Test {
   }
 
   void start(std::vector<std::string> extra = {}) {
-    std::vector<std::string> options = {"--rom", CARTRIDGE};
+    std::vector<std::string> options = {"--rom", test_cartridge_path()};
     options.insert(options.end(), extra.begin(), extra.end());
     ASSERT_EQ(session.start(options), 1) << log;
   }

@@ -20,26 +20,25 @@
 #include "mapview/mouse_path.h"
 #include "mapview/terrain.h"
 #include "sdl_events.h"
+#include "test_core.h"
 #include "test_session.h"
 
 namespace {
 
-constexpr int PASS_LIMIT = 240;
+constexpr int FORGET_PASS_LIMIT = 240;
 constexpr const char* ACTIVE = "Extended renderer active";
 constexpr uint32_t KEYINPUT = 0x04000130;  // a 0 bit is a pressed button
 constexpr uint32_t KEYS_RELEASED = 0x3FF;
 constexpr int32_t QUEUED_PRESS_FRAMES = 4;
 
-std::string cartridge() { return std::string(VANTORIN_BINARY_DIR) + "/test-cartridge.gba"; }
-
 class MapForget : public testing::Test {
  protected:
   void SetUp() override {
-    if (!std::ifstream(cartridge())) GTEST_SKIP() << "no test cartridge at " << cartridge();
+    if (!std::ifstream(test_cartridge_path())) GTEST_SKIP() << "no test cartridge at " << test_cartridge_path();
     SDL_SetModState(KMOD_NONE);
-    ASSERT_EQ(session.start({"--rom", cartridge(), "--mute", "--quick-state", quick}), 1) << log;
-    ASSERT_GT(session.run_until([&] { return log.find(ACTIVE) != std::string::npos; }, PASS_LIMIT), 0) << log;
-    ASSERT_GT(session.run_until([&] { return s->map.cached_render_valid != 0; }, PASS_LIMIT), 0) << log;
+    ASSERT_EQ(session.start({"--rom", test_cartridge_path(), "--mute", "--quick-state", quick}), 1) << log;
+    ASSERT_GT(session.run_until([&] { return log.find(ACTIVE) != std::string::npos; }, FORGET_PASS_LIMIT), 0) << log;
+    ASSERT_GT(session.run_until([&] { return s->map.cached_render_valid != 0; }, FORGET_PASS_LIMIT), 0) << log;
     ASSERT_EQ(s->map.view_state.state, XMAP_STATE_ACTIVE);
     learned = s->map.learning;
     ASSERT_NE(learned.learned[0], 0);
@@ -101,7 +100,7 @@ TEST_F(MapForget, EachOccasionDropsThePictureAndOnlyF6AndSettingsDropAQueuedPres
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_GT(session.run_until([&] { return s->map.cached_render_valid != 0; }, PASS_LIMIT), 0) << log;
+    ASSERT_GT(session.run_until([&] { return s->map.cached_render_valid != 0; }, FORGET_PASS_LIMIT), 0) << log;
     // Long enough to outlast the pass the occasion is taken in, wherever in
     // the pass that is.
     mouse_path_queue_press(&s->map.map_mouse.path, GBA_KEY_B, QUEUED_PRESS_FRAMES, 0);
@@ -112,7 +111,7 @@ TEST_F(MapForget, EachOccasionDropsThePictureAndOnlyF6AndSettingsDropAQueuedPres
     EXPECT_NE(s->map.view_state.state, XMAP_STATE_ACTIVE) << log.substr(from);
     session.pass();
     EXPECT_EQ((keys_of_last_frame() & GBA_KEY_B) != 0, c.press_goes_out) << log.substr(from);
-    ASSERT_GT(session.run_until([&] { return log.find(ACTIVE, from) != std::string::npos; }, PASS_LIMIT), 0)
+    ASSERT_GT(session.run_until([&] { return log.find(ACTIVE, from) != std::string::npos; }, FORGET_PASS_LIMIT), 0)
         << log.substr(from);
   }
 }

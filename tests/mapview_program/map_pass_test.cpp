@@ -34,8 +34,6 @@ constexpr int PASS_LIMIT = 240;
 // An OAM entry's first half-word that hides its sprite.
 constexpr uint16_t OBJ_HIDDEN = 0x0200;
 
-std::string cartridge() { return std::string(VANTORIN_BINARY_DIR) + "/test-cartridge.gba"; }
-
 std::vector<uint8_t> read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -60,7 +58,7 @@ void set_canvas(GameSession* s, int w, int h) {
 }
 
 bool driver_start(Driver* d, int canvas_w = 480, int canvas_h = 320) {
-  if (!test_core_open(&d->gba, cartridge())) return false;
+  if (!test_core_open(&d->gba, test_cartridge_path())) return false;
   GameSession* s = d->s = app_new_session();
   s->core = d->gba.core;
   s->settings.extended = 1;
@@ -137,7 +135,7 @@ bool in_gba_box(const FramePlacement& p, int x, int y) {
 class MapPass : public testing::Test {
  protected:
   void SetUp() override {
-    if (read_file(cartridge()).empty()) GTEST_SKIP() << "no test cartridge at " << cartridge();
+    if (read_file(test_cartridge_path()).empty()) GTEST_SKIP() << "no test cartridge at " << test_cartridge_path();
     ASSERT_TRUE(driver_start(&d));
   }
   void TearDown() override { driver_free(&d); }

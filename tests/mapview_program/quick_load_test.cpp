@@ -14,14 +14,13 @@
 #include "mapview/map_pass.h"
 #include "mapview/terrain.h"
 #include "sdl_events.h"
+#include "test_core.h"
 #include "test_session.h"
 
 namespace {
 
-constexpr int PASS_LIMIT = 240;
+constexpr int LOAD_PASS_LIMIT = 240;
 constexpr const char* LEARNED = "Terrain palette: learned";
-
-std::string cartridge() { return std::string(VANTORIN_BINARY_DIR) + "/test-cartridge.gba"; }
 
 void tap(SDL_Scancode scancode) {
   for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
@@ -33,7 +32,7 @@ void tap(SDL_Scancode scancode) {
 // F8 with a quick state of this map: in the same colours the learning is
 // kept, with one learned colour changed it starts over.
 TEST(QuickLoad, AStateOfTheSameMapInOtherColoursStartsTheLearningOver) {
-  if (!std::ifstream(cartridge())) GTEST_SKIP() << "no test cartridge";
+  if (!std::ifstream(test_cartridge_path())) GTEST_SKIP() << "no test cartridge";
   const std::string quick = std::string(VANTORIN_BINARY_DIR) + "/quick-load-" + std::to_string(::getpid()) + ".ss";
   struct Case {
     const char* name;
@@ -43,10 +42,10 @@ TEST(QuickLoad, AStateOfTheSameMapInOtherColoursStartsTheLearningOver) {
   for (const Case c : {Case{"same colours", 0, true}, Case{"one learned colour changed", 0x001f, false}}) {
     SCOPED_TRACE(c.name);
     TestSession session;
-    ASSERT_EQ(session.start({"--rom", cartridge(), "--mute", "--quick-state", quick}), 1) << session.log;
+    ASSERT_EQ(session.start({"--rom", test_cartridge_path(), "--mute", "--quick-state", quick}), 1) << session.log;
     GameSession* s = session.s;
     ASSERT_GT(session.run_until([&] { return session.log.find("Extended renderer active") != std::string::npos; },
-                                PASS_LIMIT),
+                                LOAD_PASS_LIMIT),
               0)
         << session.log;
     for (int i = 0; i < 10; ++i) session.pass();

@@ -202,8 +202,6 @@ class MenuBarShortWindow : public testing::Test {
   }
 };
 
-}  // namespace
-
 // However short the window, a popup lies below the strip and never over
 // it: a second press on the open menu's label (a double click, a second
 // click, the click that closes it) closes the menu, a press on Armory or
@@ -311,8 +309,6 @@ TEST_F(MenuBarShortWindow, CutPopupsScrollToEveryRow) {
   }
 }
 
-namespace {
-
 // A popup's pixels as shell_menu_draw_popup leaves them, at its rectangle.
 struct PopupPicture {
   MenuRect rect;
@@ -327,8 +323,6 @@ struct PopupPicture {
 };
 
 int32_t text_width(const char* text, float size) { return uitext_text_width(text, size, 0); }
-
-}  // namespace
 
 // A cut popup's marks that more rows lie beyond have room of their own, at
 // whatever row the keys or the wheel scroll it to. What it shows differs
@@ -433,8 +427,6 @@ TEST_F(MenuBarShortWindow, AKeyboardOpenedPopupShowsTheRowItStartsOn) {
   }
 }
 
-namespace {
-
 SDL_KeyboardEvent key_press(SDL_Keycode sym, uint16_t mod, int repeat = 0) {
   SDL_KeyboardEvent key{};
   key.type = SDL_KEYDOWN;
@@ -444,8 +436,6 @@ SDL_KeyboardEvent key_press(SDL_Keycode sym, uint16_t mod, int repeat = 0) {
   key.keysym.mod = mod;
   return key;
 }
-
-}  // namespace
 
 // Alt with a label's marked letter, or F10, opens a menu; with no modifier
 // every key stays the game's, and a key the game is bound to keeps it.
@@ -593,3 +583,5 @@ TEST(MenuBarDrawing, EachLabelsAccessLetterIsUnderlined) {
     }
   }
 }
+
+}  // namespace

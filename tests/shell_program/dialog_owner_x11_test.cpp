@@ -96,8 +96,6 @@ TEST_F(DialogOwnerX11, AClickOnTheGameLeavesItsDialogAboveWithTheFocus) {
   }
 }
 
-}  // namespace
-
 // Where zenity is missing or fails, SDL's own box stands in; its window
 // names neither its process nor an owner, yet a click on the frozen window
 // leaves it above that window with the focus all the same.
@@ -176,3 +174,5 @@ TEST_P(SdlBoxOwnerX11, AClickOnTheWindowLeavesSdlsBoxAboveWithTheFocus) {
 INSTANTIATE_TEST_SUITE_P(Zenities, SdlBoxOwnerX11,
                          testing::Values(NoZenity{"no_zenity", nullptr}, NoZenity{"a_zenity_that_exits_255", "exit 255\n"}),
                          [](const testing::TestParamInfo<NoZenity>& info) { return std::string(info.param.name); });
+
+}  // namespace

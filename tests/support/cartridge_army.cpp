@@ -21,7 +21,7 @@ struct StatsFree {
 
 }  // namespace
 
-std::string cartridge_army_rom() { return std::string(VANTORIN_BINARY_DIR) + "/test-cartridge.gba"; }
+std::string cartridge_army_rom() { return test_cartridge_path(); }
 
 RosterHolder cartridge_army_read(const std::string& rom) {
   TestCore core;

@@ -21,6 +21,8 @@ void close_file(struct VFile* file) {
 
 std::string test_rom_path(const char* name) { return std::string(VANTORIN_BINARY_DIR) + "/test-roms/" + name; }
 
+std::string test_cartridge_path() { return std::string(VANTORIN_BINARY_DIR) + "/test-cartridge.gba"; }
+
 struct mCore* test_core_create(struct VFile* rom, struct VFile* battery, uint32_t* video) {
   // The library logs every unmapped read and every save it finds; the
   // tests' output would drown in it.

@@ -13,6 +13,8 @@ struct VFile;
 
 // One of the ROMs the test-roms target writes into the build folder.
 std::string test_rom_path(const char* name);
+// The test cartridge the test-cartridge target writes into the build folder.
+std::string test_cartridge_path();
 
 // A reset core over `rom`, with `battery` as its save and drawing into
 // `video` (GBA_SCREEN_W × GBA_SCREEN_H) when those are not null. Both files
