@@ -411,10 +411,16 @@ BoxOutcome sdl_box(SDL_Window* owner, Uint32 flags, const char* title, const cha
   }
 }
 
-// The box process's own end takes SDL's forked box with it: pid 0 is the
-// box process's own group, which it leads (platform_sdl_box_role installs
-// this only after checking so), never the program's.
-void end_box_group(int) { kill(0, SIGKILL); }
+// The box process's group, which it leads (platform_sdl_box_role sets it
+// only after checking so), never the program's; 0 until then.
+volatile sig_atomic_t box_group = 0;
+
+// The box process's own end takes SDL's forked box with it. Only a group
+// above 1 is signalled: 0 would be whatever group this process is in, and
+// -1 or 1 every process.
+void end_box_group(int) {
+  if (box_group > 1) kill(-static_cast<pid_t>(box_group), SIGKILL);
+}
 
 BoxOutcome show_any_box(SDL_Window* owner, const char* kind, Uint32 flags, const char* title, const char* text,
                         int question, PlatformWaitTurn turn, void* context) {
@@ -464,10 +470,11 @@ int platform_sdl_box_role(int argc, char** argv, int* exit_code) {
   const pid_t parent = static_cast<pid_t>(std::strtol(argv[4], nullptr, 10));
   // The program starts its box in a session of its own; started any other
   // way, its end must not take the caller's process group with it.
-  if (getpgrp() != getpid()) {
+  if (getpgrp() != getpid() || getpid() <= 1) {
     *exit_code = SDL_BOX_EXIT_UNSHOWN;
     return 1;
   }
+  box_group = getpid();
   struct sigaction end = {};
   end.sa_handler = end_box_group;
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &end, nullptr);
