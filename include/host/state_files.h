@@ -24,8 +24,9 @@ int state_save_file(struct mCore* core, const char* path);
 
 // Loads a named state or, failing that, a PNG with a "gbAs" chunk. A refused
 // state changes nothing: neither the machine nor the battery save. Does not
-// touch `state_generation`.
-int state_load_file(struct mCore* core, const char* path);
+// touch `state_generation`. On failure *reason (when given) tells why: the
+// file's open error, or that it is no state this game can load.
+int state_load_file(struct mCore* core, const char* path, const char** reason = nullptr);
 
 // state_load_file, then on success `state_generation` + 1 and
 // "Loaded state: ...".

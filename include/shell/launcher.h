@@ -5,6 +5,9 @@
 
 #include <sys/types.h>
 
+#include <string>
+#include <vector>
+
 struct SDL_Window;
 
 using GameRunner = int (*)(int argc, char** argv);
@@ -16,8 +19,14 @@ enum LaunchMode : int {
 };
 
 // The role the arguments ask for; for a desktop launch *rom is the ROM path
-// (inside argv) and *resume tells whether the quick state is loaded.
-LaunchMode launcher_mode(int argc, char** argv, const char** rom, int* resume);
+// (inside argv), *resume tells whether the quick state is loaded and *owner
+// (when not null) is the X11 window it was started from, 0 for none.
+LaunchMode launcher_mode(int argc, char** argv, const char** rom, int* resume, unsigned long* owner = nullptr);
+// The words that start a desktop launch of `rom` (the program's path
+// first): with the quick state when resume is set, and over the X11 window
+// `owner` when it is not 0. launcher_mode reads them back as that request.
+std::vector<std::string> launcher_desktop_words(const char* program, const char* rom, int resume,
+                                                unsigned long owner);
 
 // The process exit code.
 int launcher_main(int argc, char** argv, GameRunner runner);
@@ -30,6 +39,10 @@ void launcher_note_unsaved(const char* path, const char* reason);
 // is another of its files, say); a desktop launch names it in its box in
 // place of the start failure's.
 void launcher_note_start_refused(const char* reason);
+// The runner tells that the state at `path` it was to start from could not
+// be loaded, and why; a desktop launch that resumes names it in its box as
+// the quick state, in place of the start failure's.
+void launcher_note_state_unloaded(const char* path, const char* reason);
 // The runner tells at start that the battery save at `path` was refused, and
 // why, so that none of the game's saves can be kept; a desktop launch shows
 // it in a box at once.

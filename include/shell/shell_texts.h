@@ -1,15 +1,10 @@
 // The names and texts that more than one part of the shell uses: the files
-// kept beside a game, how a game process is started, and the boxes that
-// both the library window and the game's menu show.
+// kept beside a game, and the boxes that both the library window and the
+// game's menu show.
 #pragma once
 
 constexpr const char* SHELL_QUICK_STATE_FILE = "quick-state.ss";
 constexpr const char* SHELL_ROM_EXTENSION = ".gba";
-// The switch of a game started from the desktop or the library.
-constexpr const char* SHELL_DESKTOP_ROM_SWITCH = "--desktop-rom";
-// Its last word, when it was started from a window: that window's X11 id,
-// over which its boxes stay.
-constexpr const char* SHELL_OWNER_WINDOW_SWITCH = "--owner-window=";
 // Lock files are the user's alone.
 constexpr int SHELL_LOCK_FILE_MODE = 0600;
 

@@ -188,7 +188,11 @@ int start_up(GameSession* s) {
   load_battery_save(s);
   s->core->reset(s->core);
   std::fprintf(stderr, "Core reset complete (state bytes=%zu)\n", s->core->stateSize(s->core));
-  if (s->options.state && !state_load_file(s->core, s->options.state)) return 0;
+  const char* state_refusal = nullptr;
+  if (s->options.state && !state_load_file(s->core, s->options.state, &state_refusal)) {
+    launcher_note_state_unloaded(s->options.state, state_refusal);
+    return 0;
+  }
   app_start_game_data(s);
   if (!start_sdl(s)) return 0;
   shell_bind_game(&s->settings, s->core, state_save_file, state_load_announced, s->options.quick_state);

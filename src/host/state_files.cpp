@@ -31,6 +31,10 @@ constexpr uint64_t STATE_FILE_MAX = STATE_CHUNK_MAX + 0x400000;
 constexpr std::string_view STATE_CHUNK_TYPE = "gbAs";
 constexpr size_t CHUNK_HEADER_SIZE = 8;
 constexpr size_t CHUNK_CRC_SIZE = 4;
+// Why a file that was read is no state to load: the core refused it (a state
+// of another game or another core), it is cut short or damaged, or it is far
+// larger than any state.
+constexpr const char* STATE_TEXT_REFUSED = "Not a saved state of this game, or damaged";
 
 uint32_t read_be32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
@@ -118,12 +122,16 @@ int state_save_file(struct mCore* core, const char* path) {
   return 0;
 }
 
-int state_load_file(struct mCore* core, const char* path) {
+int state_load_file(struct mCore* core, const char* path, const char** reason) {
+  const char* ignored = nullptr;
+  if (!reason) reason = &ignored;
+  *reason = STATE_TEXT_REFUSED;
   if (!core || !path) return 0;
   int error = 0;
   struct VFile* file = file_open_reading(path, &error);
   if (!file) {
-    std::fprintf(stderr, "Unable to open state '%s': %s\n", path, file_error_text(error));
+    *reason = file_error_text(error);
+    std::fprintf(stderr, "Unable to open state '%s': %s\n", path, *reason);
     return 0;
   }
   int result = 0;

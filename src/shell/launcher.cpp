@@ -1,4 +1,4 @@
-// The process's role, and the desktop launch: a ROM's data folder, its
+// The process's entry, and the desktop launch: a ROM's data folder, its
 // lock, its start-up log and its save brought in from beside the ROM.
 #include "shell/launcher.h"
 
@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr const char* RESUME_SWITCH = "--resume";
-
 constexpr const char* BATTERY_SAVE_FILE = "cartridge.sav";
 constexpr const char* STARTUP_LOG_FILE = "startup.log";
 constexpr const char* GAME_LOCK_FILE = "game.lock";
@@ -53,6 +51,8 @@ constexpr const char* TEXT_SAVE_REFUSED = "The game's saves cannot be kept: ";
 constexpr const char* TEXT_SAVE_REFUSED_AFTER = ". The game runs, but whatever it saves is lost when it ends.";
 constexpr const char* TEXT_NO_LOCK = "The game's lock file could not be made in its save folder: ";
 constexpr const char* TEXT_START_REFUSED = "The game could not start: ";
+constexpr const char* TEXT_QUICK_STATE_UNLOADED = "The quick state could not be loaded, so the game was not resumed: ";
+constexpr const char* TEXT_QUICK_STATE_UNLOADED_AFTER = ". Choose Play to start the game without it.";
 constexpr const char* TEXT_DETAILS = "\n\nDetails were saved to:\n";
 constexpr const char* TEXT_NOT_IMPORTED = "The save beside the ROM was not brought in: ";
 
@@ -64,6 +64,9 @@ char unsaved_text[FILE_PATH_MAX + 256];
 int desktop_running = 0;
 // Why the runner refused to start the game, when it told; empty otherwise.
 char start_refused_text[2 * FILE_PATH_MAX + 256];
+// The state the runner could not start from and why ("PATH: REASON"), when
+// it told; empty otherwise.
+char state_unloaded_text[FILE_PATH_MAX + 256];
 
 void show_error(const char* text, SDL_Window* owner = nullptr) {
   shell_show_box(owner, PLATFORM_BOX_ERROR, PROGRAM_NAME, text);
@@ -313,38 +316,17 @@ int desktop_launch(char* program, const char* rom, int resume, GameRunner runner
   } else if (result != 0 && start_refused_text[0]) {
     const std::string text = std::string(TEXT_START_REFUSED) + start_refused_text + TEXT_DETAILS + log;
     show_error(text.c_str());
+  } else if (result != 0 && resume && state_unloaded_text[0]) {
+    const std::string text =
+        std::string(TEXT_QUICK_STATE_UNLOADED) + state_unloaded_text + TEXT_QUICK_STATE_UNLOADED_AFTER + TEXT_DETAILS + log;
+    show_error(text.c_str());
   } else if (result != 0) {
     show_start_failure(log);
   }
   return result;
 }
 
-// The window a desktop launch was started from, named by its last word;
-// 0 for none.
-unsigned long launch_owner_window(int argc, char** argv) {
-  const size_t n = std::strlen(SHELL_OWNER_WINDOW_SWITCH);
-  if (argc < 4 || std::strncmp(argv[argc - 1], SHELL_OWNER_WINDOW_SWITCH, n) != 0) return 0;
-  return std::strtoul(argv[argc - 1] + n, nullptr, 10);
-}
-
 }  // namespace
-
-LaunchMode launcher_mode(int argc, char** argv, const char** rom, int* resume) {
-  *rom = nullptr;
-  *resume = 0;
-  const int owned = launch_owner_window(argc, argv) != 0;
-  if ((argc == 3 || argc == 4 || (argc == 5 && owned)) && std::strcmp(argv[1], SHELL_DESKTOP_ROM_SWITCH) == 0) {
-    *rom = argv[2];
-    *resume = argc == 4 && std::strcmp(argv[3], RESUME_SWITCH) == 0;
-    return LAUNCH_DESKTOP;
-  }
-  if (argc == 1) return LAUNCH_LIBRARY;
-  if (argc == 2 && argv[1][0] != '-') {
-    *rom = argv[1];
-    return LAUNCH_DESKTOP;
-  }
-  return LAUNCH_COMMAND_LINE;
-}
 
 int launcher_main(int argc, char** argv, GameRunner runner) {
   int box_exit = 0;
@@ -352,7 +334,8 @@ int launcher_main(int argc, char** argv, GameRunner runner) {
   platform_quit_signals_watch();
   const char* rom = nullptr;
   int resume = 0;
-  switch (launcher_mode(argc, argv, &rom, &resume)) {
+  unsigned long owner = 0;
+  switch (launcher_mode(argc, argv, &rom, &resume, &owner)) {
     case LAUNCH_COMMAND_LINE:
       return runner ? runner(argc, argv) : 1;
     case LAUNCH_LIBRARY:
@@ -360,12 +343,16 @@ int launcher_main(int argc, char** argv, GameRunner runner) {
     case LAUNCH_DESKTOP:
       break;
   }
-  platform_set_box_owner(launch_owner_window(argc, argv));
+  platform_set_box_owner(owner);
   return desktop_launch(argv[0], rom, resume, runner);
 }
 
 void launcher_note_unsaved(const char* path, const char* reason) {
   std::snprintf(unsaved_text, sizeof unsaved_text, "%s%s: %s", TEXT_UNSAVED, path ? path : "", reason ? reason : "");
+}
+
+void launcher_note_state_unloaded(const char* path, const char* reason) {
+  std::snprintf(state_unloaded_text, sizeof state_unloaded_text, "%s: %s", path ? path : "", reason ? reason : "");
 }
 
 void launcher_note_start_refused(const char* reason) {

@@ -48,14 +48,12 @@ int launcher_spawn(SDL_Window* owner, const char* rom, int resume) {
   if (!platform_desktop()->executable_path(program, sizeof program)) return 0;
   // A game that cannot start tells so in a box over the window it was
   // started from, where a click does not bury it.
-  const unsigned long owner_id = platform_window_x11_id(owner);
-  const std::string owner_arg = SHELL_OWNER_WINDOW_SWITCH + std::to_string(owner_id);
-  std::vector<const char*> game = {program, SHELL_DESKTOP_ROM_SWITCH, rom};
-  if (resume) game.push_back("--resume");
-  if (owner_id) game.push_back(owner_arg.c_str());
-  game.push_back(nullptr);
-  const char* library[] = {program, nullptr};
-  const pid_t pid = platform_desktop()->spawn(rom ? game.data() : library);
+  const std::vector<std::string> words =
+      rom ? launcher_desktop_words(program, rom, resume, platform_window_x11_id(owner)) : std::vector<std::string>{program};
+  std::vector<const char*> argv;
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  argv.push_back(nullptr);
+  const pid_t pid = platform_desktop()->spawn(argv.data());
   if (pid < 0) {
     std::vector<char> text(std::strlen(TEXT_SPAWN_FAILED) + std::strlen(program) + 1);
     std::snprintf(text.data(), text.size(), TEXT_SPAWN_FAILED, program);

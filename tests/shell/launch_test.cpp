@@ -65,6 +65,9 @@ std::string runner_record;
 int runner_result = 0;
 // When set, the runner tells that the battery save could not be written.
 const char* runner_unsaved_reason = nullptr;
+// When set, the runner tells that the state it was to start from could not
+// be loaded, and why.
+const char* runner_state_reason = nullptr;
 // When set, the runner is sent this signal while SDL's events run, as a game
 // is, and notes the quit request it became; or, with
 // runner_signal_before_events, before they run (as while the ROM is read),
@@ -99,6 +102,10 @@ int fake_runner(int argc, char** argv) {
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }
   if (runner_unsaved_reason && argc > 4) launcher_note_unsaved(argv[4], runner_unsaved_reason);
+  // The state to start from, the last word when there is one, as the runner
+  // tells it cannot be loaded.
+  if (runner_state_reason && argc > 2 && std::string(argv[argc - 2]) == "--state")
+    launcher_note_state_unloaded(argv[argc - 1], runner_state_reason);
   if (argc > 4) runner_folder = std::string(argv[4]).substr(0, std::string(argv[4]).rfind('/') + 1);
   std::string record;
   for (int i = 0; i < argc; ++i) record += std::string(argv[i]) + '\0';
@@ -205,6 +212,7 @@ struct ModeCase {
   std::vector<std::string> args;  // after the program path; "ROM" stands for the test's ROM
   LaunchMode mode;
   bool resume;
+  unsigned long owner = 0;  // the window a desktop launch names
 };
 
 class LauncherRole : public testing::TestWithParam<ModeCase> {};
@@ -220,8 +228,10 @@ TEST_P(LauncherRole, RunnerGetsTheArgumentsOfTheRole) {
   for (std::string& a : args) argv.push_back(a.data());
   const char* chosen_rom = nullptr;
   int resume = -1;
-  EXPECT_EQ(launcher_mode(static_cast<int>(argv.size()), argv.data(), &chosen_rom, &resume), c.mode);
+  unsigned long owner = 1;
+  EXPECT_EQ(launcher_mode(static_cast<int>(argv.size()), argv.data(), &chosen_rom, &resume, &owner), c.mode);
   EXPECT_EQ(resume, c.resume ? 1 : 0);
+  EXPECT_EQ(owner, c.owner);
 
   // ./run.sh adds its test cartridge only to arguments that name no ROM.
   const bool names_rom = c.mode == LAUNCH_DESKTOP || std::count(args.begin(), args.end(), "--rom") > 0;
@@ -264,6 +274,30 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{"desktop_rom_resume", {"--desktop-rom", "ROM", "--resume"}, LAUNCH_DESKTOP, true},
                     ModeCase{"other_fourth_word", {"--desktop-rom", "ROM", "--Resume"}, LAUNCH_DESKTOP, false},
                     ModeCase{"five_arguments", {"--desktop-rom", "ROM", "--resume", "x"}, LAUNCH_COMMAND_LINE, false},
+                    ModeCase{"owned", {"--desktop-rom", "ROM", "--owner-window=77"}, LAUNCH_DESKTOP, false, 77},
+                    ModeCase{"owned_resume",
+                             {"--desktop-rom", "ROM", "--resume", "--owner-window=4194311"},
+                             LAUNCH_DESKTOP,
+                             true,
+                             4194311},
+                    ModeCase{"owned_other_fourth_word",
+                             {"--desktop-rom", "ROM", "--Resume", "--owner-window=77"},
+                             LAUNCH_DESKTOP,
+                             false,
+                             77},
+                    ModeCase{"owned_five_arguments",
+                             {"--desktop-rom", "ROM", "--resume", "x", "--owner-window=77"},
+                             LAUNCH_COMMAND_LINE,
+                             false},
+                    ModeCase{"owner_word_not_last",
+                             {"--desktop-rom", "ROM", "--owner-window=77", "--resume"},
+                             LAUNCH_COMMAND_LINE,
+                             false},
+                    ModeCase{"owner_word_without_a_number",
+                             {"--desktop-rom", "ROM", "--resume", "--owner-window="},
+                             LAUNCH_COMMAND_LINE,
+                             false},
+
                     ModeCase{"switch_is_case_sensitive", {"--Desktop-rom", "ROM"}, LAUNCH_COMMAND_LINE, false}),
     [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
@@ -403,6 +437,28 @@ TEST(DesktopLaunch, FailedRunnerShowsTheLogPath) {
   EXPECT_EQ(r.boxes[0].text, "The game could not start. Choose a valid, extracted GBA ROM.\n\nDetails were saved to:\n" +
                                  folder_of(r) + "startup.log");
   EXPECT_EQ(r.terminal, "");
+}
+
+// A resume whose quick state cannot be loaded names the quick state and
+// why, not the ROM, whether or not the launch names its window.
+TEST(DesktopLaunch, AQuickStateThatCannotBeLoadedIsNamedInItsBox) {
+  for (const bool owned : {false, true}) {
+    SCOPED_TRACE(owned ? "owned" : "not owned");
+    ShellHome home;
+    const std::string rom = write_game(home);
+    std::vector<std::string> args = {PROGRAM, "--desktop-rom", rom, "--resume"};
+    if (owned) args.push_back("--owner-window=77");
+    runner_state_reason = "Not a saved state of this game, or damaged";
+    const LaunchRun r = launch(home, args, 1);
+    runner_state_reason = nullptr;
+    EXPECT_EQ(r.exit_code, 1);
+    ASSERT_EQ(r.boxes.size(), 1u);
+    EXPECT_EQ(r.boxes[0].title, "Vantorin");
+    EXPECT_EQ(r.boxes[0].text, "The quick state could not be loaded, so the game was not resumed: " + folder_of(r) +
+                                   "quick-state.ss: Not a saved state of this game, or damaged. Choose Play to "
+                                   "start the game without it.\n\nDetails were saved to:\n" +
+                                   folder_of(r) + "startup.log");
+  }
 }
 
 // A box about the game's run comes after its end: the ROM's lock is free

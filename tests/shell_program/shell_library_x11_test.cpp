@@ -1,6 +1,6 @@
 // The ROM library on a real X server, as a player meets it: Add ROM...,
-// Play, the "already running" and "no quick save" boxes, and Enter held on
-// the list. Skipped without DISPLAY.
+// Play, the "already running" and "no quick save" boxes, Resume State, and
+// Enter held on the list. Skipped without DISPLAY.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -11,10 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "host/state_files.h"
+#include "platform/mgba.h"
+#include "shell/launcher.h"
 #include "shell_x11_fixture.h"
+#include "test_core.h"
 #include "test_signal.h"
 
 namespace {
+
+// The library's button k (Add ROM..., Play, Resume State, ...), clicked.
+void click_button(const Geometry& g, int k) {
+  const int buttons_y = MENU_STRIP_HEIGHT + (g.h - MENU_STRIP_HEIGHT) - 50 + 16;
+  click(g, 16 + 126 * k + 58, buttons_y);
+}
+constexpr int ADD_ROM = 0, PLAY = 1, RESUME_STATE = 2;
 
 TEST_F(ShellX11, RomLibrary) {
   const std::string window = open_child({}, "library", "^Vantorin - ROM Library$");
@@ -23,10 +34,8 @@ TEST_F(ShellX11, RomLibrary) {
   EXPECT_EQ(g.w, 960);
   EXPECT_EQ(g.h, 560);
   screenshot("shell-x11-library-empty.png");
-  const int buttons_y = MENU_STRIP_HEIGHT + (g.h - MENU_STRIP_HEIGHT) - 50 + 16;
-  auto button_x = [](int k) { return 16 + 126 * k + 58; };
 
-  click(g, button_x(0), buttons_y);  // Add ROM...: the stand-in picks the cartridge
+  click_button(g, ADD_ROM);  // Add ROM...: the stand-in picks the cartridge
   EXPECT_TRUE(wait_for([&] { return stored().find("Game0=" + CARTRIDGE) != std::string::npos; }))
       << stored() << log("zenity.log") << log("library.err");
   // The chooser is kept over the library by the window manager.
@@ -34,7 +43,7 @@ TEST_F(ShellX11, RomLibrary) {
   EXPECT_NE(log("zenity.log").find("--attach=" + window), std::string::npos) << log("zenity.log");
   screenshot("shell-x11-library-listed.png");
 
-  click(g, button_x(1), buttons_y);  // Play: a game window and its data folder
+  click_button(g, PLAY);  // Play: a game window and its data folder
   const std::string game = xtest_find_window("--name '^Vantorin$'");
   ASSERT_FALSE(game.empty());
   EXPECT_TRUE(wait_for([&] {
@@ -46,11 +55,11 @@ TEST_F(ShellX11, RomLibrary) {
 
   // Again while it runs: the new process says so and ends.
   focus(window);
-  click(g, button_x(1), buttons_y);
+  click_button(g, PLAY);
   EXPECT_TRUE(wait_for([&] { return log("zenity.log").find("This game is already running.") != std::string::npos; }))
       << log("zenity.log");
   // Resume State without a quick save.
-  click(g, button_x(2), buttons_y);
+  click_button(g, RESUME_STATE);
   EXPECT_TRUE(
       wait_for([&] { return log("zenity.log").find("No quick save exists for this game yet.") != std::string::npos; }))
       << log("zenity.log");
@@ -60,6 +69,60 @@ TEST_F(ShellX11, RomLibrary) {
   const size_t line_start = noted.rfind('\n', box_at) == std::string::npos ? 0 : noted.rfind('\n', box_at) + 1;
   const std::string box_line = noted.substr(line_start, noted.find('\n', box_at) - line_start);
   EXPECT_NE(box_line.find("--attach=" + window), std::string::npos) << box_line;
+
+  test_signal(child, SIGTERM);
+  EXPECT_EQ(wait_exit(child), 0);
+}
+
+// Resume State starts the game from its quick state: the solid-colour test
+// ROM, whose backdrop the quick state has red where the ROM paints it green.
+// A quick state that cannot be loaded says so, naming it, not the ROM.
+TEST_F(ShellX11, ResumeStateStartsFromTheQuickState) {
+  const std::string rom = test_rom_path("solid.gba");
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  const std::string kept_data_home = data_home ? data_home : "";
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  char* folder_text = launcher_save_folder(rom.c_str());
+  setenv("XDG_DATA_HOME", kept_data_home.c_str(), 1);
+  ASSERT_NE(folder_text, nullptr);
+  const std::string folder = folder_text;
+  SDL_free(folder_text);
+  const std::string quick_state = folder + "quick-state.ss";
+  std::ofstream(quick_state) << "not a state\n";
+
+  store_library(rom);
+  const std::string window = open_child({}, "library", "^Vantorin - ROM Library$");
+  ASSERT_FALSE(window.empty()) << log("library.err");
+  const Geometry g = settled_geometry(window);
+  click_button(g, RESUME_STATE);
+  const std::string told = "The quick state could not be loaded, so the game was not resumed: " + quick_state +
+                           ": Not a saved state of this game, or damaged. Choose Play to start the game without "
+                           "it.\n\nDetails were saved to:\n" + folder + "startup.log";
+  EXPECT_TRUE(wait_for([&] { return log("zenity.log").find(told) != std::string::npos; })) << log("zenity.log");
+
+  // A real quick state: the ROM's first frames, then its backdrop made red.
+  constexpr uint32_t BACKDROP = 0x05000000;
+  constexpr uint16_t RED = 0x001F;
+  TestCore core;
+  ASSERT_EQ(test_core_open(&core, rom), 1);
+  test_core_run(&core, 4);
+  core.core->rawWrite16(core.core, BACKDROP, -1, RED);
+  ASSERT_EQ(state_save_file(core.core, quick_state.c_str()), 1);
+  test_core_close(&core);
+
+  // The failed game has ended (its lock is free) once its box was told.
+  focus(window);
+  click_button(g, RESUME_STATE);
+  const std::string game = xtest_find_window("--name '^Vantorin$'");
+  ASSERT_FALSE(game.empty()) << log("library.err") << log("zenity.log");
+  const Geometry played = settled_geometry(game);
+  constexpr uint32_t SHOWN_RED = 0xff0000ff;  // bytes R, G, B, A
+  uint32_t centre = 0;
+  EXPECT_TRUE(wait_for([&] {
+    centre = pixel_at(played, played.w / 2, played.h / 2);
+    return centre == SHOWN_RED;
+  })) << std::hex << centre << "\n" << read_all(folder + "startup.log");
+  screenshot("shell-x11-library-resumed.png");
 
   test_signal(child, SIGTERM);
   EXPECT_EQ(wait_exit(child), 0);
