@@ -17,6 +17,7 @@
 
 #include "platform/file_checks.h"
 #include "platform/mgba.h"
+#include "platform/uninterrupted.h"
 
 namespace {
 
@@ -122,9 +123,7 @@ void remove_leftovers(const char* target, const char* own) {
 // A file system without locks still gets its write: its leftovers, which
 // then cannot be locked, are never removed.
 int lock_temp(int fd) {
-  int r;
-  while ((r = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-  }
+  const int r = platform_uninterrupted([&] { return flock(fd, LOCK_EX); });
   struct stat st {};
   return r != 0 || (fstat(fd, &st) == 0 && st.st_nlink > 0);
 }
@@ -225,8 +224,7 @@ int file_replace_write(const char* path, const void* data, size_t size, int* ope
   const auto* bytes = static_cast<const uint8_t*>(data);
   int ok = 1;
   for (size_t done = 0; done < size;) {
-    const ssize_t n = write(r.fd, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = platform_uninterrupted([&] { return write(r.fd, bytes + done, size - done); });
     if (n <= 0) {
       ok = 0;
       break;

@@ -21,6 +21,7 @@
 #include "platform/file_checks.h"
 #include "platform/mgba.h"
 #include "platform/quit_signals.h"
+#include "platform/uninterrupted.h"
 #include "shared/gba.h"
 #include "shared/program_name.h"
 #include "shell/library.h"
@@ -131,15 +132,12 @@ LockResult lock_folder(const std::string& folder, int* fd) {
 int copy_all(int in, int out) {
   std::array<char, 65536> chunk;
   for (;;) {
-    const ssize_t n = read(in, chunk.data(), chunk.size());
+    const ssize_t n = platform_uninterrupted([&] { return read(in, chunk.data(), chunk.size()); });
     if (n == 0) return 1;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return 0;
-    }
+    if (n < 0) return 0;
     for (ssize_t done = 0; done < n;) {
-      const ssize_t w = write(out, chunk.data() + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
+      const ssize_t w =
+          platform_uninterrupted([&] { return write(out, chunk.data() + done, static_cast<size_t>(n - done)); });
       if (w <= 0) return 0;
       done += w;
     }

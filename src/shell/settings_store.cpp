@@ -16,6 +16,7 @@
 
 #include "platform/file_checks.h"
 #include "platform/file_replace.h"
+#include "platform/uninterrupted.h"
 #include "shared/program_name.h"
 #include "shared/settings.h"
 #include "shell/shell_texts.h"
@@ -209,9 +210,8 @@ StoreLoad load_file(GKeyFile* file, const char* path, int* error) {
   for (;;) {
     const size_t had = bytes.size();
     bytes.resize(had + STORE_READ_CHUNK);
-    const ssize_t n = read(fd, bytes.data() + had, STORE_READ_CHUNK);
+    const ssize_t n = platform_uninterrupted([&] { return read(fd, bytes.data() + had, STORE_READ_CHUNK); });
     bytes.resize(had + static_cast<size_t>(n > 0 ? n : 0));
-    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       *error = errno;
       result = STORE_UNREADABLE;
@@ -310,12 +310,10 @@ int shell_store_edit(const char* path, ShellStoreEdit edit, void* context) {
     report_unwritten(path, errno);
     return 0;
   }
-  while (flock(lock, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      report_unwritten(path, errno);
-      close(lock);
-      return 0;
-    }
+  if (platform_uninterrupted([&] { return flock(lock, LOCK_EX); }) != 0) {
+    report_unwritten(path, errno);
+    close(lock);
+    return 0;
   }
   // Read, changed and written under the lock: no other process's write
   // falls between the read and the write.
