@@ -105,7 +105,7 @@ bool remove_unheld(DIR* dir, const char* entry) {
 
 // Removes what writes of the target `target` (links followed) left behind
 // when their process was killed midway; `own` is the caller's temporary,
-// which stays.
+// which stays (empty for none).
 void remove_leftovers(const char* target, const char* own) {
   const char* slash = std::strrchr(target, '/');
   const std::string folder = slash ? std::string(target, static_cast<size_t>(slash - target) + 1) : std::string();
@@ -215,6 +215,11 @@ int file_replace_finish(FileReplace* r, int ok) {
 }
 
 }  // namespace
+
+void file_replace_clear_leftovers(const char* path) {
+  char target[FILE_PATH_MAX];
+  if (path && file_resolve_links(path, target, sizeof target)) remove_leftovers(target, "");
+}
 
 int file_replace_write(const char* path, const void* data, size_t size, int* opened) {
   if (opened) *opened = 0;
