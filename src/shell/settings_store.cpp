@@ -305,9 +305,12 @@ int shell_store_edit(const char* path, ShellStoreEdit edit, void* context) {
     return 0;
   }
   const std::string lock_path = target + LOCK_SUFFIX;
-  const int lock = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, SHELL_LOCK_FILE_MODE);
+  // The lock is this program's own file: a link of its name is never
+  // followed, so a dangling one makes no file where it points.
+  const int lock = open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                        SHELL_LOCK_FILE_MODE);
   if (lock < 0) {
-    report_unwritten(path, errno);
+    report_unwritten(path, errno == ELOOP ? FILE_ERROR_NOT_REGULAR : errno);
     return 0;
   }
   if (platform_uninterrupted([&] { return flock(lock, LOCK_EX); }) != 0) {
