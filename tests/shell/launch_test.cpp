@@ -321,6 +321,13 @@ TEST(DesktopLaunch, NeighbourSaveIsImportedOnceAndNeverReplaced) {
   EXPECT_TRUE(entries.count("cartridge.sav") && entries.count("startup.log"));
 }
 
+// Makes the ROM `rom` and launches it once, so that its data folder exists;
+// the folder, or empty when the launch made none.
+std::string launched_once(const ShellHome& home, const std::string& rom) {
+  write_text(rom, "rom bytes");
+  return folder_of(launch(home, {PROGRAM, rom}));
+}
+
 // A battery save that holds nothing the game wrote (empty, as the core
 // leaves it after a launch in which the game never saved, or erased, all
 // 0xFF, as a run writes it out after the game read its save memory) gives
@@ -339,8 +346,7 @@ TEST_P(HeldSave, GivesWayToTheSaveBesideTheRomOnlyWhenItHoldsNothing) {
   const HeldSaveCase& c = GetParam();
   ShellHome home;
   const std::string rom = home.path("Game.gba");
-  write_text(rom, "rom bytes");
-  const std::string folder = folder_of(launch(home, {PROGRAM, rom}));
+  const std::string folder = launched_once(home, rom);
   ASSERT_FALSE(folder.empty());
   write_text(folder + "cartridge.sav", c.held);
   const std::string neighbour = home.path("Game.sav");
@@ -381,8 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DesktopLaunch, TheNextLaunchRemovesAKilledImportsTemporary) {
   ShellHome home;
   const std::string rom = home.path("Game.gba");
-  write_text(rom, "rom bytes");
-  const std::string folder = folder_of(launch(home, {PROGRAM, rom}));
+  const std::string folder = launched_once(home, rom);
   ASSERT_FALSE(folder.empty());
   const std::string leftover = "cartridge.sav.tmp-0123456789abcdef";
   const std::string not_one = "cartridge.sav.tmp-0123456789ABCDEF";
