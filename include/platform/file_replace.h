@@ -7,6 +7,12 @@
 
 struct mCore;
 
+// Removes the temporaries that writes of `path` (links followed) left beside
+// it when their process was killed midway, as each write does before it
+// writes: only regular files named as that file's temporaries, never one
+// another write still holds.
+void file_replace_clear_leftovers(const char* path);
+
 // The whole of `data` as the new content of `path`. 1, or 0 with errno set
 // (as file_replace_begin sets it) and the old file untouched; `*opened` (when
 // given) tells whether the temporary file was made, that is whether the

@@ -13,6 +13,7 @@
 #include "platform/file_checks.h"
 #include "platform/file_replace.h"
 #include "platform/mgba.h"
+#include "platform/uninterrupted.h"
 
 namespace {
 
@@ -154,8 +155,7 @@ bool save_sync(struct VFile* vf, void*, size_t) { return write_back(save_of(vf))
 
 bool read_all(int fd, uint8_t* out, size_t size) {
   for (size_t done = 0; done < size;) {
-    const ssize_t n = read(fd, out + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = platform_uninterrupted([&] { return read(fd, out + done, size - done); });
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }

@@ -13,6 +13,7 @@
 
 #include "platform/gba_cartridge.h"
 #include "platform/mgba.h"
+#include "platform/uninterrupted.h"
 
 namespace {
 
@@ -43,15 +44,6 @@ std::string missing_file_name(const char* path) {
   return ec ? normal_absolute(name) : real.string();
 }
 
-// A read that a signal cut short is tried again.
-ssize_t read_retrying(int fd, void* buffer, size_t count) {
-  ssize_t n = 0;
-  do {
-    n = read(fd, buffer, count);
-  } while (n < 0 && errno == EINTR);
-  return n;
-}
-
 // Reads `fd` to its end into `file`, which holds as many bytes as the file
 // had when opened: straight into the memory the core plays from while
 // those last, so a file cut meanwhile is taken as long as it now is; then
@@ -64,14 +56,14 @@ int read_rest(int fd, struct VFile* file, size_t size_max, size_t* total) {
   auto* memory = held ? static_cast<uint8_t*>(file->map(file, held, MAP_WRITE)) : nullptr;
   if (held && !memory) return ENOMEM;
   while (*total < held) {
-    const ssize_t n = read_retrying(fd, memory + *total, held - *total);
+    const ssize_t n = platform_uninterrupted([&] { return read(fd, memory + *total, held - *total); });
     if (n < 0) return errno;
     if (n == 0) return 0;
     *total += static_cast<size_t>(n);
   }
   std::array<uint8_t, GROWTH_CHUNK> growth;
   for (;;) {
-    const ssize_t n = read_retrying(fd, growth.data(), growth.size());
+    const ssize_t n = platform_uninterrupted([&] { return read(fd, growth.data(), growth.size()); });
     if (n < 0) return errno;
     if (n == 0) return 0;
     const size_t got = static_cast<size_t>(n);

@@ -17,6 +17,7 @@
 
 #include "platform/file_checks.h"
 #include "platform/mgba.h"
+#include "platform/uninterrupted.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ bool remove_unheld(DIR* dir, const char* entry) {
 
 // Removes what writes of the target `target` (links followed) left behind
 // when their process was killed midway; `own` is the caller's temporary,
-// which stays.
+// which stays (empty for none).
 void remove_leftovers(const char* target, const char* own) {
   const char* slash = std::strrchr(target, '/');
   const std::string folder = slash ? std::string(target, static_cast<size_t>(slash - target) + 1) : std::string();
@@ -122,9 +123,7 @@ void remove_leftovers(const char* target, const char* own) {
 // A file system without locks still gets its write: its leftovers, which
 // then cannot be locked, are never removed.
 int lock_temp(int fd) {
-  int r;
-  while ((r = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-  }
+  const int r = platform_uninterrupted([&] { return flock(fd, LOCK_EX); });
   struct stat st {};
   return r != 0 || (fstat(fd, &st) == 0 && st.st_nlink > 0);
 }
@@ -217,6 +216,11 @@ int file_replace_finish(FileReplace* r, int ok) {
 
 }  // namespace
 
+void file_replace_clear_leftovers(const char* path) {
+  char target[FILE_PATH_MAX];
+  if (path && file_resolve_links(path, target, sizeof target)) remove_leftovers(target, "");
+}
+
 int file_replace_write(const char* path, const void* data, size_t size, int* opened) {
   if (opened) *opened = 0;
   FileReplace r;
@@ -225,8 +229,7 @@ int file_replace_write(const char* path, const void* data, size_t size, int* ope
   const auto* bytes = static_cast<const uint8_t*>(data);
   int ok = 1;
   for (size_t done = 0; done < size;) {
-    const ssize_t n = write(r.fd, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = platform_uninterrupted([&] { return write(r.fd, bytes + done, size - done); });
     if (n <= 0) {
       ok = 0;
       break;

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +19,7 @@
 
 #include "platform/desktop.h"
 #include "platform/file_checks.h"
+#include "platform/file_replace.h"
 #include "platform/mgba.h"
 #include "platform/quit_signals.h"
 #include "shared/gba.h"
@@ -33,8 +34,9 @@ namespace {
 constexpr const char* BATTERY_SAVE_FILE = "cartridge.sav";
 constexpr const char* STARTUP_LOG_FILE = "startup.log";
 constexpr const char* GAME_LOCK_FILE = "game.lock";
-constexpr const char* IMPORT_TEMPORARY = "cartridge.sav.XXXXXX";
 constexpr const char* SAVE_EXTENSION = ".sav";
+// What an erased cell of save memory reads as.
+constexpr uint8_t ERASED_SAVE_BYTE = 0xFF;
 // The largest GBA ROM. A larger file is no ROM, and hashing it would hold
 // the caller for seconds.
 constexpr size_t ROM_SIZE_MAX = GBA_ROM_SPACE;
@@ -131,22 +133,28 @@ LockResult lock_folder(const std::string& folder, int* fd) {
   return error == EWOULDBLOCK ? LOCK_HELD_ELSEWHERE : LOCK_UNAVAILABLE;
 }
 
-int copy_all(int in, int out) {
-  std::array<char, 65536> chunk;
-  for (;;) {
-    const ssize_t n = read(in, chunk.data(), chunk.size());
-    if (n == 0) return 1;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return 0;
-    }
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = write(out, chunk.data() + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return 0;
-      done += w;
-    }
-  }
+// The bytes of the regular file `path`, at most `size_max` of them, read as
+// file_read_whole reads them. 0 with *error set.
+int read_bytes(const char* path, size_t size_max, std::vector<uint8_t>* bytes, int* error) {
+  struct VFile* file = file_read_whole(path, size_max, error);
+  if (!file) return 0;
+  bytes->resize(static_cast<size_t>(file->size(file)));
+  const int ok =
+      bytes->empty() || file->read(file, bytes->data(), bytes->size()) == static_cast<ssize_t>(bytes->size());
+  file->close(file);
+  if (!ok) *error = EIO;
+  return ok;
+}
+
+// A battery save that holds nothing the game wrote: empty, as the core
+// leaves it after a launch in which the game never saved, or erased, every
+// byte 0xFF, as the core hands it to a game that reads its save memory at
+// start-up and the run then writes it out.
+int save_holds_nothing(const std::string& save) {
+  std::vector<uint8_t> bytes;
+  int error = 0;
+  return read_bytes(save.c_str(), BATTERY_SAVE_MAX, &bytes, &error) &&
+         std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == ERASED_SAVE_BYTE; });
 }
 
 // A save beside the ROM that the battery save could never take: it is left
@@ -159,57 +167,40 @@ void refuse_import(const std::string& source, const char* reason) {
 
 // Brings the save that lies beside the ROM (same name, ".sav") into the
 // folder, once: a battery save that holds data is never replaced, and the
-// copy appears whole or not at all. An empty battery save holds nothing (the
-// core makes one at the first launch whether or not the game saved): it
-// counts as missing, so a save put beside the ROM after that launch is still
-// brought in. Only what the battery save would take is brought in, a
-// regular file of at most BATTERY_SAVE_MAX bytes, since any other would
-// leave every later launch without saves; one that cannot be read is told
-// too. Other failures are silent: the game then starts with a new save.
-void import_neighbour_save(const char* rom, const std::string& folder, const std::string& target) {
+// copy appears whole or not at all. A battery save that holds nothing
+// (save_holds_nothing) counts as missing, so a save put beside the ROM after
+// a launch that left one is still brought in. Only what the battery save
+// would take is brought in, a regular file of at most BATTERY_SAVE_MAX
+// bytes, since any other would leave every later launch without saves; one
+// that cannot be read is told too. Other failures are silent: the game then
+// starts with a new save.
+void import_neighbour_save(const char* rom, const std::string& target) {
+  // The copy is written as the game's saves are, through a temporary beside
+  // the save: one that a launch killed midway left is removed here, whether
+  // or not this launch brings a save in.
+  file_replace_clear_leftovers(target.c_str());
   const char* dot = std::strrchr(rom, '.');
   if (!dot || strcasecmp(dot, SHELL_ROM_EXTENSION) != 0) return;
   const std::string source = std::string(rom, static_cast<size_t>(dot - rom)) + SAVE_EXTENSION;
   struct stat st;
   const int target_seen = lstat(target.c_str(), &st) == 0;
   if (!target_seen && errno != ENOENT) return;
-  const int target_empty = target_seen && S_ISREG(st.st_mode) && st.st_size == 0;
-  if (target_seen && !target_empty) {
+  if (target_seen && !(S_ISREG(st.st_mode) && save_holds_nothing(target))) {
     // Every launch after an import comes here: a line in the log, no box.
     if (stat(source.c_str(), &st) == 0)
       std::fprintf(stderr, "Save '%s' not brought in: the game's save '%s' already holds data\n", source.c_str(),
                    target.c_str());
     return;
   }
-  // Non-blocking, so that a FIFO of that name cannot hold the start.
-  const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (in < 0) {
-    if (errno != ENOENT) refuse_import(source, std::strerror(errno));
+  std::vector<uint8_t> bytes;
+  int error = 0;
+  if (!read_bytes(source.c_str(), BATTERY_SAVE_MAX, &bytes, &error)) {
+    if (error != ENOENT) refuse_import(source, file_error_text(error));
     return;
   }
-  const int looked = fstat(in, &st) == 0;
-  if (!looked || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > BATTERY_SAVE_MAX) {
-    close(in);
-    if (looked)
-      refuse_import(source, file_error_text(S_ISREG(st.st_mode)   ? EFBIG
-                                            : S_ISDIR(st.st_mode) ? EISDIR
-                                                                  : FILE_ERROR_NOT_REGULAR));
-    return;
-  }
-  std::string temporary = folder + IMPORT_TEMPORARY;
-  const int out = mkostemp(temporary.data(), O_CLOEXEC);
-  if (out < 0) {
-    close(in);
-    return;
-  }
-  int ok = copy_all(in, out) && fsync(out) == 0;
-  close(in);
-  if (close(out) != 0) ok = 0;
-  // link refuses an existing name, where a rename would replace it: only
-  // the empty save is replaced (no game runs on this folder meanwhile).
-  if (ok && target_empty && rename(temporary.c_str(), target.c_str()) == 0) return;
-  if (ok && !target_empty) link(temporary.c_str(), target.c_str());
-  unlink(temporary.c_str());
+  // Replaces a save that holds nothing: no game runs on this folder
+  // meanwhile, since the launch holds its lock.
+  file_replace_write(target.c_str(), bytes.data(), bytes.size());
 }
 
 // The launch's start-up log becomes standard error. The log is this
@@ -288,7 +279,7 @@ int desktop_launch(char* program, const char* rom, int resume, GameRunner runner
   // Every line reaches the log at once, as it would reach a terminal, even
   // if the process ends abruptly.
   std::setvbuf(stderr, nullptr, _IONBF, 0);
-  import_neighbour_save(rom, folder, save);
+  import_neighbour_save(rom, save);
   // Asked to end while the import's box was up: the game is not started.
   if (shell_quit_waiting()) {
     close(lock);

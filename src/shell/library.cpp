@@ -28,7 +28,9 @@ int is_rom_path(const char* path) {
   return stat(path, &st) == 0;
 }
 
-void entry_name(int index, char* out, size_t size) { std::snprintf(out, size, "Game%d", index); }
+constexpr char ENTRY_PREFIX[] = "Game";
+
+void entry_name(int index, char* out, size_t size) { std::snprintf(out, size, "%s%d", ENTRY_PREFIX, index); }
 
 // The store file, read once per load of the list; while `editing`, the file
 // an exclusive change of the store holds locked, which the store writes.
@@ -74,6 +76,21 @@ struct ListWrite {
   int count;
 };
 
+// 1 when the key `key` is an entry's, past the first `count`: an entry
+// removed, or one that was never read.
+bool entry_past(const char* key, int count) {
+  constexpr size_t PREFIX = sizeof ENTRY_PREFIX - 1;
+  guint64 index = 0;
+  if (std::strncmp(key, ENTRY_PREFIX, PREFIX) != 0 ||
+      !g_ascii_string_to_unsigned(key + PREFIX, 10, static_cast<guint64>(count), G_MAXINT, &index, nullptr))
+    return false;
+  char name[24];
+  entry_name(static_cast<int>(index), name, sizeof name);
+  return std::strcmp(name, key) == 0;
+}
+
+// The list is its count and that many entries: the keys of entries past
+// the count go, so a removed entry leaves nothing behind.
 void write_list(GKeyFile* file, void* context) {
   const auto* list = static_cast<const ListWrite*>(context);
   char name[24];
@@ -82,6 +99,10 @@ void write_list(GKeyFile* file, void* context) {
     g_key_file_set_string(file, LIBRARY_STORE_GROUP, name, list->entries[i]);
   }
   shell_store_set_u32(file, LIBRARY_STORE_GROUP, NAME_COUNT, static_cast<uint32_t>(list->count));
+  gchar** keys = g_key_file_get_keys(file, LIBRARY_STORE_GROUP, nullptr, nullptr);
+  for (gchar** key = keys; key && *key; ++key)
+    if (entry_past(*key, list->count)) g_key_file_remove_key(file, LIBRARY_STORE_GROUP, *key, nullptr);
+  g_strfreev(keys);
 }
 
 void key_file_write(void* context, const char* const* entries, int count) {

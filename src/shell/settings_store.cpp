@@ -16,6 +16,7 @@
 
 #include "platform/file_checks.h"
 #include "platform/file_replace.h"
+#include "platform/uninterrupted.h"
 #include "shared/program_name.h"
 #include "shared/settings.h"
 #include "shell/shell_texts.h"
@@ -209,9 +210,8 @@ StoreLoad load_file(GKeyFile* file, const char* path, int* error) {
   for (;;) {
     const size_t had = bytes.size();
     bytes.resize(had + STORE_READ_CHUNK);
-    const ssize_t n = read(fd, bytes.data() + had, STORE_READ_CHUNK);
+    const ssize_t n = platform_uninterrupted([&] { return read(fd, bytes.data() + had, STORE_READ_CHUNK); });
     bytes.resize(had + static_cast<size_t>(n > 0 ? n : 0));
-    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       *error = errno;
       result = STORE_UNREADABLE;
@@ -305,17 +305,18 @@ int shell_store_edit(const char* path, ShellStoreEdit edit, void* context) {
     return 0;
   }
   const std::string lock_path = target + LOCK_SUFFIX;
-  const int lock = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, SHELL_LOCK_FILE_MODE);
+  // The lock is this program's own file: a link of its name is never
+  // followed, so a dangling one makes no file where it points.
+  const int lock = open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                        SHELL_LOCK_FILE_MODE);
   if (lock < 0) {
-    report_unwritten(path, errno);
+    report_unwritten(path, errno == ELOOP ? FILE_ERROR_NOT_REGULAR : errno);
     return 0;
   }
-  while (flock(lock, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      report_unwritten(path, errno);
-      close(lock);
-      return 0;
-    }
+  if (platform_uninterrupted([&] { return flock(lock, LOCK_EX); }) != 0) {
+    report_unwritten(path, errno);
+    close(lock);
+    return 0;
   }
   // Read, changed and written under the lock: no other process's write
   // falls between the read and the write.

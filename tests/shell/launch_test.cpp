@@ -355,23 +355,85 @@ TEST(DesktopLaunch, NeighbourSaveIsImportedOnceAndNeverReplaced) {
   EXPECT_TRUE(entries.count("cartridge.sav") && entries.count("startup.log"));
 }
 
-// The core leaves an empty battery save after a launch whether or not the
-// game saved: a save put beside the ROM afterwards is still brought in.
-TEST(DesktopLaunch, ASaveBesideTheRomReplacesAnEmptyBatterySave) {
+// Makes the ROM `rom` and launches it once, so that its data folder exists;
+// the folder, or empty when the launch made none.
+std::string launched_once(const ShellHome& home, const std::string& rom) {
+  write_text(rom, "rom bytes");
+  return folder_of(launch(home, {PROGRAM, rom}));
+}
+
+// A battery save that holds nothing the game wrote (empty, as the core
+// leaves it after a launch in which the game never saved, or erased, all
+// 0xFF, as a run writes it out after the game read its save memory) gives
+// way to a save put beside the ROM afterwards; one that holds data stays.
+struct HeldSaveCase {
+  const char* name;
+  std::string held;  // what the folder's battery save holds before the launch
+  bool brought_in;
+};
+
+void PrintTo(const HeldSaveCase& c, std::ostream* out) { *out << c.name; }
+
+class HeldSave : public testing::TestWithParam<HeldSaveCase> {};
+
+TEST_P(HeldSave, GivesWayToTheSaveBesideTheRomOnlyWhenItHoldsNothing) {
+  const HeldSaveCase& c = GetParam();
   ShellHome home;
   const std::string rom = home.path("Game.gba");
-  write_text(rom, "rom bytes");
-  const std::string folder = folder_of(launch(home, {PROGRAM, rom}));
+  const std::string folder = launched_once(home, rom);
   ASSERT_FALSE(folder.empty());
-  write_text(folder + "cartridge.sav", "");
-  write_text(home.path("Game.sav"), "the save of an earlier play");
+  write_text(folder + "cartridge.sav", c.held);
+  const std::string neighbour = home.path("Game.sav");
+  write_text(neighbour, "the save of an earlier play");
   LaunchRun r = launch(home, {PROGRAM, rom});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(r.boxes.empty()) << r.boxes[0].text;
-  EXPECT_EQ(read_text(folder + "cartridge.sav"), "the save of an earlier play");
+  EXPECT_EQ(read_text(folder + "cartridge.sav"), c.brought_in ? "the save of an earlier play" : c.held);
+  const std::string kept_out =
+      "Save '" + neighbour + "' not brought in: the game's save '" + folder + "cartridge.sav' already holds data\n";
+  EXPECT_EQ(read_text(folder + "startup.log"), (c.brought_in ? "" : kept_out) + RUNNER_LINE + "\n");
   std::map<std::string, std::string> entries = folder_snapshot(folder);
   entries.erase("game.lock");
   EXPECT_EQ(entries.size(), 2u) << "a temporary is left";
+}
+
+constexpr size_t SAVE_32_KIB = 32768;
+constexpr size_t FLASH_128_KIB = 131072;
+
+std::string erased_but(size_t size, size_t at, char byte) {
+  std::string save(size, '\xff');
+  save[at] = byte;
+  return save;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeldSave,
+    testing::Values(HeldSaveCase{"empty", "", true}, HeldSaveCase{"erased_32_kib", std::string(SAVE_32_KIB, '\xff'), true},
+                    HeldSaveCase{"erased_128_kib_flash", std::string(FLASH_128_KIB, '\xff'), true},
+                    HeldSaveCase{"erased_but_its_last_byte", erased_but(SAVE_32_KIB, SAVE_32_KIB - 1, '\x00'), false},
+                    HeldSaveCase{"erased_but_its_first_byte", erased_but(SAVE_32_KIB, 0, '\xfe'), false},
+                    HeldSaveCase{"zero_filled", std::string(SAVE_32_KIB, '\0'), false}),
+    [](const testing::TestParamInfo<HeldSaveCase>& info) { return std::string(info.param.name); });
+
+// A launch killed while it brought a save in left the import's temporary
+// beside the battery save: the next launch removes it, with or without a
+// save to bring in, and leaves alone what is no such temporary.
+TEST(DesktopLaunch, TheNextLaunchRemovesAKilledImportsTemporary) {
+  ShellHome home;
+  const std::string rom = home.path("Game.gba");
+  const std::string folder = launched_once(home, rom);
+  ASSERT_FALSE(folder.empty());
+  const std::string leftover = "cartridge.sav.tmp-0123456789abcdef";
+  const std::string not_one = "cartridge.sav.tmp-0123456789ABCDEF";
+  for (const bool neighbour : {false, true}) {
+    write_text(folder + leftover, "cut short");
+    write_text(folder + not_one, "the user's");
+    if (neighbour) write_text(home.path("Game.sav"), "a save");
+    EXPECT_EQ(launch(home, {PROGRAM, rom}).exit_code, 0);
+    EXPECT_FALSE(exists(folder + leftover)) << (neighbour ? "with" : "without") << " a save beside the ROM";
+    EXPECT_EQ(read_text(folder + not_one), "the user's");
+  }
+  EXPECT_EQ(read_text(folder + "cartridge.sav"), "a save");
 }
 
 enum Neighbour { NO_NEIGHBOUR, NEIGHBOUR_FILE, NEIGHBOUR_FOLDER, NEIGHBOUR_LINK_LOOP };

@@ -253,6 +253,39 @@ TEST_F(SettingsStore, ALinkedStoreIsWrittenWhereItPointsAndStaysALink) {
   EXPECT_EQ(folder_snapshot(home.path("dotfiles")).size(), 1u);
 }
 
+// The lock beside the store is the program's own file: a link there, even
+// one that points nowhere yet, is never followed and nothing is made where
+// it points; the write is refused and told as one to no regular file.
+TEST_F(SettingsStore, ALinkedLockIsRefusedAndNeverFollowed) {
+  struct Case {
+    const char* name;
+    bool target_exists;
+  };
+  const std::string lock = file + ".lock";
+  for (const Case c : {Case{"dangling", false}, Case{"to_a_file", true}}) {
+    const std::string target = home.path(std::string("elsewhere/") + c.name);
+    std::filesystem::create_directories(home.path("elsewhere"));
+    std::filesystem::create_directories(home.config() + "/Vantorin");
+    if (c.target_exists) write_text(target, "another's file");
+    std::filesystem::remove(lock);
+    ASSERT_EQ(symlink(target.c_str(), lock.c_str()), 0);
+    // In a child: the report is told once per process.
+    const int code = in_child([&] {
+      testing::internal::CaptureStderr();
+      const int written = shell_write_setting("Mouse", 0);
+      const std::string log = testing::internal::GetCapturedStderr();
+      if (written != 0) return 1;
+      return log.find("Unable to write settings '" + file + "': Not a regular file") != std::string::npos ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0) << c.name << " (1: written, 2: not told)";
+    EXPECT_EQ(exists(target) ? read_text(target) : "<none>", c.target_exists ? "another's file" : "<none>") << c.name;
+    EXPECT_FALSE(exists(file)) << c.name;
+    struct stat st {};
+    ASSERT_EQ(lstat(lock.c_str(), &st), 0) << c.name;
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.name;
+  }
+}
+
 TEST_F(SettingsStore, EachBrokenFileIsSetAsideUnderANewName) {
   const std::string first = "first broken [file\n", second = "second broken [file\n";
   write_text(file, first);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -189,10 +190,10 @@ TEST_F(LibraryStoreFile, UnreadableEntriesAreSkippedAndTheNextSaveCompacts) {
   EXPECT_EQ(value("Game0"), "/roms/a.gba");
   EXPECT_EQ(value("Game1"), "/roms/d b.gba");
   EXPECT_EQ(value("Game2"), rom);
-  // Values beyond the count stay as they were, unread.
-  EXPECT_EQ(value("Game3"), long_path);
-  EXPECT_EQ(value("Game4"), "/roms/d b.gba");
-  EXPECT_EQ(value("Game9"), "/roms/beyond.gba");
+  // Entries beyond the count, never read, are gone.
+  EXPECT_EQ(value("Game3"), "<none>");
+  EXPECT_EQ(value("Game4"), "<none>");
+  EXPECT_EQ(value("Game9"), "<none>");
   // The settings beside the list are untouched.
   EXPECT_TRUE(shell_store_get_u32(f, SHELL_STORE_GROUP, "Audio", &count));
   EXPECT_EQ(count, 0u);
@@ -203,6 +204,29 @@ TEST_F(LibraryStoreFile, UnreadableEntriesAreSkippedAndTheNextSaveCompacts) {
   library_load(&again, library_store());
   EXPECT_EQ(entries_of(again), entries_of(lib));
   library_free(&again);
+}
+
+// A removed entry leaves no key past the count; keys that only look like
+// entries, and entries still counted, stay.
+TEST_F(LibraryStoreFile, RemovingAnEntryDropsTheKeysPastTheNewCount) {
+  const std::string a = home.path("a.gba"), b = home.path("b.gba"), c = home.path("c.gba");
+  for (const std::string& rom : {a, b, c}) write_text(rom, "rom");
+  write_text(file, "[Software\\Vantorin\\Library]\nCount=3\nGame0=" + a + "\nGame1=" + b + "\nGame2=" + c +
+                       "\nGame02=the user's\nGames=the user's\nGame-1=the user's\n");
+  library_load(&lib, library_store());
+  library_select(&lib, 1);
+  ASSERT_EQ(library_remove_selected(&lib, library_store()), 1);
+  library_select(&lib, 0);
+  ASSERT_EQ(library_remove_selected(&lib, library_store()), 1);
+  GKeyFile* f = shell_store_read(file.c_str());
+  gsize length = 0;
+  gchar** keys = g_key_file_get_keys(f, LIBRARY_STORE_GROUP, &length, nullptr);
+  std::vector<std::string> names(keys, keys + length);
+  g_strfreev(keys);
+  g_key_file_free(f);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Count", "Game-1", "Game0", "Game02", "Games"}));
+  EXPECT_EQ(entries_of(lib), std::vector<std::string>{c});
 }
 
 // Two windows on one store, each with the list it read: every change is
