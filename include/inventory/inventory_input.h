@@ -96,13 +96,14 @@ int32_t inv_key_route_late(const InvKeyContext& context, const InvKeyInput& key)
 // quick second click there picks up or places an item like the first.
 constexpr int32_t INV_CLICK_IGNORED = -1;
 int32_t inv_click_code(int32_t code, int32_t clicks, int32_t moving, int32_t armory);
-// The click count a left press on `code` and `index` stands for, from SDL's
-// count: SDL counts a quick press anywhere near the last one, so a press
-// continues a double click only when it hits the same control and index as
-// the press before it; any other press counts 1. Remembers the press in
-// state.
+// The click count a left press on `code` and `index` at canvas point (x, y)
+// stands for, from SDL's count: SDL counts a quick press anywhere near the
+// last one, so a press continues a double click only when it hits the same
+// control and index as the press before it, or lands on the very point of
+// that press (whatever the first press did to the rows there); any other
+// press counts 1. Remembers the press in state.
 struct InventoryState;
-int32_t inv_press_clicks(InventoryState* state, int32_t code, int32_t index, int32_t clicks);
+int32_t inv_press_clicks(InventoryState* state, int32_t code, int32_t index, int32_t x, int32_t y, int32_t clicks);
 
 // Rows one wheel event scrolls: 3 up for a turn away from the user, 3 down
 // toward, the other way round when the device reports itself flipped.

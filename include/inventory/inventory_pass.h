@@ -12,7 +12,6 @@
 #include "inventory/undo_journal.h"
 #include "shared/pictures.h"
 
-struct GameSession;
 union SDL_Event;
 
 // What the inventory manager keeps for the run.
@@ -32,14 +31,14 @@ void inventory_session_init(InventorySession* inventory, int32_t open_when_ready
 void inventory_forget_undo(InventorySession* inventory);
 
 // The runner's switch of the display, which the manager's openings and
-// closings ask for, lent with the session it works on: `native` true for the
-// display's own resolution with the window at least ARMORY_MIN_WIDTH x
-// ARMORY_MIN_HEIGHT, false for the scaled picture with the window's minimum
-// as it was; the canvas follows. True when the display and the canvas
-// switched; the manager reports a failure.
+// closings ask for, lent with a handle of the runner's that the manager only
+// hands back: `native` true for the display's own resolution with the window
+// at least ARMORY_MIN_WIDTH x ARMORY_MIN_HEIGHT, false for the scaled picture
+// with the window's minimum as it was; the canvas follows. True when the
+// display and the canvas switched; the manager reports a failure.
 struct InventoryDisplaySwitch {
-  GameSession* session;
-  bool (*run)(GameSession* session, bool native);
+  void* host;
+  bool (*run)(void* host, bool native);
 };
 
 // What the manager's calls read of the run and work on, lent by the runner

@@ -130,8 +130,10 @@ struct InventoryState {
   int32_t details_scroll;
   int32_t drag_armed, dragging;
   int32_t press_x, press_y;
-  // The last left press's control, index and click count as counted here.
+  // The last left press's control, index, canvas point and click count as
+  // counted here.
   int32_t last_press_code, last_press_index, last_press_clicks;
+  int32_t last_press_x, last_press_y;
   int32_t drag_x, drag_y;
   SlotRef drag_ref;
   uint16_t drag_word;

@@ -59,10 +59,12 @@ int capture_save_bmp(const char* path, const uint32_t* pixels, int w, int h) {
 int capture_composed_due(const CommandLineOptions* options, uint32_t frame_index, uint64_t frames_presented,
                          int inventory_open, int large_map_ready) {
   if (!options || !options->capture) return 0;
-  if (options->seek_large_map) return large_map_ready || frame_index >= SEEK_LARGE_MAP_FRAME_LIMIT;
-  // No frame runs while the inventory manager is open, so presented frames
-  // count instead.
-  return frame_index >= options->capture_after || (inventory_open && frames_presented >= options->capture_after);
+  if (options->seek_large_map && large_map_ready) return 1;
+  // A seek that finds no large map gives up after a fixed count. No frame
+  // runs while the inventory manager is open, so presented frames count
+  // instead, for that count as for --capture-after.
+  const uint32_t due = options->seek_large_map ? SEEK_LARGE_MAP_FRAME_LIMIT : options->capture_after;
+  return frame_index >= due || (inventory_open && frames_presented >= due);
 }
 
 void capture_state_out_step(GameSession* s) {

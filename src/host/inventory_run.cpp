@@ -17,8 +17,9 @@ static_assert(INV_SCANCODE_I == KEYBOARD_INVENTORY_SCANCODE);
 // The manager's display switch (InventoryDisplaySwitch): native resolution
 // and no filter while it is open, the scaled picture and the chosen filter
 // after. False when the mode or the canvas could not follow; the steps
-// before stay done.
-bool switch_display(GameSession* s, bool native) {
+// before stay done. The handle is the session app_inventory_loop lent.
+bool switch_display(void* host, bool native) {
+  GameSession* s = static_cast<GameSession*>(host);
   ArmoryWindowMinimum* minimum = &s->armory_minimum;
   // The window's own minimum is kept aside once, until it is given back, so
   // that a second request never keeps the Armory's instead.

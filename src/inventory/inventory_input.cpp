@@ -87,12 +87,19 @@ int32_t inv_click_code(int32_t code, int32_t clicks, int32_t moving, int32_t arm
   return code;
 }
 
-int32_t inv_press_clicks(InventoryState* state, int32_t code, int32_t index, int32_t clicks) {
+int32_t inv_press_clicks(InventoryState* state, int32_t code, int32_t index, int32_t x, int32_t y, int32_t clicks) {
   if (!state) return clicks;
-  const bool same = state->last_press_clicks > 0 && code == state->last_press_code && index == state->last_press_index;
-  const int32_t counted = clicks >= 2 && same ? state->last_press_clicks + 1 : 1;
+  const bool same_target = code == state->last_press_code && index == state->last_press_index;
+  // The first press may have changed what lies under the pointer (a Give
+  // moves the rows below up): a pointer that stayed put still finishes the
+  // double click it began.
+  const bool same_point = x == state->last_press_x && y == state->last_press_y;
+  const bool continues = clicks >= 2 && state->last_press_clicks > 0 && (same_target || same_point);
+  const int32_t counted = continues ? state->last_press_clicks + 1 : 1;
   state->last_press_code = code;
   state->last_press_index = index;
+  state->last_press_x = x;
+  state->last_press_y = y;
   state->last_press_clicks = counted;
   return counted;
 }

@@ -55,7 +55,7 @@ void report_switch_failure() { std::fprintf(stderr, "Inventory manager: display 
 // The Armory at the display's own resolution. 0 when the runner could not
 // switch; the manager then stays on the classic panel.
 int take_over_display(const InventoryLoop* s) {
-  if (!s->display_switch.run(s->display_switch.session, true)) return 0;
+  if (!s->display_switch.run(s->display_switch.host, true)) return 0;
   s->inventory.inv.armory_active = 1;
   refresh_dpr(s);
   s->inventory.inv.classic_scale = 1;
@@ -65,7 +65,7 @@ int take_over_display(const InventoryLoop* s) {
 void give_display_back(const InventoryLoop* s) {
   armory_cancel_drag(&s->inventory.inv);
   SDL_CaptureMouse(SDL_FALSE);
-  if (!s->display_switch.run(s->display_switch.session, false)) {
+  if (!s->display_switch.run(s->display_switch.host, false)) {
     report_switch_failure();
     return;
   }
@@ -179,7 +179,8 @@ uint32_t handle_left_button(const InventoryLoop* s, const SDL_MouseButtonEvent& 
   int32_t result = 0;
   if (down) {
     int32_t code = inv_hit_test(inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, x, y, &index);
-    code = inv_click_code(code, inv_press_clicks(inv, code, index, button.clicks), inv->moving, inv->armory_active);
+    const int32_t clicks = inv_press_clicks(inv, code, index, x, y, button.clicks);
+    code = inv_click_code(code, clicks, inv->moving, inv->armory_active);
     if (code == INV_CLICK_IGNORED) return INV_OUTCOME_NONE;
     const int32_t armed_before = inv->drag_armed;
     armory_press(inv, &s->game.roster, code, index, x, y);

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "armory_steps.h"
@@ -25,6 +27,7 @@
 #include "inventory/armory_filters.h"
 #include "inventory/armory_layout.h"
 #include "inventory/classic_panel.h"
+#include "inventory/inventory_screen.h"
 #include "text_log.h"
 #include "sdl_events.h"
 #include "test_session.h"
@@ -499,6 +502,55 @@ TEST_F(ArmoryOnCartridge, DragsTheFooterUndoAndTheExchangePopup) {
   EXPECT_EQ(word_at(CONVOY + 2 * 9), SALVE_3);
   EXPECT_EQ(s->inventory.inv.popup_open, 0);
   snap("3-exchanged");
+}
+
+// In the by-unit view a Give takes its item out of the Supply rows and the
+// rows below move up, so the second press of a double click on a Give, at
+// the same point, lands on the next item's Give: the double click still
+// moves one item.
+TEST_F(ArmoryOnCartridge, ADoubleClickOnASupplyGiveInTheByUnitViewMovesOneItem) {
+  ASSERT_NO_FATAL_FAILURE(open_on(CARTRIDGE));
+  // The Supply panel stands beside the roster only in a wide window.
+  SDL_SetWindowSize(s->display.window, 1280, 800);
+  pass();
+  click(ARMORY_TAB_BY_UNIT_RECT.x + 20, ARMORY_TAB_BY_UNIT_RECT.y + 10);
+  ASSERT_EQ(s->inventory.inv.view, ARMORY_VIEW_BY_UNIT);
+  const ArmoryLayout l = layout();
+  ASSERT_GT(l.supply_w, 0) << "canvas " << s->pictures.canvas_w << " x " << s->pictures.canvas_h;
+  std::vector<int32_t> rows(ITEM_LIST_MAX);
+  const int n = armory_visible_supply_rows(&s->inventory.inv, &s->game.roster, rows.data());
+  int k = 0;
+  while (k < n && std::string(s->inventory.inv.items[rows[k]].info->name) != "Steelfang") ++k;
+  ASSERT_LT(k + 1, std::min(n, (l.footer_y - l.roster_y) / ARMORY_SUPPLY_ROW_H)) << "Steelfang and a row below it";
+  const ArmoryRect give = armory_supply_row_action_rect(l, l.roster_y + k * ARMORY_SUPPLY_ROW_H);
+  const int x = px(give.x + give.w / 2), y = px(give.y + give.h / 2);
+  const auto held = [&] {
+    int aldric = 0, convoy = 0;
+    for (int i = 0; i < UNIT_ITEM_SLOTS; ++i) aldric += word_at(ALDRIC_SLOTS + 2 * i) != 0;
+    for (int i = 0; i < s->game.roster.supply_capacity; ++i) convoy += word_at(CONVOY + 2 * i) != 0;
+    return std::make_pair(aldric, convoy);
+  };
+  const auto [aldric_before, convoy_before] = held();
+  ASSERT_LE(aldric_before, UNIT_ITEM_SLOTS - 2) << "Aldric has no room for the second item";
+
+  motion(x, y, false);
+  button(SDL_MOUSEBUTTONDOWN, x, y, 1);
+  button(SDL_MOUSEBUTTONUP, x, y, 1);
+  pass();
+  ASSERT_STREQ(s->inventory.inv.message, "Steelfang moved from Supply to Aldric.");
+  int32_t index = -1;
+  ASSERT_EQ(inv_hit_test(&s->inventory.inv, &s->game.roster, s->pictures.canvas_w, s->pictures.canvas_h, x, y, &index),
+            INV_HIT_ROW_ACTION);
+  ASSERT_NE(index, rows[k]) << "the rows did not move up";
+  button(SDL_MOUSEBUTTONDOWN, x, y, 2);
+  button(SDL_MOUSEBUTTONUP, x, y, 2);
+  snap("by-unit-double-click-give");
+
+  EXPECT_EQ(s->inventory.inv.undo_count, 1);
+  EXPECT_STREQ(s->inventory.inv.message, "Steelfang moved from Supply to Aldric.");
+  const auto [aldric_after, convoy_after] = held();
+  EXPECT_EQ(aldric_after, aldric_before + 1);
+  EXPECT_EQ(convoy_after, convoy_before - 1);
 }
 
 TEST_F(ArmoryOnCartridge, EscapeClosesTheExchangePopupWithoutAChange) {

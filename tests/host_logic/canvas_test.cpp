@@ -101,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DueCase{"presented_ignored_when_closed", 1, 0, 5, 0, 5, 0, 0, 0},
                     DueCase{"seek_waits_for_ready", 1, 1, 1, 3599, 3599, 0, 0, 0},
                     DueCase{"seek_when_ready", 1, 1, 1, 10, 10, 0, 1, 1},
-                    DueCase{"seek_gives_up_at_3600", 1, 1, 1, 3600, 3600, 0, 0, 1}),
+                    DueCase{"seek_gives_up_at_3600", 1, 1, 1, 3600, 3600, 0, 0, 1},
+                    DueCase{"seek_with_inventory_counts_presented", 1, 1, 1, 2, 3600, 1, 0, 1},
+                    DueCase{"seek_with_inventory_before_3600_presented", 1, 1, 1, 2, 3599, 1, 0, 0},
+                    DueCase{"seek_presented_ignored_when_closed", 1, 1, 1, 2, 3600, 0, 0, 0}),
     [](const testing::TestParamInfo<DueCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -482,6 +482,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The state's write runs out of room: the reason the write met is told.
         BadInputCase{"state_out_on_a_full_disk", MAP, with({"--state-out", "@/real.ss"}, SEEK), 1,
                      "Unable to save large-map state: @/real.ss: File too large", {}, 4096},
+        // The inventory manager opened at start-up holds the game, so no
+        // large map comes and no frame is emulated: the seek gives up after
+        // as many presented frames, and the run ends with its capture.
+        BadInputCase{"seek_with_the_inventory_open", MAP, with({"--inventory"}, SEEK), 0,
+                     "Saved capture: @/out.bmp (extended=no, map=30x20, sprites=0)", {"out.bmp"}, 0, false, 0, {},
+                     false, false, "", "", "out.bmp"},
         // Outputs that name inputs: refused before anything is opened.
         BadInputCase{"save_names_the_rom", SAVING, with({"--save", "@/game.gba"}), 1,
                      "--save names the same file as --rom: @/game.gba"},

@@ -184,32 +184,46 @@ TEST(ClickCount, DoubleClicksBecomeQuickActionsAndRepeatedControlClicksAreDroppe
 
 // Presses one after another, each with SDL's click count, and the count each
 // stands for: SDL counts a quick press near the last one as a double click
-// even on the next row.
-TEST(ClickCount, OnlyASecondPressOnTheSameControlAndIndexContinuesADoubleClick) {
+// even on the next row. Rows are 32 canvas pixels apart; a row's action
+// button is at x 200, the row's item name at x 40.
+TEST(ClickCount, OnlyASecondPressOnTheSameControlAndIndexOrPointContinuesADoubleClick) {
   struct Press {
-    int32_t code, index, sdl_clicks, counted;
+    int32_t code, index, x, y, sdl_clicks, counted;
   };
   struct Sequence {
     const char* name;
     std::vector<Press> presses;
   };
   const Sequence sequences[] = {
-      {"the same row twice", {{INV_HIT_LIST_ROW, 4, 1, 1}, {INV_HIT_LIST_ROW, 4, 2, 2}}},
-      {"the next row", {{INV_HIT_LIST_ROW, 4, 1, 1}, {INV_HIT_LIST_ROW, 5, 2, 1}}},
-      {"the next loadout slot", {{INV_HIT_RECIPIENT_SLOT, 0, 1, 1}, {INV_HIT_RECIPIENT_SLOT, 1, 2, 1}}},
-      {"the row's action button, then the row", {{INV_HIT_ROW_ACTION, 4, 1, 1}, {INV_HIT_LIST_ROW, 4, 2, 1}}},
+      {"the same row twice", {{INV_HIT_LIST_ROW, 4, 40, 140, 1, 1}, {INV_HIT_LIST_ROW, 4, 41, 141, 2, 2}}},
+      {"the next row", {{INV_HIT_LIST_ROW, 4, 40, 140, 1, 1}, {INV_HIT_LIST_ROW, 5, 40, 172, 2, 1}}},
+      {"the next loadout slot",
+       {{INV_HIT_RECIPIENT_SLOT, 0, 20, 300, 1, 1}, {INV_HIT_RECIPIENT_SLOT, 1, 20, 328, 2, 1}}},
+      {"the row's action button, then the row",
+       {{INV_HIT_ROW_ACTION, 4, 200, 140, 1, 1}, {INV_HIT_LIST_ROW, 4, 40, 140, 2, 1}}},
       {"another row, then that row again",
-       {{INV_HIT_LIST_ROW, 4, 1, 1}, {INV_HIT_LIST_ROW, 5, 2, 1}, {INV_HIT_LIST_ROW, 5, 3, 2}}},
-      {"three on one row", {{INV_HIT_LIST_ROW, 4, 1, 1}, {INV_HIT_LIST_ROW, 4, 2, 2}, {INV_HIT_LIST_ROW, 4, 3, 3}}},
-      {"a slow second press", {{INV_HIT_LIST_ROW, 4, 1, 1}, {INV_HIT_LIST_ROW, 4, 1, 1}}},
-      {"the first press SDL counts as a second", {{INV_HIT_LIST_ROW, 4, 2, 1}}},
+       {{INV_HIT_LIST_ROW, 4, 40, 140, 1, 1},
+        {INV_HIT_LIST_ROW, 5, 40, 172, 2, 1},
+        {INV_HIT_LIST_ROW, 5, 40, 172, 3, 2}}},
+      {"three on one row",
+       {{INV_HIT_LIST_ROW, 4, 40, 140, 1, 1},
+        {INV_HIT_LIST_ROW, 4, 40, 140, 2, 2},
+        {INV_HIT_LIST_ROW, 4, 40, 140, 3, 3}}},
+      {"a slow second press", {{INV_HIT_LIST_ROW, 4, 40, 140, 1, 1}, {INV_HIT_LIST_ROW, 4, 40, 140, 1, 1}}},
+      {"the first press SDL counts as a second", {{INV_HIT_LIST_ROW, 4, 40, 140, 2, 1}}},
+      // The first press gave row 4's item away and the rows below moved up:
+      // the second press at the same point lands on the next item's button.
+      {"a row's action button, then the next row's at the same point",
+       {{INV_HIT_ROW_ACTION, 4, 200, 140, 1, 1}, {INV_HIT_ROW_ACTION, 5, 200, 140, 2, 2}}},
+      {"a row, then a slow press at the same point on the next row",
+       {{INV_HIT_LIST_ROW, 4, 40, 140, 1, 1}, {INV_HIT_LIST_ROW, 5, 40, 140, 1, 1}}},
   };
   for (const Sequence& sequence : sequences) {
     InventoryState state;
     inv_state_init(&state);
     for (size_t i = 0; i < sequence.presses.size(); ++i) {
       const Press& p = sequence.presses[i];
-      EXPECT_EQ(inv_press_clicks(&state, p.code, p.index, p.sdl_clicks), p.counted)
+      EXPECT_EQ(inv_press_clicks(&state, p.code, p.index, p.x, p.y, p.sdl_clicks), p.counted)
           << sequence.name << ", press " << i + 1;
     }
   }
