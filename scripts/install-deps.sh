@@ -6,7 +6,8 @@ set -euo pipefail
 
 # What the scripts call: the build (compilers, CMake, Ninja, the libraries and
 # the ARM cross compiler of the test cartridge), the clang build of .ci/run
-# (the sanitizers and fuzz targets), GLib for the settings store, Xlib to keep a dialog over the game,
+# (the sanitizers and fuzz targets), GLib for the settings store, Xlib to keep a dialog over the game
+# (and X-Resource to tell its window from another program's),
 # zenity for the file choosers and message boxes, xdg-utils to open a game's
 # save folder, the X server, window manager and tools of the windowed tests
 # (Xvfb, openbox, xdotool, xwininfo, ImageMagick's import), the UI font the
@@ -14,7 +15,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libmgba-dev libsdl2-dev libfreetype-dev zlib1g-dev libssl-dev
-  libglib2.0-dev libx11-dev zenity xdg-utils
+  libglib2.0-dev libx11-dev libxres-dev zenity xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb openbox xdotool x11-utils imagemagick

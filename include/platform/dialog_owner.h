@@ -22,10 +22,13 @@ struct PlatformDialogOwner {
   std::vector<unsigned long> seen;
 };
 
-// Starts watching for the windows of process pid over the X11 window owner;
-// 0 (and nothing to do) when there is no owner or no X display. With an
-// untagged_title (may be null), a window that names no process and shows
-// that title, and was not there yet, is taken for the dialog's too.
+// Starts watching for the windows of process pid, which leads a process
+// group of its own, over the X11 window owner; 0 (and nothing to do) when
+// there is no owner or no X display. With an untagged_title (may be null),
+// a window that names no process and shows that title is taken for the
+// dialog's too when the X server tells that a process of pid's group made
+// it. A server without X-Resource cannot tell, nor can any for a window
+// drawn from another machine: such a window is left as it is.
 int platform_dialog_owner_init(PlatformDialogOwner* keeper, unsigned long owner, pid_t pid,
                                const char* untagged_title);
 // One look, made between the checks of the wait: each newly mapped top-level

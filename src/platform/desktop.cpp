@@ -18,7 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "dialog_run.h"
 #include "platform/dialog_owner.h"
+#include "sdl_box.h"
 
 extern char** environ;
 
@@ -53,14 +55,6 @@ constexpr const char* ZENITY_FILTER = "--file-filter=";
 // argument it refuses, a broken installation.
 constexpr int ZENITY_BROKEN_EXIT = 255;
 
-// The process of this program that shows SDL's own box: SDL's X11 box
-// waits without any loop of ours, so it is shown by a process that a quit
-// request can end as it ends zenity.
-constexpr const char* SDL_BOX_ROLE = "--sdl-message-box";
-enum { SDL_BOX_ARGC = 6, SDL_BOX_EXIT_YES = 0, SDL_BOX_EXIT_NO = 1, SDL_BOX_EXIT_UNSHOWN = 2 };
-// Set once this program's entry takes the role above: a process that does
-// not (a test program) shows SDL's box itself.
-int sdl_box_role_known = 0;
 // The X11 window of the process that started this one (the library), over
 // which a box without an owner window of its own is kept; 0 for none.
 unsigned long started_from = 0;
@@ -118,15 +112,6 @@ void stop(pid_t pid, int* status) {
   while (waitpid(pid, status, 0) < 0 && errno == EINTR) {
   }
 }
-
-enum DialogEnd { DIALOG_EXITED, DIALOG_STOPPED, DIALOG_NOT_STARTED };
-
-struct DialogRun {
-  int status = 0;
-  std::string output;  // its standard output
-  std::string errors;  // its standard error, as far as it fits
-  int overflow = 0;    // its standard output did not fit
-};
 
 // GTK tells a display it cannot reach only in words, and zenity then ends
 // as if its dialog had been cancelled (1) or had failed.
@@ -201,22 +186,15 @@ pid_t dialog_spawn(const char* const* argv, int output_fd, int error_fd) {
   return -1;
 }
 
-// The window a dialog is kept over: the owner's X11 id (0: none), and the
-// title of a box whose window names no process of its own (SDL's), or null.
-struct DialogOwner {
-  unsigned long window;
-  const char* untagged_title;
-};
-
 void close_pair(const int fds[2]) {
   close(fds[0]);
   close(fds[1]);
 }
 
-// Runs a dialog program (argv[0] looked up on PATH) and waits for it,
-// calling turn between checks: a turn that returns 0 ends the dialog.
-DialogEnd run_dialog(const char* const* argv, DialogOwner owner, PlatformWaitTurn turn, void* context,
-                     DialogRun* run) {
+}  // namespace
+
+DialogEnd platform_run_dialog(const char* const* argv, DialogOwner owner, PlatformWaitTurn turn, void* context,
+                              DialogRun* run) {
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0) return DIALOG_NOT_STARTED;
   if (pipe2(err, O_CLOEXEC) != 0) {
@@ -267,12 +245,12 @@ DialogEnd run_dialog(const char* const* argv, DialogOwner owner, PlatformWaitTur
   return DIALOG_EXITED;
 }
 
-// The window a dialog of `owner` is kept over: its own, or else the window
-// this process was started from.
-unsigned long owner_window(SDL_Window* owner) {
+unsigned long platform_dialog_owner_window(SDL_Window* owner) {
   const unsigned long id = platform_window_x11_id(owner);
   return id ? id : started_from;
 }
+
+namespace {
 
 // zenity's arguments with the owner's window named: zenity marks what it
 // can as the owner's dialog.
@@ -289,7 +267,7 @@ DialogEnd run_zenity(const std::vector<std::string>& args, unsigned long owner_i
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
   argv.push_back(nullptr);
-  return run_dialog(argv.data(), {owner_id, nullptr}, turn, context, run);
+  return platform_run_dialog(argv.data(), {owner_id, nullptr}, turn, context, run);
 }
 
 // zenity's chooser for a request, without its owner.
@@ -305,7 +283,8 @@ PlatformPickResult system_pick_file(const PlatformPickRequest* request, Platform
                                     char** path) {
   *path = nullptr;
   DialogRun run;
-  const DialogEnd end = run_zenity(platform_pick_command(*request), owner_window(request->owner), turn, context, &run);
+  const DialogEnd end =
+      run_zenity(platform_pick_command(*request), platform_dialog_owner_window(request->owner), turn, context, &run);
   if (end == DIALOG_NOT_STARTED) return PLATFORM_PICK_UNAVAILABLE;
   if (end == DIALOG_STOPPED) return PLATFORM_PICK_CANCELLED;
   if (!WIFEXITED(run.status)) return PLATFORM_PICK_FAILED;
@@ -327,8 +306,6 @@ PlatformPickResult system_pick_file(const PlatformPickRequest* request, Platform
 // Where a message goes that no box can show.
 int message_fd = STDERR_FILENO;
 
-enum BoxOutcome { BOX_ANSWERED_YES, BOX_ANSWERED_NO, BOX_UNSHOWN, BOX_NO_ZENITY };
-
 int display_named() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* value = std::getenv(name);
@@ -346,7 +323,7 @@ BoxOutcome zenity_box(SDL_Window* owner, const char* kind, int plain, const char
   std::vector<std::string> args = {ZENITY, kind, std::string(ZENITY_TITLE) + (title ? title : ""),
                                    std::string("--text=") + (text ? text : ""), "--no-markup"};
   if (plain) args.push_back(ZENITY_NO_ICON);
-  const unsigned long owner_id = owner_window(owner);
+  const unsigned long owner_id = platform_dialog_owner_window(owner);
   DialogRun run;
   const DialogEnd end = run_zenity(attached(std::move(args), owner_id), owner_id, turn, context, &run);
   if (end == DIALOG_NOT_STARTED) return BOX_NO_ZENITY;
@@ -362,66 +339,6 @@ BoxOutcome zenity_box(SDL_Window* owner, const char* kind, int plain, const char
   }
 }
 
-// SDL's own box in this process. SDL waits for it without any loop of ours,
-// and shows it without an owner, which it cannot always do on X11.
-BoxOutcome sdl_box_here(Uint32 flags, const char* title, const char* text, int question) {
-  enum { ANSWER_NO = 0, ANSWER_YES = 1 };
-  const SDL_MessageBoxButtonData yes_no[] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, ANSWER_YES, "Yes"},
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, ANSWER_NO, "No"},
-  };
-  const SDL_MessageBoxButtonData ok[] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, ANSWER_YES, "OK"}};
-  const SDL_MessageBoxData box = {flags,  nullptr, title, text, question ? 2 : 1, question ? yes_no : ok,
-                                  nullptr};
-  // Where no X server answers, SDL goes on to run zenity itself, which has
-  // just failed here, and takes its cancel for an answer.
-  if (!platform_dialog_display_reachable()) return BOX_UNSHOWN;
-  int answer = ANSWER_NO;
-  if (SDL_ShowMessageBox(&box, &answer) != 0) return BOX_UNSHOWN;
-  return answer == ANSWER_YES ? BOX_ANSWERED_YES : BOX_ANSWERED_NO;
-}
-
-// SDL's own box, for a desktop where zenity cannot show one: in a process
-// of this program, waited for through the caller's loop like zenity, so
-// that a quit request closes it.
-BoxOutcome sdl_box(SDL_Window* owner, Uint32 flags, const char* title, const char* text, int question,
-                   PlatformWaitTurn turn, void* context) {
-  char program[4096];
-  if (!sdl_box_role_known || !system_executable_path(program, sizeof program))
-    return sdl_box_here(flags, title, text, question);
-  const std::string flags_arg = std::to_string(flags);
-  const std::string parent_arg = std::to_string(getpid());
-  const char* argv[] = {program,     SDL_BOX_ROLE,      flags_arg.c_str(), question ? "1" : "0", parent_arg.c_str(),
-                        title ? title : "", text ? text : "", nullptr};
-  DialogRun run;
-  // SDL's box window names neither its process nor an owner: it is known
-  // by its title, and kept over the owner from here.
-  const DialogEnd end = run_dialog(argv, {owner_window(owner), title ? title : ""}, turn, context, &run);
-  if (end == DIALOG_NOT_STARTED) return sdl_box_here(flags, title, text, question);
-  if (end == DIALOG_STOPPED) return BOX_ANSWERED_NO;
-  if (!WIFEXITED(run.status)) return BOX_UNSHOWN;
-  switch (WEXITSTATUS(run.status)) {
-    case SDL_BOX_EXIT_YES:
-      return BOX_ANSWERED_YES;
-    case SDL_BOX_EXIT_NO:
-      return BOX_ANSWERED_NO;
-    default:
-      return BOX_UNSHOWN;
-  }
-}
-
-// The box process's group, which it leads (platform_sdl_box_role sets it
-// only after checking so), never the program's; 0 until then.
-volatile sig_atomic_t box_group = 0;
-
-// The box process's own end takes SDL's forked box with it. Only a group
-// above 1 is signalled: 0 would be whatever group this process is in, and
-// -1 or 1 every process.
-void end_box_group(int) {
-  if (box_group > 1) kill(-static_cast<pid_t>(box_group), SIGKILL);
-}
-
 BoxOutcome show_any_box(SDL_Window* owner, const char* kind, Uint32 flags, const char* title, const char* text,
                         int question, PlatformWaitTurn turn, void* context) {
   BoxOutcome outcome = BOX_UNSHOWN;
@@ -430,7 +347,7 @@ BoxOutcome show_any_box(SDL_Window* owner, const char* kind, Uint32 flags, const
     // A zenity that fails (refuses an argument, crashes, cannot reach the
     // display) has shown nothing.
     if (outcome == BOX_NO_ZENITY || outcome == BOX_UNSHOWN)
-      outcome = sdl_box(owner, flags, title, text, question, turn, context);
+      outcome = platform_sdl_box(owner, flags, title, text, question, turn, context);
   }
   // No display to show it on: the message must still reach the user.
   if (outcome == BOX_UNSHOWN || outcome == BOX_NO_ZENITY) {
@@ -463,41 +380,6 @@ const PlatformDesktop* current_desktop = &SYSTEM_DESKTOP;
 
 const PlatformDesktop* platform_desktop() { return current_desktop; }
 
-int platform_sdl_box_role(int argc, char** argv, int* exit_code) {
-  sdl_box_role_known = 1;
-  if (argc != SDL_BOX_ARGC + 1 || std::strcmp(argv[1], SDL_BOX_ROLE) != 0) return 0;
-  // Ends with the program that asked for it, whichever way that ends.
-  const pid_t parent = static_cast<pid_t>(std::strtol(argv[4], nullptr, 10));
-  // The program starts its box in a session of its own; started any other
-  // way, its end must not take the caller's process group with it.
-  if (getpgrp() != getpid() || getpid() <= 1) {
-    *exit_code = SDL_BOX_EXIT_UNSHOWN;
-    return 1;
-  }
-  box_group = getpid();
-  struct sigaction end = {};
-  end.sa_handler = end_box_group;
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &end, nullptr);
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() != parent) {
-    *exit_code = SDL_BOX_EXIT_UNSHOWN;
-    return 1;
-  }
-  const Uint32 flags = static_cast<Uint32>(std::strtoul(argv[2], nullptr, 10));
-  switch (sdl_box_here(flags, argv[5], argv[6], std::strcmp(argv[3], "1") == 0)) {
-    case BOX_ANSWERED_YES:
-      *exit_code = SDL_BOX_EXIT_YES;
-      break;
-    case BOX_ANSWERED_NO:
-      *exit_code = SDL_BOX_EXIT_NO;
-      break;
-    default:
-      *exit_code = SDL_BOX_EXIT_UNSHOWN;
-      break;
-  }
-  return 1;
-}
-
 void platform_set_box_owner(unsigned long window) { started_from = window; }
 
 void platform_set_message_fd(int fd) { message_fd = fd >= 0 ? fd : STDERR_FILENO; }
@@ -513,7 +395,7 @@ void platform_desktop_set(const PlatformDesktop* desktop) { current_desktop = de
 const PlatformDesktop* platform_desktop_system() { return &SYSTEM_DESKTOP; }
 
 std::vector<std::string> platform_pick_command(const PlatformPickRequest& request) {
-  return attached(chooser_arguments(request), owner_window(request.owner));
+  return attached(chooser_arguments(request), platform_dialog_owner_window(request.owner));
 }
 
 pid_t platform_spawn_process(const char* const* argv, int search_path, int stdout_fd, int stderr_fd) {

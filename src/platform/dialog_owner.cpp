@@ -6,6 +6,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -80,13 +82,34 @@ unsigned long* managed_windows(Display* d, unsigned long* count) {
                          CLIENT_LIST_MAX, count);
 }
 
+// The process whose connection made window w, as the X server tells it
+// (X-Resource): 0 where the server cannot say (no such extension, or a
+// client that is not on the server's machine).
+pid_t window_maker(Display* d, Window w) {
+  int event_base = 0, error_base = 0;
+  if (!XResQueryExtension(d, &event_base, &error_base)) return 0;
+  XResClientIdSpec spec = {w, XRES_CLIENT_ID_PID_MASK};
+  long count = 0;
+  XResClientIdValue* ids = nullptr;
+  pid_t pid = -1;
+  if (XResQueryClientIds(d, 1, &spec, &count, &ids) == Success) {
+    for (long i = 0; i < count && pid <= 0; ++i) pid = XResGetClientPid(&ids[i]);
+    XResClientIdsDestroy(count, ids);
+  }
+  return pid > 0 ? pid : 0;
+}
+
 // Whether w is one of the dialog's windows: one its process names as its
-// own, or one that names no process and shows the title of an untagged
-// dialog.
+// own, or one that names no process, shows the title of an untagged dialog
+// and was made in the dialog's process group. Another program's box may
+// show the same title at the same time; SDL draws its box from a child it
+// forks, which stays in the group that the dialog process leads.
 bool of_dialog(const PlatformDialogOwner* keeper, Display* d, Window w) {
   const unsigned long pid = property_value(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL);
   if (pid) return pid == static_cast<unsigned long>(keeper->pid);
-  return !keeper->untagged_title.empty() && window_title(d, w) == keeper->untagged_title;
+  if (keeper->untagged_title.empty() || window_title(d, w) != keeper->untagged_title) return false;
+  const pid_t maker = window_maker(d, w);
+  return maker > 0 && getpgid(maker) == keeper->pid;
 }
 
 // Asks the window manager to treat a mapped window as modal: it then keeps
@@ -130,16 +153,7 @@ int platform_dialog_owner_init(PlatformDialogOwner* keeper, unsigned long owner,
   if (!name || !name[0]) return 0;
   Display* d = XOpenDisplay(name);
   keeper->connection = d;
-  if (!d) return 0;
-  // A window known by its title alone is the dialog's only when it came
-  // after the dialog started: another's box of that title is never taken.
-  if (!keeper->untagged_title.empty()) {
-    unsigned long count = 0;
-    unsigned long* windows = managed_windows(d, &count);
-    keeper->seen.assign(windows, windows + count);
-    if (windows) XFree(windows);
-  }
-  return 1;
+  return d != nullptr;
 }
 
 void platform_dialog_owner_turn(PlatformDialogOwner* keeper) {

@@ -6,13 +6,20 @@
 // process started is ended and reaped at TearDown.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "shell_x11_fixture.h"
+#include "test_signal.h"
 
 namespace {
 
@@ -96,6 +103,35 @@ TEST_F(DialogOwnerX11, AClickOnTheGameLeavesItsDialogAboveWithTheFocus) {
   }
 }
 
+// The window a window names as its owner (WM_TRANSIENT_FOR), or 0.
+unsigned long transient_for(unsigned long window) {
+  const std::string prop = sh("xprop -id " + std::to_string(window) + " WM_TRANSIENT_FOR");
+  const size_t hash = prop.find('#');
+  return hash == std::string::npos ? 0 : window_id(prop.substr(hash + 1));
+}
+
+// Whether the window manager has taken the window on (it is on its list).
+bool managed(unsigned long window) {
+  const std::vector<unsigned long> order = stacking();
+  return std::find(order.begin(), order.end(), window) != order.end();
+}
+
+// A process started from here, other than `known`, that runs the role that
+// shows SDL's box, or -1 after ms. Looked for closely: its box shows tens
+// of milliseconds later, after the program's start-up and SDL's.
+pid_t sdl_box_process(pid_t known, int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  do {
+    for (pid_t pid : xtest_descendants()) {
+      std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+      const std::string args{std::istreambuf_iterator<char>(cmdline), std::istreambuf_iterator<char>()};
+      if (pid != known && args.find(std::string("\0--sdl-message-box\0", 19)) != std::string::npos) return pid;
+    }
+    usleep(1000);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return -1;
+}
+
 // Where zenity is missing or fails, SDL's own box stands in; its window
 // names neither its process nor an owner, yet a click on the frozen window
 // leaves it above that window with the focus all the same.
@@ -113,6 +149,24 @@ class SdlBoxOwnerX11 : public DialogX11, public testing::WithParamInterface<NoZe
     if (IsSkipped() || HasFatalFailure()) return;
     if (GetParam().stand_in) write_stub("zenity", GetParam().stand_in);
     stand_ins_only = true;
+  }
+
+  // Help asked for from a window's strip, and the new process that shows
+  // its box (any but `known`) stopped, with SDL's child in its group, before
+  // the box shows: that process, or -1. *g is the window's geometry.
+  static pid_t help_held(const std::string& window, int in_game, pid_t known, Geometry* g) {
+    if (!focus(window)) return -1;
+    *g = settled_geometry(window);
+    if (!choose(*g, MenuGeometry(in_game, g->w, g->h), "&Help", 0)) return -1;
+    const pid_t box = sdl_box_process(known, WAIT_MS);
+    return test_signal_group(box, SIGSTOP) ? box : -1;
+  }
+
+  // A window titled `title` other than `known`, or 0.
+  static unsigned long titled_other_than(const std::string& title, unsigned long known) {
+    for (unsigned long w : titled(title))
+      if (w != known) return w;
+    return 0;
   }
 };
 
@@ -169,6 +223,53 @@ TEST_P(SdlBoxOwnerX11, AClickOnTheWindowLeavesSdlsBoxAboveWithTheFocus) {
     EXPECT_EQ(wait_exit(child, 0), -1) << log(name + ".err");
     end_round();
   }
+}
+
+// Two programs show SDL's box of one title at once, and the window names
+// neither its process nor its owner. The interleaving that gave one
+// program's box to the other in most runs is made certain: the library's
+// box is held before it shows, the game's box shows while the game (and
+// so its keeper) is held, and then the library's box shows after it. Once
+// the library's keeper has taken its own box it has looked at the game's.
+TEST_P(SdlBoxOwnerX11, TwoProgramsShowingHelpAtOnceEachKeepTheirOwnBox) {
+  const std::string title = "FE8 help";
+  store_library(CARTRIDGE);
+  std::string library, game;
+  ASSERT_NO_FATAL_FAILURE(open_focused({}, "library", "^Vantorin - ROM Library$", &library));
+  ASSERT_NO_FATAL_FAILURE(open_focused({"--rom", CARTRIDGE}, "game", "^Vantorin$", &game));
+  const pid_t game_pid = child;
+  ASSERT_TRUE(wait_for([&] { return log("game.err").find("Frame pacing:") != std::string::npos; }, WAIT_MS));
+
+  Geometry lg, gg;
+  const pid_t library_box = help_held(library, 0, -1, &lg);
+  ASSERT_GT(library_box, 1) << log("library.err");
+  ASSERT_TRUE(titled(title).empty()) << "the library's box showed before it was held";
+  const pid_t game_box = help_held(game, 1, library_box, &gg);
+  ASSERT_GT(game_box, 1) << log("game.err");
+  ASSERT_TRUE(test_signal(game_pid, SIGSTOP));
+  ASSERT_TRUE(test_signal_group(game_box, SIGCONT));
+  unsigned long game_box_window = 0;
+  ASSERT_TRUE(wait_for(
+      [&] { return (game_box_window = titled_other_than(title, 0)) != 0 && managed(game_box_window); }, WAIT_MS))
+      << "the game's box did not show";
+
+  ASSERT_TRUE(test_signal_group(library_box, SIGCONT));
+  unsigned long library_box_window = 0;
+  EXPECT_TRUE(wait_for(
+      [&] {
+        library_box_window = titled_other_than(title, game_box_window);
+        return library_box_window && transient_for(library_box_window) == window_id(library);
+      },
+      WAIT_MS))
+      << "the library's box is not the library's";
+
+  ASSERT_TRUE(test_signal(game_pid, SIGCONT));
+  EXPECT_TRUE(wait_for([&] { return transient_for(game_box_window) != 0; }, WAIT_MS));
+  EXPECT_EQ(transient_for(game_box_window), window_id(game)) << "the game's box went to the library";
+  EXPECT_EQ(transient_for(library_box_window), window_id(library));
+  // A click on the game leaves its own box above it.
+  click(gg, 4, gg.h - 4);
+  EXPECT_TRUE(above(game_box_window, window_id(game))) << sh("xprop -root _NET_CLIENT_LIST_STACKING");
 }
 
 INSTANTIATE_TEST_SUITE_P(Zenities, SdlBoxOwnerX11,
