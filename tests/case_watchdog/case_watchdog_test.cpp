@@ -10,13 +10,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "program_run.h"
+#include "test_signal.h"
 #include "x11_harness.h"
+
+extern char** environ;
 
 namespace {
 
@@ -74,6 +78,38 @@ TEST_F(CaseWatchdog, EndsEveryProcessTheBlockedCaseStartedAndRemovesItsTemporary
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp)) left.push_back(entry.path().string());
   EXPECT_TRUE(left.empty()) << testing::PrintToString(left);
+}
+
+// A test program killed from outside in the middle of a case (SIGKILL:
+// nothing of it runs any more) leaves nothing it started: neither the
+// programs it started nor the boxes they show.
+TEST_F(CaseWatchdog, AProgramKilledMidCaseLeavesNothingItStarted) {
+  const std::string home = std::getenv("XDG_CONFIG_HOME");
+  const std::string boxes = home + "/boxes";
+  ASSERT_TRUE(std::filesystem::create_directory(home + "/bin"));
+  // A box that waits for the user until it is ended.
+  std::ofstream(home + "/bin/zenity") << "#!/bin/sh\necho $$ >>'" << boxes << "'\nexec sleep 600\n";
+  std::filesystem::permissions(home + "/bin/zenity", std::filesystem::perms::owner_all);
+  std::vector<std::string> env = {"VANTORIN_KILLED_CASE=1", "PATH=" + home + "/bin:/usr/bin:/bin",
+                                  // A display the boxes would be shown on; the stand-in never opens it.
+                                  "DISPLAY=:999"};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "PATH=", 5) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+  pid_t program = xtest_start({KILLED_CASE_PROGRAM}, &env, home + "/program.err");
+  ASSERT_GT(program, 1);
+  const bool shown = xtest_poll([&] { return lines_of(boxes).size() == 2; }, PROGRAM_MS);
+  const std::vector<pid_t> started = xtest_descendants(program);
+  test_signal(program, SIGKILL);
+  EXPECT_EQ(xtest_wait_exit(&program, END_MS), 128 + SIGKILL);
+  ASSERT_TRUE(shown) << "the boxes were not shown";
+  // The programs and their boxes, at least.
+  EXPECT_GE(started.size(), 4u);
+  for (pid_t pid : started) {
+    std::ifstream name("/proc/" + std::to_string(pid) + "/comm");
+    std::string command;
+    std::getline(name, command);
+    EXPECT_TRUE(xtest_poll([&] { return !alive(pid); }, END_MS)) << command << " (" << pid << ") outlived the program";
+  }
 }
 
 // A death test's child ends within its case, never at the end of main, so
