@@ -97,13 +97,14 @@ TEST_F(CaseWatchdog, AProgramKilledMidCaseLeavesNothingItStarted) {
     if (std::strncmp(*e, "PATH=", 5) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
   pid_t program = xtest_start({KILLED_CASE_PROGRAM}, &env, home + "/program.err");
   ASSERT_GT(program, 1);
-  const bool shown = xtest_poll([&] { return lines_of(boxes).size() == 2; }, PROGRAM_MS);
+  // Two from the case, one from its death test's child.
+  const bool shown = xtest_poll([&] { return lines_of(boxes).size() == 3; }, PROGRAM_MS);
   const std::vector<pid_t> started = xtest_descendants(program);
   test_signal(program, SIGKILL);
   EXPECT_EQ(xtest_wait_exit(&program, END_MS), 128 + SIGKILL);
   ASSERT_TRUE(shown) << "the boxes were not shown";
-  // The programs and their boxes, at least.
-  EXPECT_GE(started.size(), 4u);
+  // The programs, their boxes and the death test's child, at least.
+  EXPECT_GE(started.size(), 7u);
   for (pid_t pid : started) {
     std::ifstream name("/proc/" + std::to_string(pid) + "/comm");
     std::string command;

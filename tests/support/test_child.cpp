@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 extern char** environ;
 
@@ -67,6 +68,12 @@ void test_child_default_signals() {
 }
 
 pid_t test_start(const std::vector<std::string>& argv, const TestStart& how) {
+  // A child of a thread that ends before the program would be ended with
+  // that thread.
+  if (gettid() != getpid()) {
+    std::fprintf(stderr, "test_start: refused to start %s from a thread other than the main one\n", argv[0].c_str());
+    return -1;
+  }
   // Everything the child uses is made before the fork: it may not allocate.
   std::vector<std::string> args = argv, env = how.envp ? *how.envp : std::vector<std::string>{};
   std::vector<char*> arg_p = pointers(args), env_p = pointers(env);

@@ -10,7 +10,8 @@
 // waits for a writer, a child that never ends) fails by name after a bound
 // of its own instead of holding up the whole program until CTest's timeout,
 // and every process it started, however far down and in whatever session,
-// is ended with it.
+// is ended with it. A death test's child ends with the program that started
+// it, as every process a test starts does.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
 // What the X server tests share: every program they start runs with its
 // standard input and output on /dev/null and its standard error in a file
-// of the test, the test is the reaper of all of them and their descendants,
+// of the test, and ends with the test program (test_child.h), the test is the reaper of all of them and their descendants,
 // and every wait has a bound, so that no failing test can hang the run or
 // leave a process behind. Windows are found by polling xdotool (never
 // `search --sync`).
