@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "program_run.h"
@@ -111,6 +112,34 @@ TEST_F(CaseWatchdog, AProgramKilledMidCaseLeavesNothingItStarted) {
     std::getline(name, command);
     EXPECT_TRUE(xtest_poll([&] { return !alive(pid); }, END_MS)) << command << " (" << pid << ") outlived the program";
   }
+}
+
+// Whether the kernel has ended the process or is about to: SIGKILL is
+// pending for it (bit 8 of the masks /proc shows, signal 9).
+bool killed(pid_t pid) {
+  if (!alive(pid)) return true;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+      if (std::stoull(line.substr(line.find(':') + 1), nullptr, 16) & (1ull << (SIGKILL - 1))) return true;
+  return false;
+}
+
+// A process started from a thread that ends before it (a run waited for in
+// std::async) still ends only with the program, not with that thread.
+TEST_F(CaseWatchdog, AProcessStartedOnAnEndedThreadLivesOn) {
+  pid_t started = -1;
+  pid_t thread = 0;
+  std::thread([&] {
+    thread = gettid();
+    started = xtest_start({"/bin/sleep", "600"}, nullptr, "");
+  }).join();
+  ASSERT_GT(started, 1);
+  // The thread has gone once the kernel has released it, after it sent its
+  // children what they asked for at its end.
+  ASSERT_TRUE(xtest_poll([&] { return !std::filesystem::exists("/proc/self/task/" + std::to_string(thread)); },
+                         END_MS));
+  EXPECT_FALSE(killed(started)) << "the process ended with the thread that started it";
 }
 
 // A death test's child ends within its case, never at the end of main, so

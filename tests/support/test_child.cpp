@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 extern char** environ;
 
@@ -67,13 +70,9 @@ void test_child_default_signals() {
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-pid_t test_start(const std::vector<std::string>& argv, const TestStart& how) {
-  // A child of a thread that ends before the program would be ended with
-  // that thread.
-  if (gettid() != getpid()) {
-    std::fprintf(stderr, "test_start: refused to start %s from a thread other than the main one\n", argv[0].c_str());
-    return -1;
-  }
+namespace {
+
+pid_t start_here(const std::vector<std::string>& argv, const TestStart& how) {
   // Everything the child uses is made before the fork: it may not allocate.
   std::vector<std::string> args = argv, env = how.envp ? *how.envp : std::vector<std::string>{};
   std::vector<char*> arg_p = pointers(args), env_p = pointers(env);
@@ -117,5 +116,49 @@ pid_t test_start(const std::vector<std::string>& argv, const TestStart& how) {
   }
   if (null_in >= 0) close(null_in);
   if (null_out >= 0) close(null_out);
+  return pid;
+}
+
+// A thread that lives as long as the program and starts what other threads
+// than the main one ask for, one start at a time. Never freed, so that
+// nothing joins it at exit.
+struct Starter {
+  std::mutex calls;  // held by the asking thread for its whole start
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::function<void()> job;
+};
+
+[[noreturn]] void starter_run(Starter* starter) {
+  std::unique_lock lock(starter->mutex);
+  for (;;) {
+    starter->changed.wait(lock, [&] { return static_cast<bool>(starter->job); });
+    starter->job();
+    starter->job = nullptr;
+    starter->changed.notify_all();
+  }
+}
+
+void start_on_lasting_thread(const std::function<void()>& job) {
+  static Starter* const starter = [] {
+    auto* made = new Starter;
+    std::thread(starter_run, made).detach();
+    return made;
+  }();
+  std::lock_guard call(starter->calls);
+  std::unique_lock lock(starter->mutex);
+  starter->job = job;
+  starter->changed.notify_all();
+  starter->changed.wait(lock, [&] { return !starter->job; });
+}
+
+}  // namespace
+
+pid_t test_start(const std::vector<std::string>& argv, const TestStart& how) {
+  // A child is bound to the thread that forks it: another thread than the
+  // main one (a run waited for in std::async) may end before its child.
+  if (gettid() == getpid()) return start_here(argv, how);
+  pid_t pid = -1;
+  start_on_lasting_thread([&] { pid = start_here(argv, how); });
   return pid;
 }

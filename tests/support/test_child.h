@@ -4,10 +4,10 @@
 // screen answers to nobody; and it starts with the quit signals as a
 // terminal leaves them, whatever the test program inherited (a run under
 // nohup ignores SIGHUP, a shell's background job SIGINT and SIGQUIT).
-// The kernel ends the child when the *thread* that forked it ends, so a
-// test starts processes only from the thread that runs the cases (the main
-// one), which lives as long as the program; a death test's child is bound
-// by the shared main. What the started programs start in turn
+// The kernel ends the child when the *thread* that forked it ends: a test
+// forks itself only on the thread that runs the cases (the main one), which
+// lives as long as the program, and test_start forks for other threads on
+// one that does too. A death test's child is bound by the shared main. What the started programs start in turn
 // ends by their own means (the game's boxes end with the game).
 #pragma once
 
@@ -38,5 +38,5 @@ struct TestStart {
 
 // Starts argv[0] (a full path) with argv, standard input on /dev/null,
 // bound and with its signals set as above. The pid, or -1 when it could
-// not be started (the exec failed, or the caller is not the main thread).
+// not be started (the exec failed).
 pid_t test_start(const std::vector<std::string>& argv, const TestStart& how);
