@@ -532,9 +532,7 @@ TEST(BatterySave, AGameSaveOutlivesTheProcessHoweverItEnds) {
     std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"};
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     // The signals as a terminal leaves them, whatever this test inherited.
-    TestStart how;
-    how.envp = &env;
-    const pid_t pid = test_start({program, "--rom", SAVING_ROM, "--save", save}, how);
+    const pid_t pid = test_start({program, "--rom", SAVING_ROM, "--save", save}, {.envp = &env});
     ASSERT_GT(pid, 0);
 
     const std::string mark(SRAM_MARK_BYTES, SRAM_MARK);

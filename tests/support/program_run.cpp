@@ -5,10 +5,10 @@
 #include <signal.h>
 #include <fcntl.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,17 +42,7 @@ std::string file_text(const std::string& path) {
 // Starts `sh -c command` with standard output and error on out_fd and
 // err_fd (-1: /dev/null): its pid, or -1.
 pid_t start_shell(const std::string& command, int out_fd = -1, int err_fd = -1, bool as_nobody = false) {
-  TestStart how;
-  how.out_fd = out_fd;
-  how.err_fd = err_fd;
-  how.as_nobody = as_nobody;
-  return test_start({"/bin/sh", "-c", command}, how);
-}
-
-long long now_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+  return test_start({"/bin/sh", "-c", command}, {.out_fd = out_fd, .err_fd = err_fd, .as_nobody = as_nobody});
 }
 
 }  // namespace
@@ -93,7 +83,7 @@ ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSet
   const int err_fd = setup.output_closed ? output[1] : open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   const pid_t run = start_shell(command, setup.output_closed ? output[1] : -1, err_fd, setup.unprivileged);
   if (err_fd >= 0) close(err_fd);
-  const long long kill_at = now_ms() + static_cast<long long>(setup.kill_after_seconds) * 1000;
+  const auto kill_at = std::chrono::steady_clock::now() + std::chrono::seconds(setup.kill_after_seconds);
   bool killed = false;
   // Waits a while, and closes the output pipe as soon as a byte came.
   auto wait_a_turn = [&] {
@@ -113,7 +103,7 @@ ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSet
   while (run > 0) {
     const pid_t done = waitpid(run, &status, WNOHANG);
     if (done == run || (done < 0 && errno != EINTR)) break;
-    if (setup.kill_after_seconds > 0 && !killed && now_ms() >= kill_at) killed = test_signal(run, SIGKILL) == 1;
+    if (setup.kill_after_seconds > 0 && !killed && std::chrono::steady_clock::now() >= kill_at) killed = test_signal(run, SIGKILL) == 1;
     if (beside_started && !setup.end_when) {
       // Nothing more to do than wait.
       wait_a_turn();

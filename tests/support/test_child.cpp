@@ -76,20 +76,18 @@ pid_t start_here(const std::vector<std::string>& argv, const TestStart& how) {
   // Everything the child uses is made before the fork: it may not allocate.
   std::vector<std::string> args = argv, env = how.envp ? *how.envp : std::vector<std::string>{};
   std::vector<char*> arg_p = pointers(args), env_p = pointers(env);
+  // Only root can change its user, and has to for file permissions to bind.
+  TestStart set = how;
+  set.as_nobody = how.as_nobody && geteuid() == 0;
   uid_t nobody = 0;
   gid_t nogroup = 0;
-  if (how.as_nobody && geteuid() == 0) {
+  if (set.as_nobody) {
     const passwd* user = getpwnam("nobody");
     const group* group = getgrnam("nogroup");
     if (!user || !group) return -1;
     nobody = user->pw_uid;
     nogroup = group->gr_gid;
-  } else {
-    nobody = geteuid();
-    nogroup = getegid();
   }
-  TestStart set = how;
-  set.as_nobody = how.as_nobody && geteuid() == 0;
   const int null_in = open("/dev/null", O_RDONLY | O_CLOEXEC), null_out = open("/dev/null", O_WRONLY | O_CLOEXEC);
   int report[2] = {-1, -1};
   pid_t pid = -1;

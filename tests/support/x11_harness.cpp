@@ -40,12 +40,7 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
             const std::string& err_path, bool own_group) {
   const int err_fd = err_path.empty() ? -1 : open(err_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (!err_path.empty() && err_fd < 0) return -1;
-  TestStart how;
-  how.envp = envp;
-  how.out_fd = out_fd;
-  how.err_fd = err_fd;
-  how.own_group = own_group;
-  const pid_t pid = test_start(argv, how);
+  const pid_t pid = test_start(argv, {.envp = envp, .out_fd = out_fd, .err_fd = err_fd, .own_group = own_group});
   if (err_fd >= 0) close(err_fd);
   return pid;
 }
