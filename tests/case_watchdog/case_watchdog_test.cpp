@@ -10,13 +10,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "program_run.h"
+#include "test_signal.h"
 #include "x11_harness.h"
+
+extern char** environ;
 
 namespace {
 
@@ -74,6 +79,67 @@ TEST_F(CaseWatchdog, EndsEveryProcessTheBlockedCaseStartedAndRemovesItsTemporary
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp)) left.push_back(entry.path().string());
   EXPECT_TRUE(left.empty()) << testing::PrintToString(left);
+}
+
+// A test program killed from outside in the middle of a case (SIGKILL:
+// nothing of it runs any more) leaves nothing it started: neither the
+// programs it started nor the boxes they show.
+TEST_F(CaseWatchdog, AProgramKilledMidCaseLeavesNothingItStarted) {
+  const std::string home = std::getenv("XDG_CONFIG_HOME");
+  const std::string boxes = home + "/boxes";
+  ASSERT_TRUE(std::filesystem::create_directory(home + "/bin"));
+  // A box that waits for the user until it is ended.
+  std::ofstream(home + "/bin/zenity") << "#!/bin/sh\necho $$ >>'" << boxes << "'\nexec sleep 600\n";
+  std::filesystem::permissions(home + "/bin/zenity", std::filesystem::perms::owner_all);
+  std::vector<std::string> env = {"VANTORIN_KILLED_CASE=1", "PATH=" + home + "/bin:/usr/bin:/bin",
+                                  // A display the boxes would be shown on; the stand-in never opens it.
+                                  "DISPLAY=:999"};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "PATH=", 5) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+  pid_t program = xtest_start({KILLED_CASE_PROGRAM}, &env, home + "/program.err");
+  ASSERT_GT(program, 1);
+  // Two from the case, one from its death test's child.
+  const bool shown = xtest_poll([&] { return lines_of(boxes).size() == 3; }, PROGRAM_MS);
+  const std::vector<pid_t> started = xtest_descendants(program);
+  test_signal(program, SIGKILL);
+  EXPECT_EQ(xtest_wait_exit(&program, END_MS), 128 + SIGKILL);
+  ASSERT_TRUE(shown) << "the boxes were not shown";
+  // The programs, their boxes and the death test's child, at least.
+  EXPECT_GE(started.size(), 7u);
+  for (pid_t pid : started) {
+    std::ifstream name("/proc/" + std::to_string(pid) + "/comm");
+    std::string command;
+    std::getline(name, command);
+    EXPECT_TRUE(xtest_poll([&] { return !alive(pid); }, END_MS)) << command << " (" << pid << ") outlived the program";
+  }
+}
+
+// Whether the kernel has ended the process or is about to: SIGKILL is
+// pending for it (bit 8 of the masks /proc shows, signal 9).
+bool killed(pid_t pid) {
+  if (!alive(pid)) return true;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+      if (std::stoull(line.substr(line.find(':') + 1), nullptr, 16) & (1ull << (SIGKILL - 1))) return true;
+  return false;
+}
+
+// A process started from a thread that ends before it (a run waited for in
+// std::async) still ends only with the program, not with that thread.
+TEST_F(CaseWatchdog, AProcessStartedOnAnEndedThreadLivesOn) {
+  pid_t started = -1;
+  pid_t thread = 0;
+  std::thread([&] {
+    thread = gettid();
+    started = xtest_start({"/bin/sleep", "600"}, nullptr, "");
+  }).join();
+  ASSERT_GT(started, 1);
+  // The thread has gone once the kernel has released it, after it sent its
+  // children what they asked for at its end.
+  ASSERT_TRUE(xtest_poll([&] { return !std::filesystem::exists("/proc/self/task/" + std::to_string(thread)); },
+                         END_MS));
+  EXPECT_FALSE(killed(started)) << "the process ended with the thread that started it";
 }
 
 // A death test's child ends within its case, never at the end of main, so

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,6 +36,7 @@
 #include "shell/menu.h"
 #include "shell/menu_model.h"
 #include "shell/settings_store.h"
+#include "test_child.h"
 #include "test_session.h"
 #include "test_signal.h"
 
@@ -535,30 +535,10 @@ TEST(BatterySave, AGameSaveOutlivesTheProcessHoweverItEnds) {
     const std::string save = program_scratch("user-files", "killed.sav");
     std::remove(save.c_str());
     const std::string program = BUILD_DIR + "/vantorin";
-    std::vector<std::string> args = {program, "--rom", SAVING_ROM, "--save", save};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"};
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     // The signals as a terminal leaves them, whatever this test inherited.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&defaults, sig);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+    const pid_t pid = test_start({program, "--rom", SAVING_ROM, "--save", save}, {.envp = &env});
     ASSERT_GT(pid, 0);
 
     const std::string mark(SRAM_MARK_BYTES, SRAM_MARK);

@@ -25,6 +25,7 @@
 #include "desktop_fake.h"
 #include "shell/launcher.h"
 #include "shell_home.h"
+#include "test_child.h"
 
 // flock as the system does it, unless a launch's child sets flock_error: then
 // every flock fails with that error, as when the kernel has no lock records
@@ -123,8 +124,13 @@ LaunchRun launch(const ShellHome& home, const std::vector<std::string>& args, in
   runner_result = result;
   std::remove(runner_record.c_str());
   std::fflush(nullptr);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
+    // The quit signals as a terminal leaves them, whatever this test
+    // inherited (nohup, a background job): the cases send them.
+    test_child_bind(parent);
+    test_child_default_signals();
     setenv("XDG_DATA_HOME", home.data().c_str(), 1);
     setenv("XDG_CONFIG_HOME", home.config().c_str(), 1);
     // The library role would open its window and wait for the user; with

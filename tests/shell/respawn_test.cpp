@@ -24,6 +24,7 @@
 #include "shell/launcher.h"
 #include "shell/modal.h"
 #include "shell_home.h"
+#include "test_child.h"
 #include "test_signal.h"
 
 namespace {
@@ -388,9 +389,11 @@ TEST_F(Box, SigtermBeforeSdlRunsClosesTheBox) {
 TEST_F(Box, ABoxEndsWithItsProgramEvenKilled) {
   use_stub("hang");
   std::fflush(nullptr);
+  const pid_t parent = getpid();
   const pid_t program = fork();
   ASSERT_GE(program, 0);
   if (program == 0) {
+    test_child_bind(parent);
     shell_show_box(nullptr, PLATFORM_BOX_ERROR, "Vantorin", "This game is already running.");
     _exit(0);
   }

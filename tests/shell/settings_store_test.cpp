@@ -19,6 +19,7 @@
 #include "shared/settings.h"
 #include "shell/settings_store.h"
 #include "shell_home.h"
+#include "test_child.h"
 
 namespace {
 
@@ -150,12 +151,15 @@ TEST_F(SettingsStore, BrokenFileReadsEmptyAndIsMovedAsideByTheNextWrite) {
 // code, or -1 when it did not end by itself.
 int in_child(const std::function<int()>& body, bool unprivileged = false, unsigned seconds = 10) {
   std::fflush(nullptr);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
     alarm(seconds);
     if (unprivileged && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(NOBODY, NOBODY, NOBODY) != 0 ||
                                            setresuid(NOBODY, NOBODY, NOBODY) != 0))
       _exit(99);
+    // After the change of user, which would undo it.
+    test_child_bind(parent);
     _exit(body());
   }
   int status = 0;
@@ -450,9 +454,11 @@ TEST_F(SettingsStore, ChangesOfTwoProcessesBothStay) {
 TEST_F(SettingsStore, ProcessesWritingAtOnceLoseNothing) {
   constexpr int WRITES = 60;
   std::vector<pid_t> writers;
+  const pid_t parent = getpid();
   for (const char* prefix : {"A", "B"}) {
     const pid_t pid = fork();
     if (pid == 0) {
+      test_child_bind(parent);
       int ok = 1;
       for (int i = 0; i < WRITES; ++i) ok &= shell_write_setting((prefix + std::to_string(i)).c_str(), i);
       _exit(ok ? 0 : 1);

@@ -3,11 +3,12 @@
 #include <SDL2/SDL.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +16,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "test_child.h"
 #include "test_signal.h"
 #include "x11_harness.h"
-
-extern char** environ;
 
 namespace {
 
@@ -39,12 +39,10 @@ std::string file_text(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Starts `sh -c command`: its pid, or -1.
-pid_t start_shell(const std::string& command) {
-  std::string shell = "/bin/sh", flag = "-c", text = command;
-  char* argv[] = {shell.data(), flag.data(), text.data(), nullptr};
-  pid_t pid = -1;
-  return posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) == 0 ? pid : -1;
+// Starts `sh -c command` with standard output and error on out_fd and
+// err_fd (-1: /dev/null): its pid, or -1.
+pid_t start_shell(const std::string& command, int out_fd = -1, int err_fd = -1, bool as_nobody = false) {
+  return test_start({"/bin/sh", "-c", command}, {.out_fd = out_fd, .err_fd = err_fd, .as_nobody = as_nobody});
 }
 
 }  // namespace
@@ -65,27 +63,39 @@ ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSet
   std::remove(err_path.c_str());
   const std::string folder = setup.working_folder.empty() ? std::string() : "cd " + quote(setup.working_folder) + " && ";
   std::string command = folder;
-  const std::string status_path = program_scratch("program-run", "status.txt");
-  // The shell becomes the run (or the timeout that holds it, which hands a
-  // SIGTERM on), so that asking the shell to end asks the run.
-  command += setup.output_closed ? "{ " : "exec ";
-  command += "env";
+  // The shell becomes the run: no process stands between the test and the
+  // run, so that the run ends with the test program, and asking the shell to
+  // end asks the run. Its user is changed before the shell starts, since a
+  // change of user after the test bound it would undo the binding.
+  command += "exec env";
   if (setup.no_display) command += " -u DISPLAY -u WAYLAND_DISPLAY";
   command += " SDL_VIDEODRIVER=" + quote(setup.video_driver) +
              " SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=" + quote(setup.audio_driver);
   for (const std::string& e : setup.env) command += " " + quote(e);
-  if (setup.kill_after_seconds > 0) command += " timeout -s KILL " + std::to_string(setup.kill_after_seconds);
   if (setup.file_size_limit > 0) command += " prlimit --fsize=" + std::to_string(setup.file_size_limit);
-  if (setup.unprivileged && geteuid() == 0) command += " setpriv --reuid=nobody --regid=nogroup --clear-groups";
   command += " " + quote(BUILD + "/vantorin");
   for (const std::string& a : args) command += " " + quote(a);
-  if (setup.output_closed)
-    command += " 2>&1; echo $? >" + quote(status_path) + "; } | head -c1 >/dev/null";
-  else
-    command += " >/dev/null 2>" + quote(err_path);
 
+  // Standard error goes to the file, or with standard output to a pipe that
+  // is closed after one byte.
+  int output[2] = {-1, -1};
+  if (setup.output_closed && pipe2(output, O_CLOEXEC) != 0) return ProgramRun{};
+  const int err_fd = setup.output_closed ? output[1] : open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const pid_t run = start_shell(command, setup.output_closed ? output[1] : -1, err_fd, setup.unprivileged);
+  if (err_fd >= 0) close(err_fd);
+  const auto kill_at = std::chrono::steady_clock::now() + std::chrono::seconds(setup.kill_after_seconds);
+  bool killed = false;
+  // Waits a while, and closes the output pipe as soon as a byte came.
+  auto wait_a_turn = [&] {
+    pollfd readable{output[0], POLLIN, 0};
+    if (poll(&readable, 1, RUN_POLL_MS) <= 0) return;  // a closed pipe (-1) is only waited over
+    char byte;
+    if (read(output[0], &byte, 1) >= 0) {
+      close(output[0]);
+      output[0] = -1;
+    }
+  };
   ProgramRun r;
-  const pid_t run = start_shell(command);
   pid_t beside = -1;  // the meanwhile command while it runs
   bool beside_started = setup.meanwhile.empty();
   bool asked = false;
@@ -93,9 +103,10 @@ ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSet
   while (run > 0) {
     const pid_t done = waitpid(run, &status, WNOHANG);
     if (done == run || (done < 0 && errno != EINTR)) break;
+    if (setup.kill_after_seconds > 0 && !killed && std::chrono::steady_clock::now() >= kill_at) killed = test_signal(run, SIGKILL) == 1;
     if (beside_started && !setup.end_when) {
       // Nothing more to do than wait.
-      poll(nullptr, 0, RUN_POLL_MS);
+      wait_a_turn();
       continue;
     }
     const std::string err = file_text(err_path);
@@ -106,19 +117,14 @@ ProgramRun program_run(const std::vector<std::string>& args, const ProgramRunSet
     if (beside > 0 && waitpid(beside, nullptr, WNOHANG) == beside) beside = -1;
     if (beside_started && beside <= 0 && setup.end_when && !asked && setup.end_when(err))
       asked = test_signal(run, SIGTERM) == 1;
-    poll(nullptr, 0, RUN_POLL_MS);
+    wait_a_turn();
   }
   if (beside > 0) waitpid(beside, nullptr, 0);
   r.exit_code = run <= 0                 ? -1
                 : WIFEXITED(status)   ? WEXITSTATUS(status)
                 : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
                                       : -1;
-  if (setup.output_closed) {
-    // The run's own exit code, not the pipe's.
-    std::ifstream code(status_path);
-    if (!(code >> r.exit_code)) r.exit_code = -1;
-    std::remove(status_path.c_str());
-  }
+  if (output[0] >= 0) close(output[0]);
   r.err = file_text(err_path);
   std::remove(err_path.c_str());
   std::istringstream lines(r.err);

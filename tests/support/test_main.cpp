@@ -10,7 +10,8 @@
 // waits for a writer, a child that never ends) fails by name after a bound
 // of its own instead of holding up the whole program until CTest's timeout,
 // and every process it started, however far down and in whatever session,
-// is ended with it.
+// is ended with it. A death test's child ends with the program that started
+// it, as every process a test starts does.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -27,6 +28,7 @@
 #include <string>
 #include <thread>
 
+#include "test_child.h"
 #include "x11_harness.h"
 
 namespace {
@@ -34,6 +36,9 @@ namespace {
 // Names the running case's folder to the child of a death test, which is this
 // program started afresh for one case.
 constexpr const char* CASE_FOLDER_VARIABLE = "VANTORIN_TEST_CASE_FOLDER";
+// Names the program that starts a death test's child to the child, which
+// ends with it as every process a test starts does.
+constexpr const char* PROGRAM_PID_VARIABLE = "VANTORIN_TEST_PROGRAM_PID";
 
 // Points XDG_CONFIG_HOME and XDG_DATA_HOME at empty folders under `root`
 // before each case and removes them after it, whatever the case set meanwhile.
@@ -175,6 +180,11 @@ int main(int argc, char** argv) {
   // program that started it, which removes them when the case ends.
   const char* case_folder = getenv(CASE_FOLDER_VARIABLE);
   const bool death_test_child = !GTEST_FLAG_GET(internal_run_death_test).empty() && case_folder;
+  if (death_test_child) {
+    const char* parent = getenv(PROGRAM_PID_VARIABLE);
+    test_child_bind(parent ? static_cast<pid_t>(atol(parent)) : 0);
+  }
+  setenv(PROGRAM_PID_VARIABLE, std::to_string(getpid()).c_str(), 1);
   std::string home = ((death_test_child ? std::filesystem::path(case_folder)
                                        : std::filesystem::temp_directory_path()) / "vantorin-test-XXXXXX").string();
   if (!mkdtemp(home.data())) return 2;

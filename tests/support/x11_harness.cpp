@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -17,13 +16,11 @@
 #include <fstream>
 #include <map>
 
+#include "test_child.h"
 #include "test_signal.h"
-
-extern char** environ;
 
 namespace {
 
-constexpr const char* NULL_DEVICE = "/dev/null";
 constexpr const char* SHELL = "/bin/sh";
 constexpr int POLL_MS = 50;
 constexpr int REAP_MS = 10;
@@ -36,40 +33,16 @@ long long now_ms() {
   return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> p;
-  for (std::string& s : strings) p.push_back(s.data());
-  p.push_back(nullptr);
-  return p;
-}
-
-// Spawns with standard input on /dev/null, standard output on out_fd (or
+// Starts with standard input on /dev/null, standard output on out_fd (or
 // /dev/null) and standard error into err_path (or /dev/null); in a process
 // group of its own when own_group is set.
-pid_t spawn(std::vector<std::string> argv, const std::vector<std::string>* envp, int out_fd,
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>* envp, int out_fd,
             const std::string& err_path, bool own_group) {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attr);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, NULL_DEVICE, O_RDONLY, 0);
-  if (out_fd >= 0)
-    posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
-  else
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, NULL_DEVICE, O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.empty() ? NULL_DEVICE : err_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_APPEND, 0600);
-  if (own_group) {
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attr, 0);
-  }
-  std::vector<std::string> env = envp ? *envp : std::vector<std::string>{};
-  std::vector<char*> args = pointers(argv), vars = pointers(env);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, args[0], &actions, &attr, args.data(), envp ? vars.data() : environ);
-  posix_spawnattr_destroy(&attr);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
+  const int err_fd = err_path.empty() ? -1 : open(err_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (!err_path.empty() && err_fd < 0) return -1;
+  const pid_t pid = test_start(argv, {.envp = envp, .out_fd = out_fd, .err_fd = err_fd, .own_group = own_group});
+  if (err_fd >= 0) close(err_fd);
+  return pid;
 }
 
 void reap_all_ended() {
@@ -141,7 +114,7 @@ int xtest_wait_exit(pid_t* pid, int ms) {
   }
 }
 
-std::vector<pid_t> xtest_descendants() {
+std::vector<pid_t> xtest_descendants(pid_t root) {
   std::multimap<pid_t, pid_t> children;  // parent -> child
   if (DIR* proc = opendir("/proc")) {
     while (dirent* entry = readdir(proc)) {
@@ -161,7 +134,7 @@ std::vector<pid_t> xtest_descendants() {
     closedir(proc);
   }
   std::vector<pid_t> found;
-  std::vector<pid_t> todo = {getpid()};
+  std::vector<pid_t> todo = {root > 0 ? root : getpid()};
   while (!todo.empty()) {
     const pid_t parent = todo.back();
     todo.pop_back();

@@ -1,6 +1,6 @@
 // What the X server tests share: every program they start runs with its
 // standard input and output on /dev/null and its standard error in a file
-// of the test, the test is the reaper of all of them and their descendants,
+// of the test, and ends with the test program (test_child.h), the test is the reaper of all of them and their descendants,
 // and every wait has a bound, so that no failing test can hang the run or
 // leave a process behind. Windows are found by polling xdotool (never
 // `search --sync`).
@@ -34,8 +34,8 @@ std::string xtest_sh(const std::string& command, int timeout_ms = 10000, const s
 // -1 while it still runs (*pid kept).
 int xtest_wait_exit(pid_t* pid, int ms);
 
-// Every living or unreaped process below this one.
-std::vector<pid_t> xtest_descendants();
+// Every living or unreaped process below `root` (this one when 0).
+std::vector<pid_t> xtest_descendants(pid_t root = 0);
 
 // Ends every process below this one, failing test or not: SIGTERM, up to
 // grace_ms for them to end, then SIGKILL; all are reaped before it returns.
