@@ -20,6 +20,7 @@
 
 #include "dialog_run.h"
 #include "platform/dialog_owner.h"
+#include "platform/uninterrupted.h"
 #include "sdl_box.h"
 
 extern char** environ;
@@ -109,8 +110,7 @@ void stop(pid_t pid, int* status) {
   }
   kill(-pid, SIGKILL);
   kill(pid, SIGKILL);
-  while (waitpid(pid, status, 0) < 0 && errno == EINTR) {
-  }
+  platform_uninterrupted([&] { return waitpid(pid, status, 0); });
 }
 
 // GTK tells a display it cannot reach only in words, and zenity then ends
@@ -148,8 +148,7 @@ int display_refused(const DialogRun& run) {
     execvp(argv[0], const_cast<char* const*>(argv));
     error = errno;
   }
-  while (write(report, &error, sizeof error) < 0 && errno == EINTR) {
-  }
+  platform_uninterrupted([&] { return write(report, &error, sizeof error); });
   _exit(DIALOG_ORPHANED_EXIT);
 }
 
@@ -174,14 +173,11 @@ pid_t dialog_spawn(const char* const* argv, int output_fd, int error_fd) {
     return -1;
   }
   int error = 0;
-  ssize_t n;
-  while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
-  }
+  const ssize_t n = platform_uninterrupted([&] { return read(report[0], &error, sizeof error); });
   close(report[0]);
   if (n == 0) return pid;
   // It never became the dialog: reaped here, and not started.
-  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
+  platform_uninterrupted([&] { return waitpid(pid, nullptr, 0); });
   errno = n == static_cast<ssize_t>(sizeof error) ? error : ECHILD;
   return -1;
 }

@@ -22,6 +22,7 @@
 #include "platform/file_replace.h"
 #include "platform/mgba.h"
 #include "platform/quit_signals.h"
+#include "platform/uninterrupted.h"
 #include "shared/gba.h"
 #include "shared/program_name.h"
 #include "shell/library.h"
@@ -122,9 +123,7 @@ LockResult lock_folder(const std::string& folder, int* fd) {
     if (errno == ELOOP) errno = FILE_ERROR_NOT_REGULAR;
     return LOCK_UNAVAILABLE;
   }
-  int r;
-  while ((r = flock(*fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-  }
+  const int r = platform_uninterrupted([&] { return flock(*fd, LOCK_EX | LOCK_NB); });
   if (r == 0) return LOCK_TAKEN;
   const int error = errno;
   close(*fd);
