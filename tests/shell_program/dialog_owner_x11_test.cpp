@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int WAIT_MS = 10000;
+// Tries at holding a box process before its box shows.
+constexpr int HOLD_ATTEMPTS = 5;
 
 struct Dialog {
   const char* name;
@@ -240,10 +242,23 @@ TEST_P(SdlBoxOwnerX11, TwoProgramsShowingHelpAtOnceEachKeepTheirOwnBox) {
   const pid_t game_pid = child;
   ASSERT_TRUE(wait_for([&] { return log("game.err").find("Frame pacing:") != std::string::npos; }, WAIT_MS));
 
+  // The hold races the box process's start: on a loaded machine its box
+  // may show first. Then it is closed as a user would, and asked for again.
   Geometry lg, gg;
-  const pid_t library_box = help_held(library, 0, -1, &lg);
-  ASSERT_GT(library_box, 1) << log("library.err");
-  ASSERT_TRUE(titled(title).empty()) << "the library's box showed before it was held";
+  pid_t library_box = -1;
+  for (int attempt = 0; attempt < HOLD_ATTEMPTS && library_box <= 1; ++attempt) {
+    library_box = help_held(library, 0, -1, &lg);
+    ASSERT_GT(library_box, 1) << log("library.err");
+    if (titled(title).empty()) break;
+    ASSERT_TRUE(test_signal_group(library_box, SIGCONT));
+    unsigned long shown = 0;
+    ASSERT_TRUE(wait_for([&] { return (shown = titled_other_than(title, 0)) && window_id(xtest_focused_window()) == shown; },
+                         WAIT_MS));
+    sh("xdotool key Escape");
+    ASSERT_TRUE(wait_for([&] { return titled(title).empty() && sdl_box_process(-1, 0) < 0; }, WAIT_MS));
+    library_box = -1;
+  }
+  ASSERT_GT(library_box, 1) << "the library's box showed before it was held, " << HOLD_ATTEMPTS << " times";
   const pid_t game_box = help_held(game, 1, library_box, &gg);
   ASSERT_GT(game_box, 1) << log("game.err");
   ASSERT_TRUE(test_signal(game_pid, SIGSTOP));
