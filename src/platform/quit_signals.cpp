@@ -104,7 +104,6 @@ void platform_quit_signals_events_started() {
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return;
   SDL_Event quit = {};
   quit.type = SDL_QUIT;
-  quit.quit.timestamp = SDL_GetTicks();
   SDL_PushEvent(&quit);
 }
 

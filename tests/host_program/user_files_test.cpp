@@ -637,9 +637,12 @@ TEST(BatterySave, QuitSignalsThroughoutTheRunsEndLoseNoSave) {
 // The same with SDL's events already ended, and with no quit asked before:
 // a process whose game has run and ended, as a desktop launch's is while it
 // shows its boxes, is asked to end by a quit signal and ends by its own
-// return.
+// return. A game that starts after such a request (as one after a box
+// shown before it) ends at its first pass, as a closed window ends it.
 TEST(BatterySave, AQuitSignalOnceTheGamesEventsHaveEndedOnlyAsksForTheEnd) {
   if (!fs::exists(SAVING_ROM)) GTEST_SKIP() << "test ROMs not built";
+  // The child's exit codes besides 0.
+  constexpr int NO_START = 2, NOT_NOTED = 3, NOT_ENDING = 4;
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(sig));
     std::fflush(nullptr);
@@ -649,11 +652,17 @@ TEST(BatterySave, AQuitSignalOnceTheGamesEventsHaveEndedOnlyAsksForTheEnd) {
       platform_quit_signals_watch();
       {
         TestSession t;
-        if (t.start({"--rom", SAVING_ROM}) != 1) _exit(2);
+        if (t.start({"--rom", SAVING_ROM}) != 1) _exit(NO_START);
         t.pass();
       }
       raise(sig);
-      _exit(platform_quit_signalled() ? 0 : 3);
+      if (!platform_quit_signalled()) _exit(NOT_NOTED);
+      TestSession t;
+      if (t.start({"--rom", SAVING_ROM}) != 1) _exit(NO_START);
+      t.pass();
+      const int code = t.s->run.running ? NOT_ENDING : 0;
+      t.stop();
+      _exit(code);
     }
     ASSERT_GT(pid, 1);
     int status = 0;
