@@ -645,10 +645,12 @@ TEST(BatterySave, AQuitSignalOnceTheGamesEventsHaveEndedOnlyAsksForTheEnd) {
   constexpr int NO_START = 2, NOT_NOTED = 3, NOT_ENDING = 4;
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(sig));
+    const pid_t parent = getpid();
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-      for (int s : {SIGTERM, SIGINT, SIGHUP}) signal(s, SIG_DFL);
+      test_child_bind(parent);
+      test_child_default_signals();
       platform_quit_signals_watch();
       {
         TestSession t;
