@@ -23,6 +23,7 @@
 #include "platform/desktop.h"
 #include "platform/file_checks.h"
 #include "platform/gba_cartridge.h"
+#include "platform/quit_signals.h"
 #include "shared/program_name.h"
 #include "shell/launcher.h"
 #include "shell/menu.h"
@@ -146,6 +147,9 @@ int start_sdl(GameSession* s) {
     return 0;
   }
   s->run.sdl_initialized = 1;
+  // A quit signal from here on, even one in the run's end after SDL has
+  // ended, lets the end write the battery save.
+  platform_quit_signals_events_started();
   platform_on_display_lost(keep_saves_on_display_loss);
   SDL_InitSubSystem(SDL_INIT_AUDIO);
   // SDL starts text input with video; nothing here takes text yet.

@@ -11,6 +11,9 @@ constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int QUIT_SIGNAL_COUNT = sizeof QUIT_SIGNALS / sizeof QUIT_SIGNALS[0];
 
 volatile sig_atomic_t quit_signalled = 0;
+// Set once SDL's events have run: from then on a signal never ends the
+// process by itself.
+volatile sig_atomic_t events_started = 0;
 int watched[QUIT_SIGNAL_COUNT] = {};
 // SDL's own handler, which turns SIGINT and SIGTERM into a quit request at
 // its next event pump. SDL puts it in place only over a default handler, so
@@ -34,7 +37,8 @@ void take_back() {
 void on_quit_signal(int sig) {
   const int saved_errno = errno;
   quit_signalled = 1;
-  if (sdl_handler && SDL_WasInit(SDL_INIT_EVENTS)) {
+  const int events_running = SDL_WasInit(SDL_INIT_EVENTS) != 0;
+  if (sdl_handler && events_running) {
     // A closed terminal is asked to end as SIGTERM asks.
     sdl_handler(sig == SIGHUP ? SIGTERM : sig);
     // SDL's handler puts itself back in place of this one.
@@ -42,8 +46,16 @@ void on_quit_signal(int sig) {
     errno = saved_errno;
     return;
   }
-  // No event loop to hand the request to: the signal's own end, once this
-  // handler returns.
+  // SDL's events have run and are down again: either the run's own end is
+  // under way (SDL ends before the core's deinit writes the last battery
+  // save, which the signal's own end would lose) or the next event loop is
+  // handed the request as it starts.
+  if (events_started && !events_running) {
+    errno = saved_errno;
+    return;
+  }
+  // No event loop yet to hand the request to: the signal's own end, once
+  // this handler returns.
   struct sigaction fallback = {};
   fallback.sa_handler = SIG_DFL;
   sigaction(sig, &fallback, nullptr);
@@ -80,6 +92,19 @@ void platform_quit_signals_watch() {
     if (current.sa_handler != SIG_DFL && current.sa_handler != sdl_handler) continue;
     watched[i] = sigaction(QUIT_SIGNALS[i], &own_action, nullptr) == 0;
   }
+}
+
+void platform_quit_signals_events_started() {
+  // Only where the signals are watched: nothing else here could change.
+  if (own_action.sa_handler != on_quit_signal) return;
+  events_started = 1;
+  if (!quit_signalled || !SDL_WasInit(SDL_INIT_EVENTS)) return;
+  // Asked while no events ran: the new loop ends as SDL's own handler would
+  // have made it end.
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return;
+  SDL_Event quit = {};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
 }
 
 int platform_quit_signalled() { return quit_signalled; }

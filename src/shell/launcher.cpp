@@ -279,8 +279,9 @@ int desktop_launch(char* program, const char* rom, int resume, GameRunner runner
   // if the process ends abruptly.
   std::setvbuf(stderr, nullptr, _IONBF, 0);
   import_neighbour_save(rom, save);
-  // Asked to end while the import's box was up: the game is not started.
-  if (shell_quit_waiting()) {
+  // Asked to end while the import's box was up, or after it: the game is not
+  // started.
+  if (shell_quit_waiting() || shell_quit_asked()) {
     close(lock);
     return 0;
   }

@@ -14,6 +14,7 @@
 
 #include "display/display.h"
 #include "platform/desktop.h"
+#include "platform/quit_signals.h"
 #include "shell/launcher.h"
 #include "shell/library.h"
 #include "shell/library_view.h"
@@ -505,6 +506,7 @@ int library_run() {
     std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
     return 1;
   }
+  platform_quit_signals_events_started();
   auto* w = static_cast<LibraryWindow*>(std::calloc(1, sizeof(LibraryWindow)));
   if (!w) {
     SDL_Quit();

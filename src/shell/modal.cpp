@@ -42,6 +42,7 @@ int modal_wait_turn(void* context) { return shell_modal_turn(static_cast<ShellMo
 template <typename Show>
 void with_modal(SDL_Window* owner, Show show) {
   const int own_events = !SDL_WasInit(SDL_INIT_EVENTS) && SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+  if (own_events) platform_quit_signals_events_started();
   ShellModal modal;
   shell_modal_begin(&modal, owner);
   show(&modal);

@@ -9,6 +9,7 @@
 // unless the run was asked to write it.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,8 +18,10 @@
 
 #include <chrono>
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,6 +34,7 @@
 
 #include "../shell/desktop_fake.h"
 #include "host/session.h"
+#include "platform/quit_signals.h"
 #include "file_prints.h"
 #include "program_run.h"
 #include "shell/menu.h"
@@ -518,6 +522,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "Saved capture: @/ldir/../new.sav (extended=no, map=0x0, sprites=0)", {"new.sav", "far/new.sav"}}),
     [](const testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.name); });
 
+// Starts the program on the saving ROM with `save` for its battery save.
+// Its standard error goes to err_fd, or nowhere for -1. Its pid, or -1.
+pid_t start_saving_run(const std::string& save, int err_fd) {
+  std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"};
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  return test_start({BUILD_DIR + "/vantorin", "--rom", SAVING_ROM, "--save", save}, {.envp = &env, .err_fd = err_fd});
+}
+
+std::string end_text(int status) {
+  return WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                             : "exit code " + std::to_string(WEXITSTATUS(status));
+}
+
 // The battery save reaches its file moments after the game writes it, so a
 // process killed without warning keeps the save. A quit signal (SIGTERM,
 // SIGINT, or SIGHUP from a closed terminal) ends the run as a quit: the
@@ -534,12 +551,8 @@ TEST(BatterySave, AGameSaveOutlivesTheProcessHoweverItEnds) {
     SCOPED_TRACE(c.name);
     const std::string save = program_scratch("user-files", "killed.sav");
     std::remove(save.c_str());
-    const std::string program = BUILD_DIR + "/vantorin";
-    std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"};
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    // The signals as a terminal leaves them, whatever this test inherited.
-    const pid_t pid = test_start({program, "--rom", SAVING_ROM, "--save", save}, {.envp = &env});
-    ASSERT_GT(pid, 0);
+    const pid_t pid = start_saving_run(save, -1);
+    ASSERT_GT(pid, 1);
 
     const std::string mark(SRAM_MARK_BYTES, SRAM_MARK);
     bool saved = false;
@@ -552,9 +565,7 @@ TEST(BatterySave, AGameSaveOutlivesTheProcessHoweverItEnds) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     if (c.quits) {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-          << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
-                                  : "exit code " + std::to_string(WEXITSTATUS(status)));
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << end_text(status);
     } else {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "the run ended before it was killed";
     }
@@ -563,6 +574,102 @@ TEST(BatterySave, AGameSaveOutlivesTheProcessHoweverItEnds) {
     EXPECT_EQ(bytes.size(), 32768u);
     EXPECT_EQ(bytes.substr(0, SRAM_MARK_BYTES), mark);
     std::remove(save.c_str());
+  }
+}
+
+// However many quit signals come, and whenever in the run's end (SDL ends
+// before the core's deinit makes the last write of the battery save), the
+// run ends as a quit: exit code 0, the save written. timeout sends one to
+// the run and one to its group, a closed terminal the kernel's and the
+// shell's, a double Ctrl+C two: here the first comes once the game runs,
+// and more of the same until the run has ended.
+TEST(BatterySave, QuitSignalsThroughoutTheRunsEndLoseNoSave) {
+  if (!fs::exists(SAVING_ROM)) GTEST_SKIP() << "test ROMs not built";
+  constexpr auto END_BOUND = std::chrono::seconds(RUN_BOUND_SECONDS);
+  constexpr int SIGNAL_SPACING_MS = 1;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    const std::string save = program_scratch("user-files", "signalled.sav");
+    std::remove(save.c_str());
+    int err[2];
+    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+    const pid_t pid = start_saving_run(save, err[1]);
+    close(err[1]);
+    ASSERT_GT(pid, 1);
+    // The game runs once it has told its pacing; the pipe's end (the run
+    // over before it) ends the wait too.
+    const auto bound = std::chrono::steady_clock::now() + END_BOUND;
+    std::string printed;
+    char chunk[4096];
+    const auto running = [&] { return printed.find(std::string("\n") + GAME_RUNS_PREFIX) != std::string::npos; };
+    for (ssize_t n = 1; !running() && n != 0;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(bound - std::chrono::steady_clock::now());
+      pollfd readable = {err[0], POLLIN, 0};
+      if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) == 0) break;
+      n = read(err[0], chunk, sizeof chunk);
+      if (n > 0) printed.append(chunk, static_cast<size_t>(n));
+    }
+    EXPECT_TRUE(running()) << printed;
+    // From here on the run's output is drained as it comes, never waited on.
+    fcntl(err[0], F_SETFL, O_NONBLOCK);
+    int sent = 0, status = 0;
+    for (;;) {
+      const pid_t done = waitpid(pid, &status, WNOHANG);
+      if (done == pid || (done < 0 && errno != EINTR)) break;
+      // The child is not reaped yet, so its pid names it still.
+      sent += test_signal(pid, sig);
+      for (ssize_t n; (n = read(err[0], chunk, sizeof chunk)) > 0;) printed.append(chunk, static_cast<size_t>(n));
+      if (std::chrono::steady_clock::now() > bound) test_signal(pid, SIGKILL);
+      // One a millisecond: the end lasts many, and a flood would leave the
+      // run no time of its own.
+      poll(nullptr, 0, SIGNAL_SPACING_MS);
+    }
+    close(err[0]);
+    EXPECT_GE(sent, 2);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << end_text(status) << "\n" << printed;
+    const std::string bytes = read_all(save);
+    EXPECT_EQ(bytes.size(), 32768u);
+    EXPECT_EQ(bytes.substr(0, SRAM_MARK_BYTES), std::string(SRAM_MARK_BYTES, SRAM_MARK));
+    std::remove(save.c_str());
+  }
+}
+
+// The same with SDL's events already ended, and with no quit asked before:
+// a process whose game has run and ended, as a desktop launch's is while it
+// shows its boxes, is asked to end by a quit signal and ends by its own
+// return. A game that starts after such a request (as one after a box
+// shown before it) ends at its first pass, as a closed window ends it.
+TEST(BatterySave, AQuitSignalOnceTheGamesEventsHaveEndedOnlyAsksForTheEnd) {
+  if (!fs::exists(SAVING_ROM)) GTEST_SKIP() << "test ROMs not built";
+  // The child's exit codes besides 0.
+  constexpr int NO_START = 2, NOT_NOTED = 3, NOT_ENDING = 4;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    const pid_t parent = getpid();
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      test_child_bind(parent);
+      test_child_default_signals();
+      platform_quit_signals_watch();
+      {
+        TestSession t;
+        if (t.start({"--rom", SAVING_ROM}) != 1) _exit(NO_START);
+        t.pass();
+      }
+      raise(sig);
+      if (!platform_quit_signalled()) _exit(NOT_NOTED);
+      TestSession t;
+      if (t.start({"--rom", SAVING_ROM}) != 1) _exit(NO_START);
+      t.pass();
+      const int code = t.s->run.running ? NOT_ENDING : 0;
+      t.stop();
+      _exit(code);
+    }
+    ASSERT_GT(pid, 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << end_text(status);
   }
 }
 

@@ -84,6 +84,8 @@ std::string runner_folder;
 constexpr const char* LOCK_FREE_LINE = "Box: the lock is free";
 constexpr const char* LOCK_HELD_LINE = "Box: the lock is held";
 bool note_lock_at_box = false;
+// When set, this signal is sent as each box is shown (SDL's events run).
+int signal_at_box = 0;
 
 void note_lock() {
   const int fd = open((runner_folder + "game.lock").c_str(), O_RDWR | O_CLOEXEC);
@@ -147,6 +149,7 @@ LaunchRun launch(const ShellHome& home, const std::vector<std::string>& args, in
       DesktopFake fake;
       fake.box_real = boxes_without_display;
       if (note_lock_at_box) fake.on_box = note_lock;
+      if (signal_at_box) fake.on_box = [] { raise(signal_at_box); };
       if (boxes_without_display) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
@@ -787,6 +790,41 @@ TEST(DesktopLaunch, AnEarlyQuitSignalEndsTheProcessAndAnIgnoredOneNothing) {
     const std::string startup = read_text(folder_of(r) + "startup.log");
     EXPECT_NE(startup.find(RUNNER_LINE), std::string::npos) << startup;
     EXPECT_EQ(startup.find(RUNNER_QUIT_LINE), std::string::npos) << startup;
+  }
+}
+
+// Once a box has started SDL's events, a quit signal never ends the launch
+// by itself, even once the box has gone: one while the box is up keeps the
+// game from starting, and one while the game reads its ROM is its quit
+// request. Either way the launch ends by its own return.
+TEST(DesktopLaunch, AQuitSignalAfterABoxHasShownOnlyAsksForTheEnd) {
+  struct Case {
+    const char* name;
+    int signal;
+    bool at_box;  // else before the game's events
+  };
+  for (const Case& c : {Case{"SIGTERM at the box", SIGTERM, true}, Case{"SIGHUP at the box", SIGHUP, true},
+                        Case{"SIGTERM before the game's events", SIGTERM, false},
+                        Case{"SIGINT before the game's events", SIGINT, false},
+                        Case{"SIGHUP before the game's events", SIGHUP, false}}) {
+    SCOPED_TRACE(c.name);
+    ShellHome home;
+    const std::string rom = write_game(home);
+    // A folder beside the ROM, where its save would be: refused in a box.
+    std::filesystem::create_directories(home.path("Game.sav"));
+    signal_at_box = c.at_box ? c.signal : 0;
+    runner_signal = c.at_box ? 0 : c.signal;
+    runner_signal_before_events = true;
+    LaunchRun r = launch(home, {PROGRAM, rom});
+    signal_at_box = 0;
+    runner_signal = 0;
+    runner_signal_before_events = false;
+    EXPECT_EQ(r.end_signal, 0);
+    EXPECT_EQ(r.exit_code, 0);
+    ASSERT_EQ(r.boxes.size(), 1u);
+    EXPECT_EQ(r.boxes[0].text, "The save beside the ROM was not brought in: " + home.path("Game.sav") +
+                                   ": Is a directory.");
+    EXPECT_EQ(r.runner_called, !c.at_box);
   }
 }
 
