@@ -3,9 +3,11 @@
 // own below a shell that waits for it, one whose parent has already ended,
 // one that ignores SIGTERM. It writes the programs' pids, one a line, to
 // the file VANTORIN_BLOCKED_CASE_PIDS names, and the paths of its temporary
-// files to the file VANTORIN_BLOCKED_CASE_FILES names, then waits for the
+// files (and of the file its capture of standard error goes to) to the file
+// VANTORIN_BLOCKED_CASE_FILES names, then waits for the
 // shell, which never ends. Run by case_watchdog_test; alone it skips.
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,7 +45,11 @@ TEST(BlockedCase, MakesTemporaryFilesStartsDetachedProgramsAndBlocks) {
   const int fd = mkstemp(file.data());
   ASSERT_GE(fd, 0);
   close(fd);
-  std::ofstream(files) << folder << "\n" << file << "\n";
+  // A capture of standard error, which GoogleTest keeps in a file of its own.
+  testing::internal::CaptureStderr();
+  char capture[PATH_MAX] = {};
+  ASSERT_GT(readlink("/proc/self/fd/2", capture, sizeof capture - 1), 0);
+  std::ofstream(files) << folder << "\n" << file << "\n" << capture << "\n";
 
   const char* script =
       "setsid sleep 600 >/dev/null 2>&1 & echo $! >>\"$1\"\n"

@@ -73,8 +73,12 @@ TEST_F(CaseWatchdog, EndsEveryProcessTheBlockedCaseStartedAndRemovesItsTemporary
     EXPECT_FALSE(alive(pid)) << "process " << pid << " outlived the program";
   }
   // The case's files were made where the test said, and nothing is left.
-  const std::vector<std::string> made = lines_of(files);
-  ASSERT_EQ(made.size(), 2u) << output;
+  std::vector<std::string> made = lines_of(files);
+  ASSERT_EQ(made.size(), 3u) << output;
+  // GoogleTest's capture file lies outside any home, and goes all the same.
+  const std::string capture = made.back();
+  made.pop_back();
+  EXPECT_FALSE(std::filesystem::exists(capture)) << capture;
   for (const std::string& path : made) EXPECT_EQ(path.rfind(tmp + "/", 0), 0u) << path;
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp)) left.push_back(entry.path().string());

@@ -14,6 +14,7 @@
 // it, as every process a test starts does.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "test_child.h"
@@ -39,6 +41,8 @@ constexpr const char* CASE_FOLDER_VARIABLE = "VANTORIN_TEST_CASE_FOLDER";
 // Names the program that starts a death test's child to the child, which
 // ends with it as every process a test starts does.
 constexpr const char* PROGRAM_PID_VARIABLE = "VANTORIN_TEST_PROGRAM_PID";
+// Where GoogleTest keeps a captured stream on Linux, whatever TMPDIR says.
+constexpr std::string_view CAPTURE_FILE_PREFIX = "/tmp/gtest_captured_stream.";
 
 // Points XDG_CONFIG_HOME and XDG_DATA_HOME at empty folders under `root`
 // before each case and removes them after it, whatever the case set meanwhile.
@@ -106,6 +110,19 @@ struct WatchState {
   std::string home;
 };
 
+// A case that captured standard output or error (CaptureStdout,
+// CaptureStderr) holds it in a file of GoogleTest's, always under /tmp,
+// which only the end of the capture removes: the captured stream names it.
+void remove_capture_files() {
+  for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    char path[PATH_MAX];
+    const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
+    if (n <= 0) continue;
+    path[n] = '\0';
+    if (std::string_view(path).starts_with(CAPTURE_FILE_PREFIX)) unlink(path);
+  }
+}
+
 [[noreturn]] void watchdog_run(WatchState* state) {
   std::unique_lock lock(state->mutex);
   for (;;) {
@@ -127,6 +144,7 @@ struct WatchState {
     xtest_end_all(WATCHDOG_GRACE_MS);
     std::error_code ignored;
     std::filesystem::remove_all(state->home, ignored);
+    remove_capture_files();
     _exit(1);
   }
 }
