@@ -67,9 +67,11 @@ constexpr bool PLAYS_ON = true;
 constexpr const char* ROM_READ_LINE = "ROM loaded";
 // The start of the line the game prints once it runs.
 constexpr const char* GAME_RUNS_PREFIX = "Frame pacing:";
-// A run whose event never comes is killed after this long, well before the
-// case's own bound, so that the case fails with what the run printed.
-constexpr int RUN_BOUND_SECONDS = 30;
+// A run whose event never comes is killed after this long, before the
+// case's own bound, so that the case fails with what the run printed. The
+// longest row (a seek that gives up after 3600 frames of the item manager)
+// takes about 15 s under the sanitizers on an idle core.
+constexpr int RUN_BOUND_SECONDS = 45;
 
 std::string read_all(const fs::path& path) { return file_bytes(path.string()); }
 
