@@ -105,8 +105,12 @@ TEST_F(CaseWatchdog, AProgramKilledMidCaseLeavesNothingItStarted) {
   // Two from the case, one from its death test's child.
   const bool shown = xtest_poll([&] { return lines_of(boxes).size() == 3; }, PROGRAM_MS);
   const std::vector<pid_t> started = xtest_descendants(program);
+  // The death test's parent captures its child's standard error in a file
+  // that the kill leaves behind.
+  const std::string capture = xtest_capture_file(program, STDERR_FILENO);
   test_signal(program, SIGKILL);
   EXPECT_EQ(xtest_wait_exit(&program, END_MS), 128 + SIGKILL);
+  if (!capture.empty()) unlink(capture.c_str());
   ASSERT_TRUE(shown) << "the boxes were not shown";
   // The programs, their boxes and the death test's child, at least.
   EXPECT_GE(started.size(), 7u);

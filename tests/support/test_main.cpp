@@ -14,7 +14,6 @@
 // it, as every process a test starts does.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +26,6 @@
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <thread>
 
 #include "test_child.h"
@@ -41,8 +39,6 @@ constexpr const char* CASE_FOLDER_VARIABLE = "VANTORIN_TEST_CASE_FOLDER";
 // Names the program that starts a death test's child to the child, which
 // ends with it as every process a test starts does.
 constexpr const char* PROGRAM_PID_VARIABLE = "VANTORIN_TEST_PROGRAM_PID";
-// Where GoogleTest keeps a captured stream on Linux, whatever TMPDIR says.
-constexpr std::string_view CAPTURE_FILE_PREFIX = "/tmp/gtest_captured_stream.";
 
 // Points XDG_CONFIG_HOME and XDG_DATA_HOME at empty folders under `root`
 // before each case and removes them after it, whatever the case set meanwhile.
@@ -110,16 +106,12 @@ struct WatchState {
   std::string home;
 };
 
-// A case that captured standard output or error (CaptureStdout,
-// CaptureStderr) holds it in a file of GoogleTest's, always under /tmp,
-// which only the end of the capture removes: the captured stream names it.
+// A case that captured standard output or error holds it in a file of
+// GoogleTest's outside the home, which only the end of the capture removes.
 void remove_capture_files() {
   for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-    char path[PATH_MAX];
-    const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
-    if (n <= 0) continue;
-    path[n] = '\0';
-    if (std::string_view(path).starts_with(CAPTURE_FILE_PREFIX)) unlink(path);
+    const std::string capture = xtest_capture_file(0, fd);
+    if (!capture.empty()) unlink(capture.c_str());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <string_view>
 
 #include "test_child.h"
 #include "test_signal.h"
@@ -112,6 +114,16 @@ int xtest_wait_exit(pid_t* pid, int ms) {
     if (now_ms() >= deadline) return -1;
     usleep(REAP_MS * 1000);
   }
+}
+
+std::string xtest_capture_file(pid_t pid, int fd) {
+  static constexpr std::string_view CAPTURE_FILE_PREFIX = "/tmp/gtest_captured_stream.";
+  const std::string link = "/proc/" + (pid > 0 ? std::to_string(pid) : std::string("self")) + "/fd/" + std::to_string(fd);
+  char path[PATH_MAX];
+  const ssize_t n = readlink(link.c_str(), path, sizeof path - 1);
+  if (n <= 0) return std::string();
+  const std::string target(path, static_cast<size_t>(n));
+  return target.starts_with(CAPTURE_FILE_PREFIX) ? target : std::string();
 }
 
 std::vector<pid_t> xtest_descendants(pid_t root) {

@@ -37,6 +37,12 @@ int xtest_wait_exit(pid_t* pid, int ms);
 // Every living or unreaped process below `root` (this one when 0).
 std::vector<pid_t> xtest_descendants(pid_t root = 0);
 
+// The file of GoogleTest's (always under /tmp) that descriptor fd of process
+// pid (this one when 0) writes to while a stream of it is captured (a case's
+// CaptureStderr, a death test's parent), or "". Only the end of the capture
+// removes it: a process killed meanwhile leaves it to whoever ends it.
+std::string xtest_capture_file(pid_t pid, int fd);
+
 // Ends every process below this one, failing test or not: SIGTERM, up to
 // grace_ms for them to end, then SIGKILL; all are reaped before it returns.
 void xtest_end_all(int grace_ms = 2000);
