@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "program_run.h"
@@ -18,8 +17,9 @@ namespace {
 
 TEST(KilledCase, StartsProgramsThatShowBoxesAndWaits) {
   if (!std::getenv("VANTORIN_KILLED_CASE")) GTEST_SKIP() << "run by case_watchdog_test";
-  // A ROM that is not there: the program tells so in a box and waits for it.
-  const std::string missing = (std::filesystem::temp_directory_path() / "missing").string();
+  // A ROM that is not there, named inside the case's home: the program
+  // tells so in a box and waits for it.
+  const std::string missing = std::string(std::getenv("XDG_CONFIG_HOME")) + "/missing";
   ASSERT_GT(xtest_start({std::string(VANTORIN_BINARY_DIR) + "/vantorin", missing + "-1.gba"}, nullptr, ""), 0);
   EXPECT_EXIT(
       {
